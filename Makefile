@@ -1,0 +1,52 @@
+# Two set-up commands: `make run` and `make test`. Every target installs what is missing first.
+SHELL := /bin/bash
+BUILD_DIR ?= build
+CMAKE_FLAGS ?=
+FRONTEND := frontend
+
+# Debian packages the project needs (checked before installing).
+DEB_PACKAGES := build-essential cmake pkg-config nlohmann-json3-dev libssl-dev libbrotli-dev libgtest-dev \
+  libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth chromium chromium-driver nodejs npm curl wrk
+
+.PHONY: all deps deps-system deps-node frontend build run test test-host test-front test-e2e bench fuzz clean
+
+all: build
+
+deps: deps-system deps-node
+
+deps-system:
+	@./scripts/installer-paquets.sh $(DEB_PACKAGES)
+
+deps-node: $(FRONTEND)/node_modules/.package-lock.json
+
+$(FRONTEND)/node_modules/.package-lock.json: $(FRONTEND)/package-lock.json
+	cd $(FRONTEND) && npm ci --no-audit --no-fund
+	@touch $@
+
+frontend: deps
+	cd $(FRONTEND) && npm run build
+
+build: frontend
+	cmake -S . -B $(BUILD_DIR) -DOKAVIX_AUTOMATION=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j$$(nproc)
+
+run: build
+	./$(BUILD_DIR)/okavix
+
+test: build
+	$(MAKE) --no-print-directory test-host test-front test-e2e
+
+test-host:
+	cd $(BUILD_DIR) && ctest --output-on-failure -j$$(nproc)
+
+test-front:
+	cd $(FRONTEND) && npx vitest run
+
+test-e2e:
+	cd $(FRONTEND) && npx vitest run --config ../tests/e2e/vitest.config.ts
+
+bench: build
+	@./scripts/bench.sh
+
+clean:
+	rm -rf $(BUILD_DIR) dist

@@ -1,0 +1,13 @@
+import { StrictMode } from "react";
+import { createRoot } from "react-dom/client";
+import { App } from "./shell/App";
+import "./shell/styles.css";
+
+const racine = document.getElementById("root");
+if (racine) {
+  createRoot(racine).render(
+    <StrictMode>
+      <App />
+    </StrictMode>,
+  );
+}

@@ -1,0 +1,82 @@
+// The native command bridge: argument checking and dispatch of named commands.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace okavix {
+
+struct WifiRuntime;
+
+enum class TypeArgument { Texte, Booleen, Entier16 };
+
+/** Where a command body runs: on the caller's (window) thread, or as a task on a worker thread. */
+enum class Fil { Principal, Tache };
+
+struct DefinitionArgument {
+  std::string_view nom;
+  TypeArgument type;
+};
+
+/** One argument after checking: text, boolean or unsigned 16-bit number. */
+using ValeurArgument = std::variant<std::string, bool, std::uint16_t>;
+
+class Arguments {
+ public:
+  void definir(std::string_view nom, ValeurArgument valeur);
+  const std::string& texte(std::string_view nom) const;
+  bool booleen(std::string_view nom) const;
+  std::uint16_t entier16(std::string_view nom) const;
+
+ private:
+  std::map<std::string, ValeurArgument, std::less<>> valeurs_;
+};
+
+/** Success value (a text, or nothing) or a French error text. */
+struct Reponse {
+  bool ok = true;
+  std::optional<std::string> valeur;  // success: text or nothing
+  std::string erreur;                 // failure: the message
+
+  static Reponse succes(std::string texte) { return {true, std::move(texte), {}}; }
+  static Reponse vide() { return {true, std::nullopt, {}}; }
+  static Reponse echec(std::string message) { return {false, std::nullopt, std::move(message)}; }
+};
+
+/** What every command may use besides its arguments; the page can neither supply nor replace it. */
+struct ContexteCommande {
+  WifiRuntime& wifi;
+};
+
+struct Commande {
+  std::string_view nom;
+  std::vector<DefinitionArgument> arguments;
+  Fil fil;
+  std::function<Reponse(const Arguments&, ContexteCommande&)> executer;
+};
+
+/** The complete list of commands (one table, in table_commandes.cpp). */
+const std::vector<Commande>& tableDesCommandes();
+
+using Repondre = std::function<void(Reponse)>;
+
+/**
+ * Checks the name and the arguments, then runs the command. Main-thread commands answer
+ * before this returns; task commands answer later, from their worker thread.
+ * Returns false when the call was rejected before any command code ran.
+ */
+bool appelerCommande(std::string_view nom, const nlohmann::json& arguments, ContexteCommande& contexte,
+                     const Repondre& repondre);
+
+/** Checks the arguments of one command; the French rejection text on failure. */
+std::variant<Arguments, std::string> lireArguments(const Commande& commande, const nlohmann::json& arguments);
+
+}  // namespace okavix

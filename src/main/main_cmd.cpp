@@ -1,0 +1,38 @@
+// okavix-cmd: the command table without a window, one JSON call per input line.
+//   in:  {"cmd": NAME, "args": {...}}
+//   out: {"ok": VALUE} or {"err": TEXT}
+#include <future>
+#include <iostream>
+#include <string>
+
+#include "main/commandes.hpp"
+#include "wifi/wifi_runtime.hpp"
+
+int main() {
+  std::ios::sync_with_stdio(false);
+  okavix::WifiRuntime wifi;  // lives as long as standard input stays open
+  okavix::ContexteCommande contexte{wifi};
+  std::string ligne;
+  while (std::getline(std::cin, ligne)) {
+    if (ligne.find_first_not_of(" \t\r") == std::string::npos) continue;
+    nlohmann::json sortie;
+    const auto appel = nlohmann::json::parse(ligne, nullptr, false);
+    if (appel.is_discarded() || !appel.is_object() || !appel.contains("cmd") || !appel["cmd"].is_string()) {
+      sortie["err"] = "Ligne invalide : un objet JSON {\"cmd\": …, \"args\": {…}} est attendu.";
+    } else {
+      std::promise<okavix::Reponse> promesse;
+      auto futur = promesse.get_future();
+      const nlohmann::json arguments = appel.value("args", nlohmann::json::object());
+      okavix::appelerCommande(appel["cmd"].get<std::string>(), arguments, contexte,
+                              [&promesse](okavix::Reponse r) { promesse.set_value(std::move(r)); });
+      const okavix::Reponse reponse = futur.get();  // task commands are awaited here
+      if (reponse.ok) {
+        sortie["ok"] = reponse.valeur ? nlohmann::json(*reponse.valeur) : nlohmann::json(nullptr);
+      } else {
+        sortie["err"] = reponse.erreur;
+      }
+    }
+    std::cout << sortie.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;
+  }
+  return 0;
+}

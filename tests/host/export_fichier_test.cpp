@@ -1,0 +1,142 @@
+#include "fichiers/export_fichier.hpp"
+#include "fichiers/nom_fichier.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace okavix::fichiers;
+
+TEST(AssainirNom, ReglesDuNom) {
+  struct Cas {
+    const char* entree;
+    const char* attendu;
+  };
+  const Cas cas[] = {
+      {"../../secret.txt", "document-okavix.pdf"},
+      {"rapport..final.pdf", "document-okavix.pdf"},
+      {"Relevé d'écoute.pdf", "Relev_ d__coute.pdf"},
+      {"...", "document-okavix.pdf"},
+      {"", "document-okavix.pdf"},
+      {"  .rapport.csv.  ", "rapport.csv"},
+      {"a/b\\c:d*e?f\"g", "a_b_c_d_e_f_g"},
+      {"ligne\nsuivante.pdf", "ligne_suivante.pdf"},
+      {"écoute", "_coute"},
+  };
+  for (const auto& c : cas) {
+    EXPECT_EQ(assainirNom(c.entree, kFichierParDefaut), c.attendu) << c.entree;
+  }
+  EXPECT_EQ(assainirNom("", kDossierParDefaut), "OKAVIX");
+  EXPECT_EQ(assainirNom("OKAVIX Jurivex Pro", kDossierParDefaut), "OKAVIX Jurivex Pro");
+}
+
+TEST(DecoderBase64Strict, AlphabetEtRemplissage) {
+  struct Cas {
+    const char* entree;
+    bool valide;
+    std::string octets;
+  };
+  const Cas cas[] = {
+      {"QUJD", true, "ABC"},
+      {"QUI=", true, "AB"},
+      {"QQ==", true, "A"},
+      {"QUI", true, "AB"},
+      {"QUJD=ignoré!", true, "ABC"},
+      {"", true, ""},
+      {"QU JD", false, ""},
+      {"QUJD\n", false, ""},
+      {"QU-D", false, ""},
+      {"QU_D", false, ""},
+  };
+  for (const auto& c : cas) {
+    auto r = decoderBase64Strict(c.entree);
+    ASSERT_EQ(r.index() == 0, c.valide) << c.entree;
+    if (c.valide) {
+      EXPECT_EQ(std::get<0>(r), c.octets) << c.entree;
+    } else {
+      EXPECT_EQ(std::get<1>(r), "Caractère base64 invalide");
+    }
+  }
+}
+
+TEST(DossierDeBase, OrdreDeChoix) {
+  EXPECT_EQ(dossierDeBase(fs::path("/home/u"), fs::path("/home/u/.local/share"), "/tmp"), fs::path("/home/u/Documents"));
+  EXPECT_EQ(dossierDeBase(std::nullopt, fs::path("/data"), "/tmp"), fs::path("/data"));
+  EXPECT_EQ(dossierDeBase(std::nullopt, std::nullopt, "/tmp"), fs::path("/tmp"));
+}
+
+TEST(LienAutorise, ComparaisonExacte) {
+  EXPECT_TRUE(lienAutorise("https://wa.me/242069000000?text=Bonjour"));
+  EXPECT_TRUE(lienAutorise("https://www.okavix.app/aide"));
+  EXPECT_FALSE(lienAutorise("https://WA.ME/242069000000"));
+  EXPECT_FALSE(lienAutorise("http://wa.me/242"));
+  EXPECT_FALSE(lienAutorise("https://wa.me.exemple.com/"));
+  EXPECT_FALSE(lienAutorise("https://exemple.com/https://wa.me/"));
+  EXPECT_EQ(ouvrirUrlExterne("https://exemple.com/").value_or(""), kRefusLien);
+}
+
+namespace {
+
+/** A temporary HOME for the duration of one test. */
+class HomeTemporaire : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    racine_ = fs::temp_directory_path() / ("okavix-test-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(racine_);
+    fs::create_directories(racine_);
+    ancienHome_ = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", racine_.c_str(), 1);
+  }
+  void TearDown() override {
+    setenv("HOME", ancienHome_.c_str(), 1);
+    fs::remove_all(racine_);
+  }
+  static std::string lire(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream o;
+    o << f.rdbuf();
+    return o.str();
+  }
+  fs::path racine_;
+  std::string ancienHome_;
+};
+
+}  // namespace
+
+using EnregistrerFichierLocal = HomeTemporaire;
+
+TEST_F(EnregistrerFichierLocal, EcritSousDocumentsEtRemplace) {
+  auto r = enregistrerFichierLocal({"OKAVIX Jurivex Pro", "../../secret.txt", "QUJD", false});
+  ASSERT_EQ(r.index(), 0u);
+  const fs::path attendu = racine_ / "Documents" / "OKAVIX Jurivex Pro" / "document-okavix.pdf";
+  EXPECT_EQ(std::get<0>(r), attendu);
+  EXPECT_EQ(lire(attendu), "ABC");
+  ASSERT_EQ(enregistrerFichierLocal({"OKAVIX Jurivex Pro", "../../secret.txt", "QUI=", false}).index(), 0u);
+  EXPECT_EQ(lire(attendu), "AB");
+}
+
+TEST_F(EnregistrerFichierLocal, Base64InvalideNeCreeRien) {
+  auto r = enregistrerFichierLocal({"OKAVIX", "a.pdf", "QU JD", false});
+  ASSERT_EQ(r.index(), 1u);
+  EXPECT_EQ(std::get<1>(r), "Caractère base64 invalide");
+  EXPECT_FALSE(fs::exists(racine_ / "Documents"));
+}
+
+TEST_F(EnregistrerFichierLocal, DossierImpossible) {
+  // A file where the Documents folder should be: the folder cannot be created.
+  std::ofstream(racine_ / "Documents") << "x";
+  auto r = enregistrerFichierLocal({"OKAVIX", "a.pdf", "QUJD", false});
+  ASSERT_EQ(r.index(), 1u);
+  EXPECT_EQ(std::get<1>(r).rfind("Création dossier impossible : ", 0), 0u) << std::get<1>(r);
+}
+
+TEST_F(EnregistrerFichierLocal, EcritureImpossible) {
+  fs::create_directories(racine_ / "Documents" / "OKAVIX" / "a.pdf");  // a folder in the file's place
+  auto r = enregistrerFichierLocal({"OKAVIX", "a.pdf", "QUJD", false});
+  ASSERT_EQ(r.index(), 1u);
+  EXPECT_EQ(std::get<1>(r).rfind("Écriture fichier impossible : ", 0), 0u) << std::get<1>(r);
+}
