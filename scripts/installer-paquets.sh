@@ -7,6 +7,10 @@ for paquet in "$@"; do
     manquants+=("$paquet")
   fi
 done
+# Node.js 20 or later builds the front end; Debian's own is only a fallback when none is present.
+if ! command -v node >/dev/null 2>&1; then
+  manquants+=(nodejs npm)
+fi
 [ ${#manquants[@]} -eq 0 ] && exit 0
 echo "Paquets à installer : ${manquants[*]}"
 sudo=""
