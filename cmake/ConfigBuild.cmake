@@ -26,7 +26,9 @@ okavix_json_text(OKAVIX_SCHEMA coquille schema)
 okavix_json_text(OKAVIX_HOTE_COQUILLE coquille hote)
 okavix_json_text(OKAVIX_SERVEUR_DEV serveurDeveloppement)
 okavix_json_list(OKAVIX_HOTES_MAJ serveurMiseAJour hotes)
-okavix_json_list(OKAVIX_LIENS liensExternesAutorises)
+okavix_json_text(OKAVIX_PREFIXE_WHATSAPP liensExternes prefixeWhatsApp)
+okavix_json_list(OKAVIX_PAGES_OFFICIELLES liensExternes pagesOfficielles)
+set(OKAVIX_LIENS "${OKAVIX_PREFIXE_WHATSAPP}" ${OKAVIX_PAGES_OFFICIELLES})
 
 # The configured policy attached by the shell to every HTML page it serves.
 set(connect "'self'")

@@ -1,0 +1,144 @@
+// The file save routine, the share routine and the messaging link opener.
+import { BUILD } from "../config/build.ts";
+import { base64EnOctets } from "./base64.ts";
+import { nomDossierDepuis } from "./dossier.ts";
+import { hoteBureau, methodeMobile, texteErreur } from "./hote.ts";
+
+export interface DemandeFichier {
+  nomFichier: string;
+  typeMime: string;
+  contenuBase64: string;
+  ouvrirApres?: boolean;
+}
+
+export interface ResultatFichier {
+  ok: boolean;
+  chemin?: string;
+  message: string;
+}
+
+const DELAI_LIBERATION_MS = 1500;
+
+export function nomDossierApplication(): string {
+  return nomDossierDepuis(BUILD.application.nom);
+}
+
+/** Saves through the desktop host, else the mobile host, else a browser download. Never throws. */
+export async function enregistrerFichier(demande: DemandeFichier): Promise<ResultatFichier> {
+  const dossierApp = nomDossierApplication();
+  const ouvrirApres = demande.ouvrirApres ?? false;
+
+  const invoke = hoteBureau();
+  if (invoke) {
+    try {
+      const chemin = String(
+        await invoke("enregistrer_fichier_local", {
+          dossierApp,
+          nomFichier: demande.nomFichier,
+          contenuBase64: demande.contenuBase64,
+          ouvrirApres,
+        }),
+      );
+      return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
+    } catch (erreur) {
+      return { ok: false, message: `Échec d'enregistrement Windows : ${texteErreur(erreur)}` };
+    }
+  }
+
+  const sauverMobile = methodeMobile("saveFile");
+  if (sauverMobile) {
+    try {
+      const reponse = (await sauverMobile({
+        filename: demande.nomFichier,
+        mimeType: demande.typeMime,
+        base64: demande.contenuBase64,
+        folder: dossierApp,
+        openAfter: ouvrirApres,
+      })) as { path?: unknown } | null;
+      const chemin = String(reponse?.path ?? "");
+      return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
+    } catch (erreur) {
+      return { ok: false, message: `Échec d'enregistrement Android : ${texteErreur(erreur)}` };
+    }
+  }
+
+  try {
+    const octets = base64EnOctets(demande.contenuBase64);
+    const blob = new Blob([octets as BlobPart], { type: demande.typeMime });
+    const adresse = URL.createObjectURL(blob);
+    const lien = document.createElement("a");
+    lien.href = adresse;
+    lien.download = demande.nomFichier;
+    lien.style.display = "none";
+    document.body.appendChild(lien);
+    lien.click();
+    lien.remove();
+    setTimeout(() => URL.revokeObjectURL(adresse), DELAI_LIBERATION_MS);
+    return { ok: true, chemin: demande.nomFichier, message: `Fichier « ${demande.nomFichier} » téléchargé.` };
+  } catch (erreur) {
+    return { ok: false, message: `Échec du téléchargement : ${texteErreur(erreur)}` };
+  }
+}
+
+/** On a phone, the system share sheet; elsewhere sharing is saving. */
+export async function partagerFichier(
+  demande: Omit<DemandeFichier, "ouvrirApres">,
+  titre = "",
+): Promise<{ ok: boolean; message: string }> {
+  const partager = methodeMobile("shareFile");
+  if (partager) {
+    try {
+      await partager({
+        filename: demande.nomFichier,
+        mimeType: demande.typeMime,
+        base64: demande.contenuBase64,
+        title: titre || demande.nomFichier,
+        folder: nomDossierApplication(),
+      });
+      return { ok: true, message: "Fenêtre de partage Android ouverte." };
+    } catch (erreur) {
+      return { ok: false, message: `Partage Android impossible : ${texteErreur(erreur)}` };
+    }
+  }
+  const resultat = await enregistrerFichier({ ...demande, ouvrirApres: false });
+  if (!resultat.ok) return { ok: false, message: resultat.message };
+  return { ok: true, message: `Fichier prêt à partager : ${resultat.chemin || demande.nomFichier}` };
+}
+
+export const MESSAGE_WHATSAPP = "WhatsApp s'est ouvert avec votre message : appuyez sur Envoyer dans WhatsApp.";
+
+/** The WhatsApp click-to-chat link for a message; without digits in the number, the issuer's. */
+export function lienWhatsApp(message: string, numero?: string): string {
+  let chiffres = (numero ?? "").replace(/\D/g, "");
+  if (!chiffres) chiffres = BUILD.numeroContactEditeur.replace(/\D/g, "");
+  return `${BUILD.liensExternes.prefixeWhatsApp}${chiffres}?text=${encodeURIComponent(message)}`;
+}
+
+/** Opens WhatsApp with the message; always answers ok (sending is the user's act). */
+export async function ouvrirWhatsApp(
+  message: string,
+  numero?: string,
+): Promise<{ ok: true; lien: string; message: string }> {
+  const lien = lienWhatsApp(message, numero);
+  const reponse = { ok: true as const, lien, message: MESSAGE_WHATSAPP };
+  const invoke = hoteBureau();
+  if (invoke) {
+    try {
+      await invoke("ouvrir_url_externe", { url: lien });
+      return reponse;
+    } catch {
+      // Try the next way.
+    }
+  }
+  const mobile = methodeMobile("openWhatsApp");
+  if (mobile) {
+    try {
+      await mobile({ url: lien });
+      return reponse;
+    } catch {
+      // Fall back to the browser.
+    }
+  }
+  globalThis.open?.(lien, "_blank", "noopener,noreferrer");
+  return reponse;
+}
