@@ -1,0 +1,97 @@
+import Dexie from "dexie";
+import { db } from "./base.ts";
+import { empreinteSha256Hex } from "./empreinte.ts";
+import type { EntreeJournal, VerificationJournal } from "./types.ts";
+
+/** `hash_precedent` of the first entry, the same on every installation and forever. */
+export const GENESE_JOURNAL = "2894ff3bfd17891e3bf02b53992a3d8cce4dd1668a8f69bb01ab61d14d8903c2";
+
+type ContenuEntree = Pick<EntreeJournal, "hash_precedent" | "horodatage" | "utilisateur" | "action" | "cible" | "details">;
+
+/** The digest of an entry: its chained fields joined by "|", hashed. */
+export function empreinteEntree(e: ContenuEntree): string {
+  return empreinteSha256Hex(
+    [e.hash_precedent, e.horodatage, e.utilisateur, e.action, e.cible, e.details].join("|"),
+  );
+}
+
+/**
+ * Instant of a new entry: now, or 1 ms after the last entry when the clock has not moved
+ * past it. Entries are ordered by instant then by random id, so two entries sharing an
+ * instant could be listed out of their chaining order; a strictly later instant avoids it.
+ */
+export function horodatageSuivant(dernier: string | undefined, maintenant: Date = new Date()): string {
+  const precedent = dernier === undefined ? Number.NaN : Date.parse(dernier);
+  const ms = Number.isFinite(precedent) && precedent >= maintenant.getTime() ? precedent + 1 : maintenant.getTime();
+  return new Date(ms).toISOString();
+}
+
+/** Appends one entry; must run inside a read-write transaction that covers `journal`. */
+export async function ajouterEntreeJournal(
+  utilisateur: string,
+  action: string,
+  cible: string,
+  details: string,
+): Promise<EntreeJournal> {
+  const dernier = await db.journal.orderBy("horodatage").last();
+  const contenu: ContenuEntree = {
+    hash_precedent: dernier?.hash_courant ?? GENESE_JOURNAL,
+    horodatage: horodatageSuivant(dernier?.horodatage),
+    utilisateur: String(utilisateur),
+    action: String(action),
+    cible: String(cible),
+    details: String(details),
+  };
+  // The digest is computed synchronously so the transaction stays open until the add.
+  const entree: EntreeJournal = { id: crypto.randomUUID(), ...contenu, hash_courant: empreinteEntree(contenu) };
+  await db.journal.add(entree);
+  return entree;
+}
+
+function dansTransactionJournal(): boolean {
+  const tx = Dexie.currentTransaction;
+  return Boolean(tx && tx.active && tx.mode === "readwrite" && tx.storeNames.includes("journal"));
+}
+
+/** Stand-alone appends wait for each other so each chains to the entry that is really last. */
+let fileAppends: Promise<unknown> = Promise.resolve();
+
+/**
+ * Appends a journal entry. Inside a record write it joins that write's transaction, so the
+ * record and its entry are stored together; on its own it runs in its own transaction,
+ * after every stand-alone append requested before it.
+ */
+export function journaliser(
+  utilisateur: string,
+  action: string,
+  cible: string,
+  details: string,
+): Promise<EntreeJournal> {
+  if (dansTransactionJournal()) return ajouterEntreeJournal(utilisateur, action, cible, details);
+  const append = fileAppends.then(() =>
+    Dexie.ignoreTransaction(() =>
+      db.transaction("rw", db.journal, () => ajouterEntreeJournal(utilisateur, action, cible, details)),
+    ),
+  );
+  fileAppends = append.catch(() => undefined);
+  return append;
+}
+
+/** Checks entries already in journal order against the chaining rule. */
+export function verifierEntrees(entrees: readonly EntreeJournal[]): VerificationJournal {
+  let attendu = GENESE_JOURNAL;
+  for (let i = 0; i < entrees.length; i++) {
+    const e = entrees[i];
+    if (e.hash_precedent !== attendu || empreinteEntree(e) !== e.hash_courant) {
+      return { intact: false, total: entrees.length, anomalieIndex: i };
+    }
+    attendu = e.hash_courant;
+  }
+  return { intact: true, total: entrees.length };
+}
+
+/** Reads the whole journal in order (instant, then id) and verifies its chain. */
+export async function verifierChaineJournal(): Promise<VerificationJournal> {
+  const entrees = await db.journal.orderBy("horodatage").toArray();
+  return verifierEntrees(entrees);
+}
