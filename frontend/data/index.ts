@@ -1,5 +1,6 @@
 export { db, BaseOkavix, nomBaseDonnees, definitionStoreModule, definitionsStores } from "./base.ts";
 export { enregistrerFiche, supprimerFiches } from "./fiches.ts";
+export { genererExemples, effacerExemples } from "./exemples.ts";
 export {
   lireTombstones,
   fusionnerTombstones,
