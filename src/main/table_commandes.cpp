@@ -3,6 +3,7 @@
 
 #include "fichiers/export_fichier.hpp"
 #include "main/commandes.hpp"
+#include "wifi/commandes_wifi.hpp"
 
 namespace okavix {
 
@@ -22,6 +23,37 @@ Reponse ouvrirUrlExterne(const Arguments& a, ContexteCommande&) {
   return Reponse::vide();
 }
 
+Reponse depuisWifi(wifi::ResultatWifi resultat) {
+  if (!resultat.ok) return Reponse::echec(std::move(resultat.texte));
+  return Reponse::succes(std::move(resultat.texte));
+}
+
+Reponse demarrerServeurWifi(const Arguments& a, ContexteCommande& c) {
+  return depuisWifi(wifi::demarrerServeurWifi(c.wifi, a.entier16("port"), a.texte("snapshotJson")));
+}
+
+Reponse etatServeurWifi(const Arguments&, ContexteCommande& c) {
+  return Reponse::succes(wifi::etatServeurWifi(c.wifi));
+}
+
+Reponse arreterServeurWifi(const Arguments&, ContexteCommande& c) {
+  wifi::arreterServeurWifi(c.wifi);
+  return Reponse::vide();
+}
+
+Reponse majSnapshotWifi(const Arguments& a, ContexteCommande& c) {
+  return depuisWifi(wifi::majSnapshotWifi(c.wifi, a.texte("snapshotJson")));
+}
+
+Reponse tirerMutationsWifi(const Arguments&, ContexteCommande& c) {
+  return Reponse::succes(wifi::tirerMutationsWifi(c.wifi));
+}
+
+Reponse revoquerSessionWifi(const Arguments& a, ContexteCommande& c) {
+  wifi::revoquerSessionWifi(c.wifi, a.texte("token"));
+  return Reponse::vide();
+}
+
 }  // namespace
 
 const std::vector<Commande>& tableDesCommandes() {
@@ -31,6 +63,12 @@ const std::vector<Commande>& tableDesCommandes() {
        Fil::Principal,
        enregistrerFichierLocal},
       {"ouvrir_url_externe", {{"url", Texte}}, Fil::Principal, ouvrirUrlExterne},
+      {"demarrer_serveur_wifi", {{"port", Entier16}, {"snapshotJson", Texte}}, Fil::Principal, demarrerServeurWifi},
+      {"etat_serveur_wifi", {}, Fil::Principal, etatServeurWifi},
+      {"arreter_serveur_wifi", {}, Fil::Principal, arreterServeurWifi},
+      {"maj_snapshot_wifi", {{"snapshotJson", Texte}}, Fil::Principal, majSnapshotWifi},
+      {"tirer_mutations_wifi", {}, Fil::Principal, tirerMutationsWifi},
+      {"revoquer_session_wifi", {{"token", Texte}}, Fil::Principal, revoquerSessionWifi},
   };
   return table;
 }

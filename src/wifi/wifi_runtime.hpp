@@ -1,15 +1,62 @@
-// The one object shared by the host's collaboration commands and server.
+// The one object shared by the host's collaboration commands and server: the running flag, the
+// collaboration state behind its single lock, and the server's own plumbing.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "wifi/etat_collaboration.hpp"
+#include "wifi/horloge.hpp"
 
 namespace okavix {
 
-/** Running flag of the collaboration server and its lock-guarded state. */
+/** Settings of the server that tests and benchmarks change; the program uses the defaults. */
+struct OptionsServeurWifi {
+  std::string adresseEcoute = "0.0.0.0";           // tests and benchmarks listen on 127.0.0.1 only
+  std::size_t connexionsMax = 256;                  // connections handled at once; more are closed at once
+  int delaiLectureRequeteMs = 15'000;               // whole request, header and body, per connection
+  int delaiSocketMs = 5'000;                        // each read and each write
+  int attenteAcceptMs = 40;                         // how long the accept loop waits on the listener
+  bool chercherAdresseReseau = true;                // false: keep "127.0.0.1" (tests)
+};
+
 struct WifiRuntime {
+  WifiRuntime();
+  ~WifiRuntime();  // stops the server and waits for its threads
+  WifiRuntime(const WifiRuntime&) = delete;
+  WifiRuntime& operator=(const WifiRuntime&) = delete;
+
   std::atomic<bool> enCours{false};
   std::mutex verrou;
+  wifi::EtatCollaboration etat;  // guarded by verrou
+
+  wifi::Horloge horloge;  // milliseconds since 1970
+  std::function<std::optional<std::filesystem::path>()> dossierDonnees;  // local data folder
+  OptionsServeurWifi options;
+
+  // Server plumbing, touched only by the command thread (accept thread) and the connections (counter).
+  std::thread filAccept;
+  std::atomic<std::size_t> connexionsOuvertes{0};
 };
+
+namespace wifi {
+
+/** Writes the state file from the state (caller holds the lock); failures ignored. */
+void sauvegarderEtat(WifiRuntime& runtime);
+
+/** Reads the state file and merges it into the state (caller holds the lock); a missing file changes nothing. */
+void chargerEtat(WifiRuntime& runtime);
+
+/** The server status {actif, ip, port, url_base, sessions, revision} (caller holds the lock). */
+Json statutServeur(WifiRuntime& runtime);
+
+}  // namespace wifi
 
 }  // namespace okavix

@@ -1,0 +1,39 @@
+// The collaboration API: the seven endpoints and the owner's pull and revoke. Every function runs
+// under the state lock held by its caller and only computes the answer; no socket is touched here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "wifi/etat_collaboration.hpp"
+#include "wifi/reponse_http.hpp"
+
+namespace okavix::wifi {
+
+inline constexpr std::size_t kOperationsRetenues = 1000;
+
+struct ContexteApi {
+  EtatCollaboration& etat;
+  std::uint64_t maintenantMs;
+  std::function<void()> sauvegarder;  // writes the state file; failures are the saver's business
+};
+
+ReponseHttp apiInfo(ContexteApi& c);
+ReponseHttp apiSalt(ContexteApi& c, std::string_view chaineRequete);
+ReponseHttp apiRejoindre(ContexteApi& c, const Json& corps);
+ReponseHttp apiLogin(ContexteApi& c, const Json& corps);
+ReponseHttp apiLogout(ContexteApi& c, const std::string& jeton);
+ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton);
+ReponseHttp apiMutate(ContexteApi& c, const std::string& jeton, const Json& corps);
+
+/** The owner's pull: takes every pending change out of the state, with changed accounts and invitations. */
+Json tirerMutations(EtatCollaboration& etat, std::uint64_t maintenantMs);
+
+/** The value of the first query piece whose key is exactly `cle`, decoded (empty when absent). */
+std::string valeurRequete(std::string_view chaineRequete, std::string_view cle);
+
+/** A request body as the handlers see it: any body that is not a JSON object is an empty object. */
+Json corpsJson(std::string_view corps);
+
+}  // namespace okavix::wifi

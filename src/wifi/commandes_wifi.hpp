@@ -1,0 +1,34 @@
+// The six collaboration commands of the command table, as plain functions over WifiRuntime.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace okavix {
+struct WifiRuntime;
+}
+
+namespace okavix::wifi {
+
+/** A command's outcome: the JSON text to return, or the French error text. */
+struct ResultatWifi {
+  bool ok = true;
+  std::string texte;
+};
+
+/** Applies the snapshot and merges the state file (when the snapshot parses), then starts if stopped. */
+ResultatWifi demarrerServeurWifi(WifiRuntime& runtime, std::uint16_t port, const std::string& snapshotJson);
+
+std::string etatServeurWifi(WifiRuntime& runtime);
+
+void arreterServeurWifi(WifiRuntime& runtime);
+
+/** {ok: true, revision} or "Snapshot JSON invalide : " + the parser's message (nothing changed). */
+ResultatWifi majSnapshotWifi(WifiRuntime& runtime, const std::string& snapshotJson);
+
+/** {mutations, comptes_maj, invitations_maj, sessions, revision}; the pending list is emptied. */
+std::string tirerMutationsWifi(WifiRuntime& runtime);
+
+void revoquerSessionWifi(WifiRuntime& runtime, const std::string& jeton);
+
+}  // namespace okavix::wifi

@@ -1,0 +1,23 @@
+// Serving the front end's own files to collaborators' browsers, entry page marked.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "wifi/reponse_http.hpp"
+
+namespace okavix::wifi {
+
+inline constexpr std::string_view kMarqueurCollaborateur = R"(<meta name="okavix-wifi-host" content="1" />)";
+
+/** The answer to a GET or HEAD of a path that is not an API route (decoded path). */
+ReponseHttp servirFichierFront(std::string_view chemin);
+
+/** The marker before every "</head>", or at the very start when there is none. */
+std::string insererMarqueur(std::string_view page);
+
+/** Content type of a file read from the build folder, by its lower-cased name. */
+std::string_view typeContenuDist(std::string_view nomFichier);
+
+}  // namespace okavix::wifi

@@ -1,0 +1,39 @@
+// Session rules: the check made on every authenticated request, the active test, new tokens.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "wifi/etat_collaboration.hpp"
+
+namespace okavix::wifi {
+
+inline constexpr std::uint64_t kInactiviteMaxMs = 300'000;    // 5 minutes
+inline constexpr std::uint64_t kDureeSessionMs = 86'400'000;  // 24 hours
+
+/** A failed check: always answered 401 with this message. */
+struct RefusSession {
+  std::string message;
+};
+
+/**
+ * Checks a bearer token and renews the session's activity on success. Returns a copy of the
+ * session's account, or the refusal. May end the session (expiry, inactivity, account revoked).
+ */
+std::variant<Json, RefusSession> verifierSession(EtatCollaboration& etat, const std::string& jeton,
+                                                  std::uint64_t maintenantMs);
+
+/** Not ended, not past its 24 hours, and idle for at most 5 minutes. */
+bool sessionActive(const Json& session, std::uint64_t maintenantMs);
+
+/** The active sessions, full objects (token included), in list order. */
+Json sessionsActives(const EtatCollaboration& etat, std::uint64_t maintenantMs);
+
+/** Ends every session holding this token (constant-time comparison); true when one matched. */
+bool revoquerJeton(EtatCollaboration& etat, const std::string& jeton);
+
+/** 64 lower-case hexadecimal characters from the operating system's cryptographic random source. */
+std::string nouveauJeton();
+
+}  // namespace okavix::wifi

@@ -1,0 +1,67 @@
+#include "wifi/routeur_wifi.hpp"
+
+#include <array>
+#include <mutex>
+#include <utility>
+
+#include "wifi/api_wifi.hpp"
+#include "wifi/fichiers_front.hpp"
+#include "wifi/wifi_runtime.hpp"
+
+namespace okavix::wifi {
+
+namespace {
+
+struct EntreeRoute {
+  std::string_view methode;
+  std::string_view chemin;
+  Route route;
+};
+
+constexpr std::array<EntreeRoute, 7> kRoutesApi{{
+    {"GET", "/api/wifi/info", Route::Info},
+    {"GET", "/api/wifi/salt", Route::Salt},
+    {"POST", "/api/wifi/login", Route::Login},
+    {"POST", "/api/wifi/logout", Route::Logout},
+    {"POST", "/api/wifi/mutate", Route::Mutate},
+    {"GET", "/api/wifi/snapshot", Route::Snapshot},
+    {"POST", "/api/wifi/rejoindre", Route::Rejoindre},
+}};
+
+}  // namespace
+
+Route choisirRoute(std::string_view methode, std::string_view chemin) {
+  if (methode == "OPTIONS") return Route::Options;
+  for (const auto& entree : kRoutesApi) {
+    if (entree.methode == methode && entree.chemin == chemin) return entree.route;
+  }
+  if (methode == "GET" || methode == "HEAD") return Route::FichiersFront;
+  return Route::MethodeRefusee;
+}
+
+ReponseHttp traiterRequete(const Requete& requete, WifiRuntime& runtime) {
+  const Route route = choisirRoute(requete.methode, requete.chemin);
+  switch (route) {
+    case Route::Options: return reponseTexte(204, "");
+    case Route::FichiersFront: return servirFichierFront(requete.chemin);
+    case Route::MethodeRefusee: return reponseTexte(405, "Method Not Allowed");
+    default: break;
+  }
+  // The body is parsed before the lock is taken.
+  const bool avecCorps = route == Route::Login || route == Route::Mutate || route == Route::Rejoindre;
+  const Json corps = avecCorps ? corpsJson(requete.corps) : Json::object();
+  std::lock_guard verrou(runtime.verrou);
+  ContexteApi contexte{runtime.etat, runtime.horloge(), [&runtime] { sauvegarderEtat(runtime); }};
+  switch (route) {
+    case Route::Info: return apiInfo(contexte);
+    case Route::Salt: return apiSalt(contexte, requete.requete);
+    case Route::Login: return apiLogin(contexte, corps);
+    case Route::Logout: return apiLogout(contexte, requete.jeton);
+    case Route::Mutate: return apiMutate(contexte, requete.jeton, corps);
+    case Route::Snapshot: return apiSnapshot(contexte, requete.jeton);
+    case Route::Rejoindre: return apiRejoindre(contexte, corps);
+    default: return reponseTexte(500, "");
+  }
+}
+
+}  // namespace okavix::wifi

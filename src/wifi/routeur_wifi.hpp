@@ -1,0 +1,23 @@
+// Which handler answers a request, and the answer itself (the API under the state lock).
+#pragma once
+
+#include <string_view>
+
+#include "wifi/reponse_http.hpp"
+#include "wifi/requete_http.hpp"
+
+namespace okavix {
+struct WifiRuntime;
+}
+
+namespace okavix::wifi {
+
+enum class Route { Options, Info, Salt, Login, Logout, Mutate, Snapshot, Rejoindre, FichiersFront, MethodeRefusee };
+
+/** Method already upper-cased; path decoded and compared exactly. */
+Route choisirRoute(std::string_view methode, std::string_view chemin);
+
+/** Routes and answers one request. Front-end files are served without the lock. */
+ReponseHttp traiterRequete(const Requete& requete, WifiRuntime& runtime);
+
+}  // namespace okavix::wifi

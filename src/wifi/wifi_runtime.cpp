@@ -1,0 +1,51 @@
+#include "wifi/wifi_runtime.hpp"
+
+#include <chrono>
+
+#include "platform/plateforme.hpp"
+#include "wifi/fichier_etat.hpp"
+#include "wifi/regles_session.hpp"
+
+namespace okavix {
+
+WifiRuntime::WifiRuntime()
+    : horloge(wifi::maintenantSystemeMs), dossierDonnees(plateforme::dossierDonneesLocales) {}
+
+WifiRuntime::~WifiRuntime() {
+  enCours = false;
+  if (filAccept.joinable()) filAccept.join();
+  // Connection threads hold a reference to this object; they all end within their deadlines.
+  while (connexionsOuvertes.load() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+namespace wifi {
+
+void sauvegarderEtat(WifiRuntime& runtime) {
+  const auto dossier = runtime.dossierDonnees();
+  if (!dossier) return;
+  ecrireFichierEtat(cheminFichierEtat(*dossier, runtime.etat.identifiantPaquet),
+                    jsonCompact(contenuFichierEtat(runtime.etat)));
+}
+
+void chargerEtat(WifiRuntime& runtime) {
+  const auto dossier = runtime.dossierDonnees();
+  if (!dossier) return;
+  if (auto fichier = lireFichierEtat(cheminFichierEtat(*dossier, runtime.etat.identifiantPaquet))) {
+    fusionnerFichierEtat(runtime.etat, *fichier, runtime.horloge());
+  }
+}
+
+Json statutServeur(WifiRuntime& runtime) {
+  const bool actif = runtime.enCours.load();
+  const EtatCollaboration& etat = runtime.etat;
+  return Json{{"actif", actif},
+              {"ip", etat.ip},
+              {"port", etat.port},
+              {"url_base", actif ? "http://" + etat.ip + ":" + std::to_string(etat.port) : std::string()},
+              {"sessions", sessionsActives(etat, runtime.horloge())},
+              {"revision", etat.revision}};
+}
+
+}  // namespace wifi
+
+}  // namespace okavix
