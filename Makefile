@@ -6,7 +6,7 @@ FRONTEND := frontend
 
 # Debian packages the project needs (checked before installing).
 DEB_PACKAGES := build-essential cmake pkg-config nlohmann-json3-dev libssl-dev libbrotli-dev libgtest-dev \
-  libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth chromium chromium-driver curl wrk
+  libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth x11-utils chromium chromium-driver curl wrk
 
 .PHONY: all deps deps-system deps-node frontend build run test test-host test-front test-e2e bench fuzz clean
 
@@ -18,6 +18,7 @@ deps-system:
 	@./scripts/installer-paquets.sh $(DEB_PACKAGES)
 
 deps-node: $(FRONTEND)/node_modules/.package-lock.json
+	@ln -sfn ../$(FRONTEND)/node_modules tests/node_modules
 
 $(FRONTEND)/node_modules/.package-lock.json: $(FRONTEND)/package-lock.json
 	cd $(FRONTEND) && npm ci --no-audit --no-fund

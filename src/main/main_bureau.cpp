@@ -1,4 +1,5 @@
 // The desktop program: one window showing the embedded front end.
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/coquille_web.hpp"
@@ -13,7 +14,9 @@ int main(int argc, char** argv) {
   options.serveurDeveloppement = true;
 #endif
 #ifdef OKAVIX_AUTOMATION
-  // WebKitWebDriver starts the program with "--automation"; release builds take no argument.
+  // WebKitWebDriver starts the program with its inspector address in the environment (older
+  // drivers pass "--automation"); release builds read neither.
+  options.automatisation = std::getenv("WEBKIT_INSPECTOR_SERVER") != nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) options.automatisation = true;
   }

@@ -1,0 +1,240 @@
+// End-to-end harness: the real desktop window under Xvfb through WebKitWebDriver, and Debian's
+// Chromium through chromedriver as a colleague's browser, both driven with WebdriverIO.
+import { spawn, type ChildProcess } from "node:child_process";
+import { createReadStream, existsSync, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { createServer, type Server } from "node:http";
+import { AddressInfo, createServer as createNetServer } from "node:net";
+import { tmpdir } from "node:os";
+import { extname, join, normalize, resolve } from "node:path";
+import { remote } from "webdriverio";
+
+export const RACINE = resolve(import.meta.dirname, "..", "..");
+export const DOSSIER_BUILD = join(RACINE, "build");
+export const PROGRAMME = join(DOSSIER_BUILD, "okavix");
+export const DIST = join(RACINE, "dist");
+export const DOSSIER_CAPTURES = join(DOSSIER_BUILD, "screenshots");
+
+export type Navigateur = WebdriverIO.Browser;
+
+const arreteurs: (() => Promise<void>)[] = [];
+
+/** Stops everything the harness started (call from afterAll). */
+export async function toutArreter(): Promise<void> {
+  while (arreteurs.length) {
+    const arreter = arreteurs.pop()!;
+    await arreter().catch(() => {});
+  }
+}
+
+export async function portLibre(): Promise<number> {
+  return new Promise((ok, ko) => {
+    const s = createNetServer();
+    s.once("error", ko);
+    s.listen(0, "127.0.0.1", () => {
+      const port = (s.address() as AddressInfo).port;
+      s.close(() => ok(port));
+    });
+  });
+}
+
+function arreterProcessus(p: ChildProcess): Promise<void> {
+  return new Promise((ok) => {
+    if (p.exitCode !== null || p.signalCode !== null) return ok();
+    const minuterie = setTimeout(() => p.kill("SIGKILL"), 3000);
+    p.once("exit", () => {
+      clearTimeout(minuterie);
+      ok();
+    });
+    p.kill("SIGTERM");
+  });
+}
+
+async function attendrePort(port: number, delaiMs = 20000): Promise<void> {
+  const fin = Date.now() + delaiMs;
+  while (Date.now() < fin) {
+    try {
+      const r = await fetch(`http://127.0.0.1:${port}/status`);
+      if (r.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`driver on port ${port} did not start`);
+}
+
+let affichage: Promise<string> | null = null;
+
+/** One Xvfb display for the whole test file (started on first use). */
+export function affichageVirtuel(): Promise<string> {
+  affichage ??= new Promise((ok, ko) => {
+    const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1400x900x24", "-nolisten", "tcp"], {
+      stdio: ["ignore", "ignore", "pipe", "pipe"],
+    });
+    let sortie = "";
+    xvfb.stdio[3]!.on("data", (d: Buffer) => {
+      sortie += d.toString();
+      if (sortie.includes("\n")) ok(`:${sortie.trim()}`);
+    });
+    xvfb.once("error", ko);
+    xvfb.once("exit", (code) => ko(new Error(`Xvfb exited with ${code}`)));
+    arreteurs.push(async () => {
+      affichage = null;
+      await arreterProcessus(xvfb);
+    });
+  });
+  return affichage;
+}
+
+/** A fresh temporary HOME, removed at the end. */
+export function homeTemporaire(): string {
+  const home = mkdtempSync(join(tmpdir(), "okavix-e2e-"));
+  arreteurs.push(async () => rmSync(home, { recursive: true, force: true }));
+  return home;
+}
+
+export interface SessionBureau {
+  navigateur: Navigateur;
+  affichage: string;
+  home: string;
+  /** Closes the window and its driver. */
+  fermer(): Promise<void>;
+}
+
+/** Starts the real desktop program under Xvfb through WebKitWebDriver, with the given HOME. */
+export async function demarrerBureau(home: string): Promise<SessionBureau> {
+  if (!existsSync(PROGRAMME)) throw new Error(`${PROGRAMME} is missing: run make build`);
+  const display = await affichageVirtuel();
+  const port = await portLibre();
+  const env: NodeJS.ProcessEnv = {
+    PATH: process.env.PATH,
+    HOME: home,
+    DISPLAY: display,
+    XDG_DATA_HOME: join(home, ".local", "share"),
+    XDG_CACHE_HOME: join(home, ".cache"),
+    XDG_CONFIG_HOME: join(home, ".config"),
+    XDG_RUNTIME_DIR: home,
+    LANG: "fr_FR.UTF-8",
+    TMPDIR: tmpdir(),
+  };
+  const pilote = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], { env, stdio: "ignore" });
+  let ferme = false;
+  const fermerPilote = () => arreterProcessus(pilote);
+  arreteurs.push(fermerPilote);
+  await attendrePort(port);
+  const navigateur = await remote({
+    hostname: "127.0.0.1",
+    port,
+    logLevel: "error",
+    connectionRetryCount: 1,
+    capabilities: {
+      "wdio:enforceWebDriverClassic": true,
+      "webkitgtk:browserOptions": { binary: PROGRAMME, args: [] },
+    } as WebdriverIO.Capabilities,
+  });
+  await attendrePage(navigateur);
+  return {
+    navigateur,
+    affichage: display,
+    home,
+    async fermer() {
+      if (ferme) return;
+      ferme = true;
+      await navigateur.deleteSession().catch(() => {});
+      await fermerPilote();
+    },
+  };
+}
+
+/** Waits until the front end has rendered into its root element. */
+export async function attendrePage(navigateur: Navigateur): Promise<void> {
+  await navigateur.waitUntil(
+    async () => navigateur.execute(() => (document.getElementById("root")?.childElementCount ?? 0) > 0),
+    { timeout: 20000, timeoutMsg: "the front end did not render" },
+  );
+}
+
+/** Serves the front-end build on 127.0.0.1, as a colleague's browser would receive it. */
+export async function servirDist(): Promise<{ url: string; port: number }> {
+  const serveur: Server = createServer((req, res) => {
+    const chemin = normalize(decodeURIComponent(new URL(req.url ?? "/", "http://x").pathname)).replace(/^(\.\.[/\\])+/, "");
+    let fichier = join(DIST, chemin);
+    if (!fichier.startsWith(DIST) || !existsSync(fichier) || statSync(fichier).isDirectory()) {
+      fichier = join(DIST, "index.html");
+    }
+    const types: Record<string, string> = {
+      ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".json": "application/json",
+      ".svg": "image/svg+xml", ".png": "image/png", ".ico": "image/vnd.microsoft.icon",
+    };
+    res.writeHead(200, { "Content-Type": types[extname(fichier)] ?? "application/octet-stream" });
+    createReadStream(fichier).pipe(res);
+  });
+  await new Promise<void>((ok) => serveur.listen(0, "127.0.0.1", ok));
+  arreteurs.push(() => new Promise((ok) => serveur.close(() => ok())));
+  const port = (serveur.address() as AddressInfo).port;
+  return { url: `http://127.0.0.1:${port}/`, port };
+}
+
+export interface OptionsChromium {
+  largeur?: number;
+  hauteur?: number;
+}
+
+/** Starts Debian's Chromium (headless, fresh profile) through chromedriver. */
+export async function demarrerChromium(options: OptionsChromium = {}): Promise<Navigateur> {
+  const port = await portLibre();
+  const profil = mkdtempSync(join(tmpdir(), "okavix-chromium-"));
+  const pilote = spawn("chromedriver", [`--port=${port}`, "--allowed-ips=127.0.0.1"], { stdio: "ignore" });
+  arreteurs.push(async () => {
+    await arreterProcessus(pilote);
+    rmSync(profil, { recursive: true, force: true });
+  });
+  await attendrePort(port);
+  const largeur = options.largeur ?? 1200;
+  const hauteur = options.hauteur ?? 800;
+  const navigateur = await remote({
+    hostname: "127.0.0.1",
+    port,
+    logLevel: "error",
+    capabilities: {
+      browserName: "chrome",
+      "wdio:enforceWebDriverClassic": true,
+      "goog:chromeOptions": {
+        binary: "/usr/bin/chromium",
+        args: [
+          "--headless",
+          "--no-sandbox",
+          "--disable-gpu",
+          "--disable-quic",
+          "--no-first-run",
+          "--disable-background-networking",
+          "--disable-component-update",
+          "--disable-sync",
+          `--user-data-dir=${profil}`,
+          `--window-size=${largeur},${hauteur}`,
+        ],
+      },
+    } as WebdriverIO.Capabilities,
+  });
+  arreteurs.push(() => navigateur.deleteSession().catch(() => {}));
+  return navigateur;
+}
+
+/** Saves a screenshot under build/screenshots/ (never committed). */
+export async function capturer(navigateur: Navigateur, nom: string): Promise<string> {
+  mkdirSync(DOSSIER_CAPTURES, { recursive: true });
+  const chemin = join(DOSSIER_CAPTURES, `${nom}.png`);
+  writeFileSync(chemin, Buffer.from(await navigateur.takeScreenshot(), "base64"));
+  return chemin;
+}
+
+/** Runs a program and gives its standard output (for X tools such as xwininfo). */
+export function executer(programme: string, args: string[], env: NodeJS.ProcessEnv = {}): Promise<string> {
+  return new Promise((ok, ko) => {
+    const p = spawn(programme, args, { env: { ...process.env, ...env }, stdio: ["ignore", "pipe", "pipe"] });
+    let sortie = "";
+    p.stdout!.on("data", (d: Buffer) => (sortie += d.toString()));
+    p.once("error", ko);
+    p.once("exit", () => ok(sortie));
+  });
+}
