@@ -1,0 +1,103 @@
+// Narrow list (under 640 px): three chosen columns with short headers, a row menu and,
+// when a money column is shown, a total row.
+import { estChampMontant, nombreOuZero, type ModuleDefinition } from "../config/index.ts";
+import type { FicheModule } from "../data/index.ts";
+import { useRenduProgressif } from "./affichageProgressif.ts";
+import { BadgeStatut } from "./Badge.tsx";
+import type { SensTri } from "./listeAffichee.ts";
+import { alignementEtroit, colonnesEtroites, enteteCourt, referenceAffichee } from "./presentationListe.ts";
+import { formatMonnaie, formeAffichage } from "./textes.ts";
+
+export interface ProprietesListeEtroite {
+  module: ModuleDefinition;
+  fiches: readonly FicheModule[];
+  devise: string;
+  colonneTri: string | null;
+  sensTri: SensTri;
+  onTri: (cle: string) => void;
+  onOuvrir: (fiche: FicheModule) => void;
+  onActions: (fiche: FicheModule) => void;
+}
+
+export function ListeEtroite(p: ProprietesListeEtroite) {
+  const cles = colonnesEtroites(p.module.colonnes, p.module.champs);
+  const colonnes = cles.map((cle) => p.module.champs.find((c) => c.cle === cle)!).filter(Boolean);
+  const { limite, sentinelle } = useRenduProgressif(p.fiches.length, p.fiches);
+  const monetaires = colonnes.filter((c) => estChampMontant(c.cle, c.type));
+  return (
+    <div className="okavix-table-defilement">
+      <table className="okavix-table okavix-liste-etroite" data-testid={`liste-${p.module.id}`}>
+        <thead>
+          <tr>
+            {colonnes.map((c) => (
+              <th key={c.cle} data-col-key={c.cle} style={{ textAlign: alignementEtroit(c) }}>
+                <button type="button" className="okavix-entete-tri" onClick={() => p.onTri(c.cle)}>
+                  {enteteCourt(c)}
+                  {p.colonneTri === c.cle ? (p.sensTri === "asc" ? " ▲" : " ▼") : ""}
+                </button>
+              </th>
+            ))}
+            <th aria-label="Actions" />
+          </tr>
+        </thead>
+        <tbody>
+          {p.fiches.slice(0, limite).map((fiche) => (
+            <tr key={fiche.id}>
+              {colonnes.map((c, i) => (
+                <td key={c.cle} style={{ textAlign: alignementEtroit(c) }} onClick={() => p.onOuvrir(fiche)}>
+                  {i === 0 && fiche.est_exemple && (
+                    <span className="okavix-tag-exemple" title="Exemple pré-rempli">
+                      EX
+                    </span>
+                  )}
+                  {c.type === "statut" ? (
+                    <BadgeStatut statut={fiche[c.cle]} court />
+                  ) : estChampMontant(c.cle, c.type) ? (
+                    formatMonnaie(fiche[c.cle], p.devise)
+                  ) : (
+                    formeAffichage(c, fiche[c.cle], p.devise).replace(/^—$/, "")
+                  )}
+                </td>
+              ))}
+              <td className="okavix-col-menu">
+                <button
+                  type="button"
+                  className="okavix-btn"
+                  data-testid={`btn-actions-ligne-${p.module.id}`}
+                  aria-label={`Actions pour ${referenceAffichee(fiche)}`}
+                  onClick={() => p.onActions(fiche)}
+                >
+                  ⋮
+                </button>
+              </td>
+            </tr>
+          ))}
+          {limite < p.fiches.length && (
+            <tr ref={(el) => (sentinelle.current = el)} className="okavix-sentinelle">
+              <td colSpan={colonnes.length + 1}>…</td>
+            </tr>
+          )}
+        </tbody>
+        {monetaires.length > 0 && (
+          <tfoot>
+            <tr data-testid={`ligne-totaux-${p.module.id}`} className="okavix-ligne-totaux">
+              {colonnes.map((c, i) => (
+                <td key={c.cle} style={{ textAlign: alignementEtroit(c) }}>
+                  {i === 0
+                    ? `Total (${p.fiches.length})`
+                    : estChampMontant(c.cle, c.type)
+                      ? formatMonnaie(
+                          Math.round(p.fiches.reduce((s, f) => s + nombreOuZero(f[c.cle]), 0) * 100) / 100,
+                          p.devise,
+                        )
+                      : ""}
+                </td>
+              ))}
+              <td />
+            </tr>
+          </tfoot>
+        )}
+      </table>
+    </div>
+  );
+}

@@ -1,0 +1,126 @@
+// Wide list (640 px and more): selection column, the module's columns, and row actions.
+import { estChampMontant, type ModuleDefinition } from "../config/index.ts";
+import type { FicheModule } from "../data/index.ts";
+import { useRenduProgressif } from "./affichageProgressif.ts";
+import { BadgeStatut } from "./Badge.tsx";
+import type { SensTri } from "./listeAffichee.ts";
+import { alignementParDefaut } from "./presentationListe.ts";
+import { formatMonnaie, formeAffichage } from "./textes.ts";
+
+export interface ProprietesListeLarge {
+  module: ModuleDefinition;
+  fiches: readonly FicheModule[];
+  devise: string;
+  selection: ReadonlySet<string>;
+  colonneTri: string | null;
+  sensTri: SensTri;
+  peutEcrire: boolean;
+  onTri: (cle: string) => void;
+  onSelection: (id: string) => void;
+  onToutSelectionner: () => void;
+  onOuvrir: (fiche: FicheModule) => void;
+  onModifier: (fiche: FicheModule) => void;
+}
+
+
+export function ListeLarge(p: ProprietesListeLarge) {
+  const colonnes = p.module.colonnes.slice(0, 6).map((cle) => p.module.champs.find((c) => c.cle === cle)!).filter(Boolean);
+  const { limite, sentinelle } = useRenduProgressif(p.fiches.length, p.fiches);
+  const toutesSelectionnees = p.fiches.length > 0 && p.fiches.every((f) => p.selection.has(f.id));
+  return (
+    <div className="okavix-table-defilement">
+      <table className="okavix-table okavix-liste-large" data-testid={`liste-${p.module.id}`}>
+        <thead>
+          <tr>
+            <th className="okavix-col-selection">
+              <input
+                type="checkbox"
+                aria-label="Tout sélectionner"
+                checked={toutesSelectionnees}
+                onChange={p.onToutSelectionner}
+              />
+            </th>
+            {colonnes.map((c) => (
+              <th
+                key={c.cle}
+                data-col-key={c.cle}
+                title="Cliquer pour trier (double-clic pour aligner)"
+                style={{ textAlign: alignementParDefaut(c) }}
+                aria-sort={p.colonneTri === c.cle ? (p.sensTri === "asc" ? "ascending" : "descending") : undefined}
+              >
+                <button type="button" className="okavix-entete-tri" onClick={() => p.onTri(c.cle)}>
+                  {c.libelle}
+                  {p.colonneTri === c.cle ? (p.sensTri === "asc" ? " [A-Z]" : " [Z-A]") : ""}
+                </button>
+              </th>
+            ))}
+            <th>Actions</th>
+          </tr>
+        </thead>
+        <tbody>
+          {p.fiches.slice(0, limite).map((fiche) => (
+            <tr key={fiche.id} className={p.selection.has(fiche.id) ? "selectionnee" : undefined}>
+              <td className="okavix-col-selection">
+                <input
+                  type="checkbox"
+                  aria-label={`Sélectionner ${String(fiche[colonnes[0]?.cle] ?? fiche.id)}`}
+                  checked={p.selection.has(fiche.id)}
+                  onChange={() => p.onSelection(fiche.id)}
+                />
+              </td>
+              {colonnes.map((c, i) => {
+                const al = alignementParDefaut(c);
+                return (
+                  <td
+                    key={c.cle}
+                    data-cell-key={`${fiche.id}::${c.cle}`}
+                    data-align-h={al}
+                    data-align-v="middle"
+                    data-align-pad="normal"
+                    style={{ textAlign: al, verticalAlign: "middle", padding: "10px 12px" }}
+                  >
+                    {i === 0 && fiche.est_exemple && <span className="okavix-badge gris okavix-badge-exemple">EXEMPLE</span>}
+                    {c.type === "statut" ? (
+                      <BadgeStatut statut={fiche[c.cle]} />
+                    ) : estChampMontant(c.cle, c.type) ? (
+                      formatMonnaie(fiche[c.cle], p.devise)
+                    ) : (
+                      texteCellule(formeAffichage(c, fiche[c.cle], p.devise))
+                    )}
+                  </td>
+                );
+              })}
+              <td className="okavix-col-actions">
+                <button type="button" className="okavix-btn" onClick={() => p.onOuvrir(fiche)}>
+                  Ouvrir
+                </button>
+                {p.peutEcrire && (
+                  <button
+                    type="button"
+                    className="okavix-btn"
+                    data-testid={`modifier-ligne-${p.module.id}`}
+                    aria-label="Modifier"
+                    title="Modifier"
+                    onClick={() => p.onModifier(fiche)}
+                  >
+                    <img className="okavix-icone" src="icones/crayon.svg" alt="" width={16} height={16} />
+                  </button>
+                )}
+              </td>
+            </tr>
+          ))}
+          {limite < p.fiches.length && (
+            <tr ref={(el) => (sentinelle.current = el)} className="okavix-sentinelle">
+              <td colSpan={colonnes.length + 2}>…</td>
+            </tr>
+          )}
+        </tbody>
+      </table>
+    </div>
+  );
+}
+
+/** An empty value shows nothing in the list. */
+function texteCellule(affichage: string): string {
+  return affichage === "—" ? "" : affichage;
+}

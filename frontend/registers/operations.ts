@@ -1,0 +1,100 @@
+// Reads and writes of the module screen on the owner device (and in training mode).
+import { appliquerCalculs, aujourdhui, type ModuleDefinition } from "../config/index.ts";
+import { db, enregistrerFiche, supprimerFiches, type FicheModule } from "../data/index.ts";
+import { enregistrerFichier, ouvrirWhatsApp } from "../native/index.ts";
+import { lireCsvImport, MESSAGE_CSV_ILLISIBLE, nomFichierCsv, texteCsvExport, TYPE_MEDIA_CSV } from "./csv.ts";
+import { trierParModification } from "./listeAffichee.ts";
+import { formeAffichage, libelleRecapitulatif, texteEnBase64 } from "./textes.ts";
+import { estChampMontant } from "../config/index.ts";
+
+/** Records of the module in the current mode, newest change first. */
+export async function chargerFiches(module: ModuleDefinition, formation: boolean): Promise<FicheModule[]> {
+  const toutes = await db.tableModule(module.table).toArray();
+  return trierParModification(toutes.filter((f) => (f.est_formation === true) === formation));
+}
+
+export async function enregistrerDepuisFormulaire(
+  module: ModuleDefinition,
+  fiche: Record<string, unknown>,
+  identifiant: string,
+  formation: boolean,
+): Promise<FicheModule | null> {
+  return enregistrerFiche(module.table, fiche, identifiant, formation);
+}
+
+export async function supprimerDepuisEcran(module: ModuleDefinition, ids: readonly string[], identifiant: string): Promise<number> {
+  return supprimerFiches(module.table, ids, identifiant);
+}
+
+/** Exports the shown list and answers the banner text. */
+export async function exporterCsv(module: ModuleDefinition, fiches: readonly Record<string, unknown>[]): Promise<string> {
+  const texte = texteCsvExport(module.champs, fiches);
+  const resultat = await enregistrerFichier({
+    nomFichier: nomFichierCsv(module.id, aujourdhui()),
+    typeMime: TYPE_MEDIA_CSV,
+    contenuBase64: texteEnBase64(texte),
+    ouvrirApres: false,
+  });
+  return resultat.ok ? `${fiches.length} ligne(s) CSV exportée(s). ${resultat.message}` : resultat.message;
+}
+
+/** Values of one imported row made ready to save: computed fields, then generated ones. */
+export function completerLigneImportee(module: ModuleDefinition, valeurs: Record<string, unknown>): Record<string, unknown> {
+  const fiche = appliquerCalculs(module, valeurs) as Record<string, unknown>;
+  for (const champ of module.champs) {
+    if (champ.type === "calcule" || !champ.auto) continue;
+    const v = fiche[champ.cle];
+    if (v === undefined || v === null || String(v).trim() === "") fiche[champ.cle] = champ.auto();
+  }
+  fiche.est_exemple = false;
+  return fiche;
+}
+
+/** Imports a CSV text as new records, one save per row; answers the banner text. */
+export async function importerTexteCsv(
+  module: ModuleDefinition,
+  texte: string,
+  enregistrer: (fiche: Record<string, unknown>) => Promise<boolean>,
+): Promise<string> {
+  const lecture = lireCsvImport(texte, module.champs);
+  if (!lecture.ok) return lecture.message;
+  let n = 0;
+  for (const ligne of lecture.lignes) {
+    try {
+      if (await enregistrer(completerLigneImportee(module, ligne))) n++;
+    } catch {
+      // A row whose save fails is skipped; only the count shows it.
+    }
+  }
+  return `${n} ligne(s) importée(s) depuis le fichier CSV.`;
+}
+
+export async function lireFichierTexte(fichier: Blob): Promise<string> {
+  try {
+    return await fichier.text();
+  } catch {
+    throw new Error(MESSAGE_CSV_ILLISIBLE);
+  }
+}
+
+/** The record summary message: a title line, then one line per money field or non-empty value. */
+export function texteRecapitulatif(
+  module: ModuleDefinition,
+  fiche: Record<string, unknown>,
+  nomOrganisme: string,
+  devise: string,
+): string {
+  const lignes = [`*${nomOrganisme} — ${module.objetCentral}*`];
+  for (const champ of module.champs) {
+    const v = fiche[champ.cle];
+    const vide = v === undefined || v === null || String(v).trim() === "";
+    if (!estChampMontant(champ.cle, champ.type) && vide) continue;
+    lignes.push(`- ${libelleRecapitulatif(champ)} : ${formeAffichage(champ, v, devise)}`);
+  }
+  return lignes.join("\n");
+}
+
+export async function envoyerRecapitulatif(texte: string): Promise<string> {
+  await ouvrirWhatsApp(texte);
+  return "WhatsApp ouvert avec le récapitulatif de la fiche.";
+}
