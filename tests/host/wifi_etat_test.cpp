@@ -1,0 +1,193 @@
+// The collaboration state: snapshot application, session rules with a controlled clock, state file merge.
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "wifi/api_wifi.hpp"
+#include "wifi/etat_collaboration.hpp"
+#include "wifi/regles_session.hpp"
+
+using namespace okavix::wifi;
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr std::uint64_t T0 = 1'767'225'600'000;
+
+Json session(const char* jeton, const char* compteId, std::uint64_t derniere, std::uint64_t expire,
+             bool revoquee = false) {
+  return {{"token", jeton},       {"compte_id", compteId}, {"identifiant", "awa"},
+          {"role", "operateur"},  {"cree_le_ms", T0},      {"derniere_activite_ms", derniere},
+          {"expire_le_ms", expire}, {"revoquee", revoquee}};
+}
+
+EtatCollaboration etatAvecCompte() {
+  EtatCollaboration etat;
+  etat.comptes = Json::array({{{"id", "c1"}, {"identifiant", "awa"}, {"actif", true}, {"pin_hash_hex", "p"}},
+                              {{"id", "c2"}, {"identifiant", "moussa"}, {"actif", false}}});
+  return etat;
+}
+
+std::string messageRefus(const std::variant<Json, RefusSession>& v) {
+  return std::holds_alternative<RefusSession>(v) ? std::get<RefusSession>(v).message : "accepté";
+}
+
+}  // namespace
+
+TEST(WifiEtat, ValeursInitiales) {
+  const EtatCollaboration etat;
+  EXPECT_EQ(etat.appNom, "OKAVIX");
+  EXPECT_EQ(etat.appVersion, "1.2.0");
+  EXPECT_EQ(etat.identifiantPaquet, "com.okavix.app");
+  EXPECT_EQ(etat.ip, "127.0.0.1");
+  EXPECT_EQ(etat.port, 47820);
+  EXPECT_EQ(etat.revision, 1u);
+  EXPECT_TRUE(etat.tables.is_object() && etat.tables.empty());
+}
+
+TEST(WifiEtat, SnapshotPartielOuMalTypeNeChangeQueCeQuIlPorte) {
+  EtatCollaboration etat = etatAvecCompte();
+  etat.tables = {{"ecoutes", Json::array({{{"id", "x"}}})}};
+  appliquerSnapshot(etat, {{"structure", {{"nomOrganisme", "ONG"}}}});
+  EXPECT_EQ(etat.structure["nomOrganisme"], "ONG");
+  EXPECT_EQ(etat.revision, 2u);
+  EXPECT_EQ(etat.comptes.size(), 2u);
+  EXPECT_EQ(etat.tables["ecoutes"].size(), 1u);
+
+  appliquerSnapshot(etat, {{"comptes", "pas une liste"}, {"tables", Json::array()}, {"app_nom", 3},
+                           {"structure", "x"}, {"identifiant_paquet", "okavix-jurivex"}});
+  EXPECT_EQ(etat.comptes.size(), 2u);
+  EXPECT_EQ(etat.tables["ecoutes"].size(), 1u);
+  EXPECT_EQ(etat.appNom, "OKAVIX");
+  EXPECT_EQ(etat.structure["nomOrganisme"], "ONG");
+  EXPECT_EQ(etat.identifiantPaquet, "okavix-jurivex");
+  EXPECT_EQ(etat.revision, 3u);
+}
+
+TEST(WifiEtat, ComptesEtInvitationsRetenusTantQueNonTires) {
+  EtatCollaboration etat = etatAvecCompte();
+  etat.comptes[0]["pin_hash_hex"] = "nouveau";
+  etat.comptesModifies = true;
+  etat.invitations = Json::array({{{"code", "1"}, {"statut", "consommee"}}});
+  etat.invitationsModifiees = true;
+  const Json republie{{"comptes", Json::array({{{"id", "c1"}, {"identifiant", "awa"}, {"actif", true},
+                                                {"pin_hash_hex", "ancien"}}})},
+                      {"invitations", Json::array({{{"code", "1"}, {"statut", "active"}}})}};
+  appliquerSnapshot(etat, republie);
+  EXPECT_EQ(etat.comptes[0]["pin_hash_hex"], "nouveau");
+  EXPECT_EQ(etat.invitations[0]["statut"], "consommee");
+
+  const Json tire = tirerMutations(etat, T0);
+  EXPECT_EQ(tire["comptes_maj"][0]["pin_hash_hex"], "nouveau");
+  EXPECT_EQ(tire["invitations_maj"][0]["statut"], "consommee");
+  appliquerSnapshot(etat, republie);  // pulled: the owner's values rule again
+  EXPECT_EQ(etat.comptes[0]["pin_hash_hex"], "ancien");
+  EXPECT_EQ(etat.invitations[0]["statut"], "active");
+  EXPECT_TRUE(tirerMutations(etat, T0)["comptes_maj"].is_null());
+}
+
+TEST(WifiEtat, CompteRetireOuDesactiveTermineSesSessions) {
+  EtatCollaboration etat = etatAvecCompte();
+  etat.comptes.push_back({{"id", "c3"}, {"actif", true}});
+  etat.sessions = Json::array({session("a", "c1", T0, T0 + 1000), session("b", "c3", T0, T0 + 1000),
+                               session("c", "c2", T0, T0 + 1000)});
+  appliquerSnapshot(etat, {{"comptes", Json::array({{{"id", "c1"}, {"actif", true}}, {{"id", "c2"}, {"actif", false}}})}});
+  EXPECT_FALSE(etat.sessions[0]["revoquee"].get<bool>());
+  EXPECT_TRUE(etat.sessions[1]["revoquee"].get<bool>());  // account removed
+  EXPECT_TRUE(etat.sessions[2]["revoquee"].get<bool>());  // account inactive
+}
+
+TEST(WifiEtat, ChangementsEnAttenteRejouesSurLeNouveauSnapshot) {
+  EtatCollaboration etat;
+  etat.mutationsEnAttente = Json::array(
+      {{{"type", "upsert"}, {"table", "ecoutes"}, {"record", {{"id", "n1"}, {"objet", "nouveau"}}}},
+       {{"type", "upsert"}, {"table", "mediations"}, {"record", {{"id", "m1"}, {"v", 2}}}},
+       {{"type", "delete"}, {"table", "ecoutes"}, {"id", "s1"}},
+       {{"type", "upsert"}, {"table", "cassee"}, {"record", {{"id", "z"}}}},
+       {{"type", "autre"}, {"table", "ecoutes"}, {"id", "e2"}},
+       {{"type", "upsert"}, {"table", ""}, {"record", {{"id", "z"}}}}});
+  appliquerSnapshot(etat, {{"tables",
+                            {{"ecoutes", Json::array({{{"id", "s1"}}, {{"id", "e2"}}})},
+                             {"mediations", Json::array({{{"id", "m1"}, {"v", 1}}, {{"id", "m1"}, {"v", 9}}})},
+                             {"cassee", "pas une liste"}}}});
+  EXPECT_EQ(etat.tables["ecoutes"], Json::array({{{"id", "e2"}}, {{"id", "n1"}, {"objet", "nouveau"}}}));
+  EXPECT_EQ(etat.tables["mediations"][0]["v"], 2);  // first match replaced
+  EXPECT_EQ(etat.tables["mediations"][1]["v"], 9);
+  EXPECT_EQ(etat.tables["cassee"], "pas une liste");
+  EXPECT_EQ(etat.tables.size(), 3u);
+}
+
+TEST(WifiEtat, VerificationDeSession) {
+  struct Cas {
+    const char* nom;
+    Json session;
+    std::uint64_t maintenant;
+    std::string message;  // "accepté" when it passes
+    bool revoqueeApres;
+  };
+  const std::uint64_t cinqMinutes = 300'000;
+  const Cas cas[] = {
+      {"inactive depuis exactement 5 min", session("t", "c1", T0, T0 + 86'400'000), T0 + cinqMinutes, "accepté", false},
+      {"inactive depuis 5 min + 1 ms", session("t", "c1", T0, T0 + 86'400'000), T0 + cinqMinutes + 1,
+       "Session expirée après 5 minutes d'inactivité.", true},
+      {"activité dans le futur", session("t", "c1", T0 + 50, T0 + 86'400'000), T0, "accepté", false},
+      {"24 h dépassées", session("t", "c1", T0 + 86'400'000, T0 + 86'400'000), T0 + 86'400'001,
+       "Session expirée (durée maximale de 24 heures atteinte).", true},
+      {"déjà révoquée", session("t", "c1", T0, T0 + 86'400'000, true), T0, "Session révoquée par le Propriétaire.", true},
+      {"compte inactif", session("t", "c2", T0, T0 + 86'400'000), T0, "Ce compte a été révoqué par le Propriétaire.",
+       true},
+      {"compte disparu", session("t", "c9", T0, T0 + 86'400'000), T0, "Compte collaborateur introuvable.", false},
+  };
+  for (const auto& c : cas) {
+    EtatCollaboration etat = etatAvecCompte();
+    etat.sessions = Json::array({c.session});
+    const auto resultat = verifierSession(etat, "t", c.maintenant);
+    EXPECT_EQ(messageRefus(resultat), c.message) << c.nom;
+    EXPECT_EQ(etat.sessions[0]["revoquee"].get<bool>(), c.revoqueeApres) << c.nom;
+    if (c.message == "accepté") {
+      EXPECT_EQ(etat.sessions[0]["derniere_activite_ms"], c.maintenant) << c.nom;
+      EXPECT_FALSE(std::get<Json>(resultat).contains("sessions")) << c.nom;
+    }
+  }
+  EtatCollaboration etat = etatAvecCompte();
+  etat.sessions = Json::array({session("t", "c1", T0, T0 + 1000)});
+  EXPECT_EQ(messageRefus(verifierSession(etat, "", T0)), "Jeton de session manquant.");
+  EXPECT_EQ(messageRefus(verifierSession(etat, "u", T0)), "Session inconnue ou expirée.");
+  EXPECT_EQ(messageRefus(verifierSession(etat, "tt", T0)), "Session inconnue ou expirée.");
+}
+
+TEST(WifiEtat, SessionsActives) {
+  EtatCollaboration etat = etatAvecCompte();
+  etat.sessions = Json::array({session("a", "c1", T0, T0 + 10'000'000), session("b", "c1", T0 - 300'001, T0 + 10'000'000),
+                               session("c", "c1", T0, T0 + 10'000'000, true), session("d", "c1", T0, T0),
+                               session("e", "c1", T0 - 300'000, T0 + 1)});
+  const Json actives = sessionsActives(etat, T0);
+  ASSERT_EQ(actives.size(), 2u);
+  EXPECT_EQ(actives[0]["token"], "a");
+  EXPECT_EQ(actives[1]["token"], "e");
+}
+
+TEST(WifiEtat, FusionDuFichierEtat) {
+  EtatCollaboration etat;
+  etat.revision = 3;
+  etat.sessions = Json::array({session("memoire", "c1", T0, T0 + 5000)});
+  etat.appliedOpUuids = {"ancien"};
+  const Json fichier{{"revision", 40},
+                     {"applied_op_uuids", Json::array({"op1", 7, "op2"})},
+                     {"sessions", Json::array({session("vivante", "c1", T0 - 600'000, T0 + 1),
+                                               session("finie", "c1", T0, T0 + 5000, true),
+                                               session("expiree", "c1", T0, T0), "pas un objet",
+                                               {{"token", "sans-expiration"}}})}};
+  fusionnerFichierEtat(etat, fichier, T0);
+  EXPECT_EQ(etat.revision, 40u);
+  EXPECT_EQ(etat.appliedOpUuids, (std::vector<std::string>{"op1", "op2"}));
+  ASSERT_EQ(etat.sessions.size(), 1u);  // idle time is not checked at load
+  EXPECT_EQ(etat.sessions[0]["token"], "vivante");
+
+  fusionnerFichierEtat(etat, {{"revision", 2}}, T0);
+  EXPECT_EQ(etat.revision, 40u);  // the larger one stays
+  EXPECT_EQ(etat.sessions.size(), 1u);
+  fusionnerFichierEtat(etat, {{"revision", -5}, {"sessions", "x"}}, T0);
+  EXPECT_EQ(etat.revision, 40u);
+  EXPECT_EQ(contenuFichierEtat(etat).dump().substr(0, 30), R"({"applied_op_uuids":["op1","op)");
+}

@@ -1,0 +1,220 @@
+// Shared by the collaboration server tests: a server on 127.0.0.1 with a controllable clock and a
+// private data folder, and a minimal HTTP client over real sockets.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "main/commandes.hpp"
+#include "wifi/commandes_wifi.hpp"
+#include "wifi/wifi_runtime.hpp"
+
+namespace okavix::wifi::test {
+
+using Json = nlohmann::json;
+
+inline constexpr std::uint64_t kDebutHorloge = 1'767'225'600'000;  // 2026-01-01T00:00:00.000Z
+
+/** A fresh folder under the temporary directory, removed at the end. */
+struct DossierTemporaire {
+  std::filesystem::path chemin;
+  DossierTemporaire() {
+    std::random_device alea;
+    chemin = std::filesystem::temp_directory_path() / ("okavix-wifi-test-" + std::to_string(alea()) + std::to_string(alea()));
+    std::filesystem::create_directories(chemin);
+  }
+  ~DossierTemporaire() {
+    std::error_code e;
+    std::filesystem::remove_all(chemin, e);
+  }
+};
+
+/** A port that was free a moment ago on 127.0.0.1 (the server tries the next nine as well). */
+inline std::uint16_t portLibre() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t l = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+/** Loopback-only runtime with a clock the test moves by hand and its own data folder. */
+struct RuntimeTest {
+  DossierTemporaire dossier;
+  std::atomic<std::uint64_t> maintenant{kDebutHorloge};
+  WifiRuntime runtime;
+
+  RuntimeTest() {
+    runtime.options.adresseEcoute = "127.0.0.1";
+    runtime.options.chercherAdresseReseau = false;
+    runtime.horloge = [this] { return maintenant.load(); };
+    runtime.dossierDonnees = [this] { return std::optional<std::filesystem::path>(dossier.chemin); };
+  }
+
+  /** Starts through the command and returns the port it listens on. */
+  std::uint16_t demarrer(const Json& snapshot = Json::object(), std::uint16_t port = 0) {
+    const auto r = demarrerServeurWifi(runtime, port == 0 ? portLibre() : port, snapshot.dump());
+    EXPECT_TRUE(r.ok) << r.texte;
+    return Json::parse(r.texte)["port"].get<std::uint16_t>();
+  }
+
+  void publier(const Json& snapshot) {
+    const auto r = majSnapshotWifi(runtime, snapshot.dump());
+    ASSERT_TRUE(r.ok) << r.texte;
+  }
+
+  Json tirer() { return Json::parse(tirerMutationsWifi(runtime)); }
+
+  /** Runs a command through the command table, as the page and okavix-cmd do. */
+  Reponse commande(std::string_view nom, const Json& arguments = Json::object()) {
+    ContexteCommande contexte{runtime};
+    Reponse reponse;
+    appelerCommande(nom, arguments, contexte, [&](Reponse r) { reponse = std::move(r); });
+    return reponse;
+  }
+};
+
+/** A connected client socket to 127.0.0.1:port with a receive time-out, or -1. */
+inline int connecter(std::uint16_t port, int delaiMs = 5000) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  timeval t{delaiMs / 1000, static_cast<suseconds_t>((delaiMs % 1000) * 1000)};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+  return fd;
+}
+
+inline bool envoyer(int fd, std::string_view octets) {
+  while (!octets.empty()) {
+    const ssize_t n = ::send(fd, octets.data(), octets.size(), MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    octets.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+/** Everything the server sends until it closes (or the receive time-out passes). */
+inline std::string toutLire(int fd) {
+  std::string recu;
+  char bloc[65536];
+  while (true) {
+    const ssize_t n = ::recv(fd, bloc, sizeof bloc, 0);
+    if (n <= 0) break;
+    recu.append(bloc, static_cast<std::size_t>(n));
+  }
+  return recu;
+}
+
+/** Sends raw bytes on a new connection and returns the raw answer ("" when closed without one). */
+inline std::string echangeBrut(std::uint16_t port, std::string_view octets, int delaiMs = 5000) {
+  const int fd = connecter(port, delaiMs);
+  if (fd < 0) return "<connexion refusée>";
+  envoyer(fd, octets);
+  std::string recu = toutLire(fd);
+  ::close(fd);
+  return recu;
+}
+
+struct ReponseTest {
+  int code = 0;
+  std::string entete;
+  std::string corps;
+  Json json() const { return Json::parse(corps, nullptr, false); }
+};
+
+inline ReponseTest decouper(const std::string& brut) {
+  ReponseTest r;
+  const std::size_t fin = brut.find("\r\n\r\n");
+  if (brut.size() < 12 || fin == std::string::npos) return r;
+  r.code = std::stoi(brut.substr(9, 3));
+  r.entete = brut.substr(0, fin + 4);
+  r.corps = brut.substr(fin + 4);
+  return r;
+}
+
+/** One request: method, target, optional JSON body and bearer token. */
+inline ReponseTest requete(std::uint16_t port, std::string_view methode, std::string_view cible,
+                           const std::optional<Json>& corps = std::nullopt, std::string_view jeton = {},
+                           int delaiMs = 5000) {
+  std::string texte = corps ? corps->dump() : std::string();
+  std::string brut = std::string(methode) + " " + std::string(cible) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  if (!jeton.empty()) brut += "Authorization: Bearer " + std::string(jeton) + "\r\n";
+  if (corps) brut += "Content-Type: application/json\r\nContent-Length: " + std::to_string(texte.size()) + "\r\n";
+  brut += "\r\n" + texte;
+  return decouper(echangeBrut(port, brut, delaiMs));
+}
+
+/** An office with one account of each kind the tests need. PIN digests are plain markers here. */
+inline Json snapshotBureau() {
+  const auto compte = [](const char* id, const char* identifiant, const char* role, bool actif, const char* pin,
+                         const char* mdp, bool premierAcces) {
+    Json c{{"id", id},          {"identifiant", identifiant}, {"nom_complet", std::string("Nom ") + identifiant},
+           {"actif", actif},    {"premier_acces", premierAcces}, {"sel_hex", std::string("sel-") + id},
+           {"pin_hash_hex", pin}, {"mot_de_passe_hash_hex", mdp}};
+    if (role != nullptr) c["role"] = role;
+    return c;
+  };
+  return Json{
+      {"app_nom", "OKAVIX Jurivex Pro"},
+      {"app_version", "2.1.0"},
+      {"identifiant_paquet", "okavix-jurivex"},
+      {"structure", {{"nomOrganisme", "Clinique juridique du quartier"}}},
+      {"comptes",
+       Json::array({compte("c-prop", "proprio", "proprietaire", true, "pin-prop", "", false),
+                    compte("c-gest", "Gerant", "gestionnaire", true, "pin-gest", "mdp-gest", false),
+                    compte("c-oper", "awa", "operateur", true, "pin-awa", "mdp-awa", false),
+                    compte("c-lect", "lecteur1", "lecteur", true, "pin-lect", "mdp-lect", false),
+                    compte("c-sans", "sansrole", nullptr, true, "pin-sans", "mdp-sans", false),
+                    compte("c-nouv", "nouveau", "operateur", true, "pin-init", "mdp-init", true),
+                    compte("c-off", "parti", "operateur", false, "pin-off", "mdp-off", false)})},
+      {"invitations",
+       Json::array({{{"code", "111111"}, {"collaborateur_id", "c-nouv"}, {"identifiant", "nouveau"}, {"statut", "active"},
+                     {"expire_le_ms", kDebutHorloge + 900'000}},
+                    {{"code", "222222"}, {"collaborateur_id", "c-oper"}, {"statut", "consommee"}},
+                    {{"code", "333333"}, {"collaborateur_id", "c-oper"}, {"statut", "annulee"}},
+                    {{"code", "444444"}, {"collaborateur_id", "c-oper"}, {"statut", "active"},
+                     {"expire_le_ms", kDebutHorloge - 1}},
+                    {{"code", "555555"}, {"collaborateur_id", "c-inconnu"}, {"identifiant", "fantome"}, {"statut", "active"}},
+                    {{"code", "666666"}, {"collaborateur_id", "c-off"}, {"statut", "active"}},
+                    {{"code", "777777"}, {"identifiant", "AWA"}, {"statut", "active"}, {"expire_le_ms", 0}}})},
+      {"tables",
+       {{"ecoutes", Json::array({{{"id", "e1"}, {"objet", "Litige foncier"}, {"version_enregistrement", 4},
+                                  {"cree_le", "2025-12-01T10:00:00.000Z"}}})}}},
+      {"tombstones", Json::array()}};
+}
+
+/** Signs in through the API and returns the token ("" on failure). */
+inline std::string connexion(std::uint16_t port, const std::string& identifiant, const std::string& pin,
+                             const std::string& mdp) {
+  const auto r = requete(port, "POST", "/api/wifi/login",
+                         Json{{"identifiant", identifiant}, {"pin_hash_hex", pin}, {"mot_de_passe_hash_hex", mdp}});
+  EXPECT_EQ(r.code, 200) << r.corps;
+  return r.json().value("token", "");
+}
+
+}  // namespace okavix::wifi::test
