@@ -1,0 +1,122 @@
+#include "main/commandes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "wifi/wifi_runtime.hpp"
+
+using nlohmann::json;
+using namespace okavix;
+
+namespace {
+
+Reponse appeler(const std::string& nom, const json& args) {
+  static WifiRuntime wifi;
+  static ContexteCommande contexte{wifi};
+  Reponse obtenue = Reponse::echec("aucune réponse");
+  appelerCommande(nom, args, contexte, [&](Reponse r) { obtenue = std::move(r); });
+  return obtenue;
+}
+
+}  // namespace
+
+TEST(PontDeCommandes, RejetsAvantExecution) {
+  struct Cas {
+    const char* nom;
+    json args;
+    const char* message;
+  };
+  const json fichier = {{"dossierApp", "X"}, {"nomFichier", "a.txt"}, {"contenuBase64", "QUJD"}, {"ouvrirApres", false}};
+  json texteAuLieuDeBooleen = fichier;
+  texteAuLieuDeBooleen["ouvrirApres"] = "true";
+  json nombreAuLieuDeTexte = fichier;
+  nombreAuLieuDeTexte["nomFichier"] = 12;
+  json sansContenu = fichier;
+  sansContenu.erase("contenuBase64");
+  const Cas cas[] = {
+      {"Ouvrir_url_externe", {{"url", "https://wa.me/1"}}, "Commande inconnue « Ouvrir_url_externe »."},
+      {"", json::object(), "Commande inconnue «  »."},
+      {"ouvrir_url_externe", json::object(), "Argument manquant « url » pour la commande « ouvrir_url_externe »."},
+      {"ouvrir_url_externe", json::array(), "Argument manquant « url » pour la commande « ouvrir_url_externe »."},
+      {"ouvrir_url_externe", {{"url", nullptr}},
+       "Argument « url » invalide pour la commande « ouvrir_url_externe » : un texte est attendu."},
+      {"enregistrer_fichier_local", texteAuLieuDeBooleen,
+       "Argument « ouvrirApres » invalide pour la commande « enregistrer_fichier_local » : un booléen est attendu."},
+      {"enregistrer_fichier_local", nombreAuLieuDeTexte,
+       "Argument « nomFichier » invalide pour la commande « enregistrer_fichier_local » : un texte est attendu."},
+      {"enregistrer_fichier_local", sansContenu,
+       "Argument manquant « contenuBase64 » pour la commande « enregistrer_fichier_local »."},
+  };
+  for (const auto& c : cas) {
+    const Reponse r = appeler(c.nom, c.args);
+    EXPECT_FALSE(r.ok) << c.nom;
+    EXPECT_EQ(r.erreur, c.message) << c.nom;
+  }
+}
+
+TEST(PontDeCommandes, EntierSeizeBits) {
+  const Commande commande{"essai", {{"port", TypeArgument::Entier16}}, Fil::Principal, nullptr};
+  struct Cas {
+    json valeur;
+    bool accepte;
+  };
+  const Cas cas[] = {{0, true},     {47820, true}, {65535, true}, {65536, false}, {70000, false},
+                     {-1, false},   {1.5, false},  {"80", false}, {true, false},  {8080.0, true}};
+  for (const auto& c : cas) {
+    auto lus = lireArguments(commande, {{"port", c.valeur}});
+    EXPECT_EQ(lus.index() == 0, c.accepte) << c.valeur.dump();
+  }
+}
+
+TEST(PontDeCommandes, ArgumentsEnTropIgnores) {
+  const Reponse r = appeler("ouvrir_url_externe", {{"url", "https://exemple.com/"}, {"autre", 1}});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.erreur, "Seule l'ouverture volontaire de WhatsApp ou des pages officielles OKAVIX est autorisée.");
+}
+
+TEST(PontDeCommandes, TableSansDoublon) {
+  const auto& table = tableDesCommandes();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    for (std::size_t j = i + 1; j < table.size(); ++j) EXPECT_NE(table[i].nom, table[j].nom);
+  }
+}
+
+// okavix-cmd end to end: one JSON line per call, with a temporary HOME.
+TEST(OutilDeCommande, RepondUneLigneParAppel) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("okavix-cmd-test-" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  const fs::path entree = home / "entree.jsonl";
+  std::ofstream(entree)
+      << R"({"cmd":"enregistrer_fichier_local","args":{"dossierApp":"OKAVIX Jurivex Pro","nomFichier":"../../secret.txt","contenuBase64":"QUJD","ouvrirApres":false}})"
+      << "\n"
+      << R"({"cmd":"enregistrer_fichier_local","args":{"dossierApp":"","nomFichier":"b.pdf","contenuBase64":"QU JD","ouvrirApres":false}})"
+      << "\n"
+      << "pas du json\n"
+      << R"({"cmd":"inconnue","args":{}})" << "\n";
+  const std::string commande = "HOME='" + home.string() + "' '" + OKAVIX_CMD_PATH + "' < '" + entree.string() + "'";
+  std::unique_ptr<FILE, int (*)(FILE*)> tube(popen(commande.c_str(), "r"), pclose);
+  ASSERT_TRUE(tube);
+  std::string sortie;
+  std::array<char, 4096> tampon{};
+  while (std::fgets(tampon.data(), static_cast<int>(tampon.size()), tube.get())) sortie += tampon.data();
+  std::istringstream lignes(sortie);
+  std::string ligne;
+  std::vector<json> reponses;
+  while (std::getline(lignes, ligne)) reponses.push_back(json::parse(ligne));
+  ASSERT_EQ(reponses.size(), 4u) << sortie;
+  EXPECT_EQ(reponses[0]["ok"], (home / "Documents" / "OKAVIX Jurivex Pro" / "document-okavix.pdf").string());
+  EXPECT_EQ(reponses[1]["err"], "Caractère base64 invalide");
+  EXPECT_FALSE(fs::exists(home / "Documents" / "OKAVIX"));
+  EXPECT_TRUE(reponses[2].contains("err"));
+  EXPECT_EQ(reponses[3]["err"], "Commande inconnue « inconnue ».");
+  fs::remove_all(home);
+}
