@@ -38,6 +38,7 @@ import type { ValeursFormulaire } from "./types.ts";
 
 export type VueModule = "liste" | "formulaire" | "fiche";
 
+/** What the shell hands to the module screen, and the callbacks it listens to. */
 export interface ProprietesEcranModule {
   module: ModuleDefinition;
   /** The signed-in user's `identifiant`, written in the journal. */
@@ -45,12 +46,14 @@ export interface ProprietesEcranModule {
   permissions: { peutEcrire: boolean; peutSupprimer: boolean };
   /** Currency label of the organisation (its `devise`). */
   devise?: string;
-  nomOrganisme?: string;
+  /** Organisation identity; its name heads the record summary message. */
+  structure?: { nomOrganisme?: string };
   /** Training mode: only training records are shown and written. */
-  formation?: boolean;
+  modeFormation?: boolean;
   onFormulaireModifie?: (sale: boolean) => void;
-  onVueChangee?: (vue: VueModule, titre: string) => void;
-  onEntrainement?: (moduleId: string) => void;
+  onVueChange?: (vue: VueModule, titre: string) => void;
+  /** Practise on this form: the shell turns training mode on for this module. */
+  onPratiquer?: (moduleId: string) => void;
   onDonneesModifiees?: () => void;
 }
 
@@ -79,7 +82,7 @@ export function EcranModule(p: ProprietesEcranModule) {
 
 function EcranModuleInterne(p: ProprietesEcranModule) {
   const { module } = p;
-  const formation = p.formation ?? false;
+  const formation = p.modeFormation ?? false;
   const devise = p.devise ?? "FCFA";
   const { peutEcrire, peutSupprimer } = p.permissions;
   const memoire = lireMemoireVue(module.id);
@@ -171,8 +174,8 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
       : vue === "fiche"
         ? `Fiche — ${module.objetCentral}`
         : module.nom;
-  const { onVueChangee, onFormulaireModifie } = p;
-  useEffect(() => onVueChangee?.(vue, titre), [vue, titre, onVueChangee]);
+  const { onVueChange, onFormulaireModifie } = p;
+  useEffect(() => onVueChange?.(vue, titre), [vue, titre, onVueChange]);
   const sale = vue === "formulaire" && !!formulaire?.sale;
   useEffect(() => onFormulaireModifie?.(sale), [sale, onFormulaireModifie]);
 
@@ -340,7 +343,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
   }
 
   async function recapitulatif(fiche: FicheModule) {
-    setMessage(await envoyerRecapitulatif(texteRecapitulatif(module, fiche, p.nomOrganisme ?? "", devise)));
+    setMessage(await envoyerRecapitulatif(texteRecapitulatif(module, fiche, p.structure?.nomOrganisme ?? "", devise)));
   }
 
   // ----- Back action from the shell -----
@@ -404,7 +407,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
           onChange={changerChamp}
           onEnregistrer={() => void enregistrer()}
           onAnnuler={quitterVue}
-          onEntrainement={p.onEntrainement ? () => p.onEntrainement?.(module.id) : undefined}
+          onEntrainement={p.onPratiquer ? () => p.onPratiquer?.(module.id) : undefined}
         />
       )}
 

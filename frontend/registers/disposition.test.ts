@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { MODULES } from "../config/index.ts";
+import { libellesFormulaire } from "../documents/index.ts";
 import {
   colonnesMobiles,
   disposerFormulaire,
@@ -40,14 +41,42 @@ const ATTENDU: Record<string, [string, string, number, number][]> = {
   ],
 };
 
-const sansColonnes = (n: number): CompatibiliteColonnes[] =>
-  Array.from({ length: n }, () => ({ compatibleDemiColonne: false, compatibleTiersColonne: false }));
+// Form label and phone column of every field, in catalogue order (currency "FCFA").
+const LIBELLES_ET_COLONNES: Record<string, [string, string][]> = {
+  module1: [
+    ["N° fiche accueil", "half"], ["Date permanence", "half"], ["Nom de l'usager", "full"], ["Tél. ou proche", "half"],
+    ["Situation sociale", "half"], ["Problème exposé", "half"], ["Juriste d'écoute", "half"], ["Statut", "full"],
+    ["Récit résumé & premier avis légal", "full"],
+  ],
+  module2: [
+    ["N° médiation", "half"], ["Date rencontre", "half"], ["Demandeur accompagné", "full"], ["Seconde partie invitée", "full"],
+    ["Nature du litige", "full"], ["Médiateur / Parajuriste", "full"], ["Nb séances", "half"], ["Statut", "half"],
+    ["Engagements réciproques convenus", "full"],
+  ],
+  module3: [
+    ["Réf. orientation", "half"], ["Date envoi", "half"], ["Bénéficiaire référé", "full"], ["Structure partenaire", "full"],
+    ["Acte ou démarche", "full"], ["Appui timbres/frais (FCFA)", "full"], ["Statut", "full"],
+    ["Pièces préparées gratuitement", "full"],
+  ],
+  module4: [
+    ["Réf. activité", "half"], ["Date descente", "half"], ["Quartier / Marché / Village", "full"], ["Thème vulgarisé", "full"],
+    ["Juristes & Parajuristes", "full"], ["Personnes touchées", "full"], ["Guides illustrés remis", "full"], ["Statut", "full"],
+    ["Questions posées par les habitants", "full"],
+  ],
+  module5: [
+    ["N° pièce / ligne", "half"], ["Date opération", "half"], ["Bailleur / Bénéficiaire", "full"], ["Affectation", "full"],
+    ["Mode", "full"], ["Dotation / Budget (FCFA)", "full"], ["Montant exécuté (FCFA)", "full"], ["Solde disponible (FCFA)", "full"],
+    ["Statut", "full"], ["Justificatifs & impact social", "full"],
+  ],
+};
 
 describe("form layout of the catalogue", () => {
   for (const module of MODULES) {
-    it(`${module.id}: profile, row and width of every field`, () => {
-      const placements = disposerFormulaire(module.champs, sansColonnes(module.champs.length));
+    it(`${module.id}: label, profile, row, width and phone column of every field`, () => {
+      const libelles = libellesFormulaire(module.champs, "FCFA");
+      const placements = disposerFormulaire(module.champs, module.champs.map((c) => libelles[c.cle]));
       expect(placements.map((p) => [p.cle, p.profil, p.ligne + 1, p.pourcentage])).toEqual(ATTENDU[module.id]);
+      expect(placements.map((p) => [libelles[p.cle].label, p.colonneMobile])).toEqual(LIBELLES_ET_COLONNES[module.id]);
     });
   }
 });

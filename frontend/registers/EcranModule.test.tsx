@@ -1,0 +1,297 @@
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { moduleParId, type ModuleDefinition } from "../config/index.ts";
+import { db, genererExemples } from "../data/index.ts";
+import { viderBase } from "../data/test-utils.ts";
+import { EcranModule, type ProprietesEcranModule } from "./EcranModule.tsx";
+import { oublierMemoireVues } from "./memoireVues.ts";
+
+const fichiersEnregistres: { nomFichier: string; typeMime: string; contenuBase64: string; ouvrirApres?: boolean }[] = [];
+vi.mock("../native/index.ts", async (original) => ({
+  ...(await original<typeof import("../native/index.ts")>()),
+  enregistrerFichier: vi.fn(async (demande: (typeof fichiersEnregistres)[number]) => {
+    fichiersEnregistres.push(demande);
+    return { ok: true, chemin: `C:/Docs/${demande.nomFichier}`, message: `Fichier enregistré dans : C:/Docs/${demande.nomFichier}` };
+  }),
+  ouvrirWhatsApp: vi.fn(async () => ({ ok: true, lien: "", message: "" })),
+}));
+
+const module1 = moduleParId("module1")!;
+const module3 = moduleParId("module3")!;
+const module5 = moduleParId("module5")!;
+const TOUT = { peutEcrire: true, peutSupprimer: true };
+
+beforeEach(async () => {
+  await viderBase();
+  localStorage.clear();
+  oublierMemoireVues();
+  fichiersEnregistres.length = 0;
+  Object.defineProperty(window, "innerWidth", { configurable: true, value: 1280 });
+});
+afterEach(cleanup);
+
+function monter(module: ModuleDefinition, extra: Partial<ProprietesEcranModule> = {}) {
+  const rappels = { sale: vi.fn(), donnees: vi.fn(), vue: vi.fn() };
+  const vue = render(
+    <EcranModule
+      module={module}
+      identifiant="admin"
+      permissions={TOUT}
+      devise="FCFA"
+      structure={{ nomOrganisme: "Clinique juridique" }}
+      onFormulaireModifie={rappels.sale}
+      onDonneesModifiees={rappels.donnees}
+      onVueChange={rappels.vue}
+      {...extra}
+    />,
+  );
+  return { ...vue, rappels };
+}
+
+const compte = (id: string) => screen.getByTestId(`compte-${id}`).textContent;
+const lignes = (id: string) => within(screen.getByTestId(`liste-${id}`)).getAllByRole("row").slice(1);
+const bandeau = () => screen.getByTestId("message-info-module").querySelector("span")?.textContent;
+
+async function journal() {
+  return (await db.journal.orderBy("horodatage").toArray()).map((e) => `${e.action} ${e.cible} ${e.details}`);
+}
+
+describe("list, search, filter, indicators", () => {
+  it("shows the samples newest first with indicators computed over them", async () => {
+    await genererExemples("admin");
+    monter(module5);
+    await waitFor(() => expect(compte("module5")).toBe("3 éléments (exemples)"));
+    expect(lignes("module5").map((r) => r.textContent?.slice(0, 17))).toEqual([
+      "EXEMPLEFND-JVP-03",
+      "EXEMPLEFND-JVP-02",
+      "EXEMPLEFND-JVP-01",
+    ]);
+    const cartes = screen.getAllByText(/Total encaissé|Reste à recouvrer|Fonds & Caisse|Total fonds/).map((e) => e.parentElement?.textContent);
+    expect(cartes).toEqual([
+      "Total encaissé340 000 FCFA",
+      "Reste à recouvrer145 000 FCFA",
+      "Fonds & Caisse (Justifié sur pièces)1",
+      "Total fonds & caisse3",
+    ]);
+  });
+
+  it("searches without accents or case, filters by status and resets filters", async () => {
+    await genererExemples("admin");
+    monter(module1);
+    await waitFor(() => expect(compte("module1")).toBe("3 éléments (exemples)"));
+    await userEvent.type(screen.getByTestId("recherche-module1"), "NDZALE");
+    expect(compte("module1")).toBe("1 élément (exemples)");
+    await userEvent.clear(screen.getByTestId("recherche-module1"));
+    await userEvent.selectOptions(screen.getByTestId("filtre-module1"), "Résolu");
+    expect(screen.getByText("Aucun résultat ne correspond à votre recherche ou à vos filtres.")).toBeTruthy();
+    expect(compte("module1")).toBe("0 élément");
+    await userEvent.click(screen.getByRole("button", { name: "Effacer les filtres" }));
+    expect(compte("module1")).toBe("3 éléments (exemples)");
+  });
+
+  it("sorts by a header click, flips on a second click, and remembers the view per module", async () => {
+    await genererExemples("admin");
+    const { unmount } = monter(module5);
+    await waitFor(() => expect(lignes("module5")).toHaveLength(3));
+    const entete = () => screen.getByRole("button", { name: /^Montant exécuté/ });
+    await userEvent.click(entete());
+    expect(entete().textContent).toBe("Montant exécuté [A-Z]");
+    expect(lignes("module5").map((r) => r.textContent?.match(/FND-JVP-0\d/)?.[0])).toEqual(["FND-JVP-02", "FND-JVP-03", "FND-JVP-01"]);
+    await userEvent.click(entete());
+    expect(entete().textContent).toBe("Montant exécuté [Z-A]");
+    await userEvent.type(screen.getByTestId("recherche-module5"), "fnd");
+    unmount();
+    monter(module5);
+    await waitFor(() => expect(lignes("module5")).toHaveLength(3));
+    expect((screen.getByTestId("recherche-module5") as HTMLInputElement).value).toBe("fnd");
+    expect(entete().textContent).toBe("Montant exécuté [Z-A]");
+  });
+
+  it("shows the narrow list with short headers, short statuses and a total row", async () => {
+    Object.defineProperty(window, "innerWidth", { configurable: true, value: 390 });
+    await genererExemples("admin");
+    monter(module5);
+    await waitFor(() => expect(lignes("module5").length).toBeGreaterThan(0));
+    const tableau = screen.getByTestId("liste-module5");
+    expect(within(tableau).getAllByRole("columnheader").map((h) => h.textContent)).toEqual(["Réf.", "Date ▼", "Dotation", ""]);
+    expect(screen.getByTestId("ligne-totaux-module5").textContent).toBe("Total (3)485 000 FCFA");
+    await userEvent.click(screen.getAllByTestId("btn-actions-ligne-module5")[0]);
+    expect(screen.getByRole("dialog", { name: "Actions — FND-JVP-03" })).toBeTruthy();
+    act(() => {
+      window.dispatchEvent(new Event("okavix-back-module", { cancelable: true }));
+    });
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+});
+
+describe("record form", () => {
+  it("offers defaults, keeps the draft after abandoning, and shows it again on +", async () => {
+    const { rappels } = monter(module1);
+    await waitFor(() => screen.getByText(`Aucun élément enregistré dans ${module1.nom}.`));
+    await userEvent.click(screen.getByTestId("ajouter-module1"));
+    const code = (screen.getByTestId("champ-code_dossier") as HTMLInputElement).value;
+    expect(code).toMatch(/^DOS-\d{4}-\d{4}$/);
+    expect((screen.getByTestId("champ-profil_usager") as HTMLSelectElement).value).toBe("Veuve / Mère isolée");
+    expect((screen.getByTestId("champ-domaine_droit") as HTMLSelectElement).value).toBe("État civil & Naissance");
+    expect((screen.getByTestId("champ-statut") as HTMLSelectElement).value).toBe("Conseil délivré");
+    expect((screen.getByTestId("champ-date_accueil") as HTMLInputElement).value).toMatch(/^\d{2}\/\d{2}\/\d{4}$/);
+    await userEvent.type(screen.getByTestId("champ-beneficiaire_nom"), "Mme Awa");
+    expect(rappels.sale).toHaveBeenLastCalledWith(true);
+    await userEvent.click(screen.getByTestId("btn-fermer-vue-module"));
+    expect(screen.getByTestId("modal-protection-saisie")).toBeTruthy();
+    await userEvent.click(screen.getByTestId("btn-abandonner-saisie"));
+    expect(rappels.sale).toHaveBeenLastCalledWith(false);
+    await userEvent.click(screen.getByTestId("ajouter-module1"));
+    expect((screen.getByTestId("champ-beneficiaire_nom") as HTMLInputElement).value).toBe("Mme Awa");
+    expect((screen.getByTestId("champ-code_dossier") as HTMLInputElement).value).toBe(code);
+  });
+
+  it("validates required, date and negative amounts, then saves and journals the creation", async () => {
+    monter(module3);
+    await waitFor(() => screen.getByTestId("ajouter-module3"));
+    await userEvent.click(screen.getByTestId("ajouter-module3"));
+    await userEvent.clear(screen.getByTestId("champ-date_orientation"));
+    await userEvent.type(screen.getByTestId("champ-appui_frais_timbres"), "-500");
+    await userEvent.click(screen.getByTestId("bouton-enregistrer"));
+    // The date input's own required message wins over the form's; no format message.
+    expect(screen.getByTestId("erreur-date-date_orientation").textContent).toBe("La date est obligatoire (format JJ/MM/AAAA).");
+    expect(screen.getByText("Le champ « Appui timbres/frais » ne peut pas être négatif.")).toBeTruthy();
+    expect(screen.getByText("Le champ « Bénéficiaire référé » est obligatoire.")).toBeTruthy();
+    expect(await db.tableModule(module3.table).count()).toBe(0);
+
+    const montant = screen.getByTestId("champ-appui_frais_timbres") as HTMLInputElement;
+    await userEvent.clear(montant);
+    await userEvent.type(montant, "12 500");
+    fireEvent.blur(montant);
+    expect(montant.value).toBe("12 500");
+    await userEvent.type(screen.getByTestId("champ-date_orientation"), "15062026");
+    await userEvent.type(screen.getByTestId("champ-beneficiaire_nom"), "M. Prosper");
+    await userEvent.type(screen.getByTestId("champ-objet_demarche"), "Requête");
+    await userEvent.click(screen.getByTestId("bouton-enregistrer"));
+    await waitFor(() => expect(bandeau()).toContain("Enregistrement créé avec succès."));
+    const [fiche] = await db.tableModule(module3.table).toArray();
+    expect(fiche).toMatchObject({ appui_frais_timbres: 12500, date_orientation: "15/06/2026", est_exemple: false, version_enregistrement: 1 });
+    expect(await journal()).toEqual([`CREATION ${module3.table}:${fiche.id} version=1`]);
+    expect(compte("module3")).toBe("1 élément");
+    expect(localStorage.getItem("okavix-draft-module3-op")).toBeNull();
+  });
+
+  it("recomputes the balance at once and never below zero", async () => {
+    monter(module5);
+    await waitFor(() => screen.getByTestId("ajouter-module5"));
+    await userEvent.click(screen.getByTestId("ajouter-module5"));
+    await userEvent.type(screen.getByTestId("champ-montant_attendu"), "1000");
+    await userEvent.type(screen.getByTestId("champ-montant_verse"), "400");
+    expect((screen.getByTestId("champ-reste_a_payer") as HTMLInputElement).value).toBe("600 FCFA");
+    await userEvent.type(screen.getByTestId("champ-montant_verse"), "0");
+    expect((screen.getByTestId("champ-reste_a_payer") as HTMLInputElement).value).toBe("0 FCFA");
+  });
+
+  it("edits a sample into a real record and returns to the list", async () => {
+    await genererExemples("admin");
+    monter(module1);
+    await waitFor(() => expect(lignes("module1")).toHaveLength(3));
+    await userEvent.click(screen.getAllByTestId("modifier-ligne-module1")[0]);
+    expect(screen.getByRole("heading", { name: /Modifier — Dossier d'accueil/ })).toBeTruthy();
+    await userEvent.type(screen.getByTestId("champ-juriste_referent"), " bis");
+    await userEvent.click(screen.getByRole("button", { name: "Mettre à jour" }));
+    await waitFor(() => expect(bandeau()).toContain("Modifications enregistrées."));
+    const fiche = await db.tableModule(module1.table).get("ex-module1-3");
+    expect(fiche).toMatchObject({ est_exemple: false, version_enregistrement: 2, juriste_referent: "Juriste Firmin Ibalou bis" });
+    expect(compte("module1")).toBe("3 éléments");
+  });
+});
+
+describe("sheet, deletion and roles", () => {
+  it("deletes a selection in one journal entry and the sheet's record from the sheet", async () => {
+    await genererExemples("admin");
+    monter(module1);
+    await waitFor(() => expect(lignes("module1")).toHaveLength(3));
+    const cases = screen.getAllByRole("checkbox", { name: /^Sélectionner/ });
+    await userEvent.click(cases[0]);
+    await userEvent.click(cases[1]);
+    await userEvent.click(screen.getByRole("button", { name: "Supprimer (2)" }));
+    expect(screen.getByText(/Voulez-vous supprimer définitivement 2 élément\(s\) sélectionné\(s\) \?/)).toBeTruthy();
+    await userEvent.click(screen.getByTestId("confirmer-suppression"));
+    await waitFor(() => expect(bandeau()).toContain("2 élément(s) supprimé(s) définitivement."));
+    expect(lignes("module1")).toHaveLength(1);
+
+    await userEvent.click(screen.getByRole("button", { name: "Ouvrir" }));
+    expect(screen.getByTestId("fiche-module1").textContent).toContain("Fiche Dossier d'accueil — PER-JVP-2026-01");
+    await userEvent.click(screen.getByTestId("supprimer-fiche-module1"));
+    expect(screen.getByText(/cette fiche \(Dossier d'accueil\)/)).toBeTruthy();
+    await userEvent.click(screen.getByTestId("confirmer-suppression"));
+    await waitFor(() => expect(screen.queryByTestId("fiche-module1")).toBeNull());
+    expect(await screen.findByText(`Aucun élément enregistré dans ${module1.nom}.`)).toBeTruthy();
+    expect((await journal()).slice(1)).toEqual([
+      `SUPPRESSION_GROUPEE ${module1.table} nb=2`,
+      `SUPPRESSION_GROUPEE ${module1.table} nb=1`,
+    ]);
+  });
+
+  it("a reader sees no write control and its count ends with Lecture seule", async () => {
+    await genererExemples("admin");
+    monter(module1, { permissions: { peutEcrire: false, peutSupprimer: false } });
+    await waitFor(() => expect(compte("module1")).toBe("3 éléments (exemples) · Lecture seule"));
+    expect(screen.queryByTestId("ajouter-module1")).toBeNull();
+    expect(screen.queryByTestId("csv-import-module1")).toBeNull();
+    expect(screen.queryAllByTestId("modifier-ligne-module1")).toHaveLength(0);
+    await userEvent.click(screen.getAllByRole("checkbox", { name: /^Sélectionner/ })[0]);
+    expect(screen.queryByRole("button", { name: /^Supprimer/ })).toBeNull();
+    await userEvent.click(screen.getAllByRole("button", { name: "Ouvrir" })[0]);
+    expect(screen.queryByTestId("modifier-fiche-module1")).toBeNull();
+    expect(screen.queryByTestId("supprimer-fiche-module1")).toBeNull();
+    expect(screen.getByTestId("whatsapp-module1")).toBeTruthy();
+  });
+});
+
+describe("CSV exchange", () => {
+  it("exports the shown list through the file save routine and imports it back as new records", async () => {
+    await genererExemples("admin");
+    monter(module5);
+    await waitFor(() => expect(lignes("module5")).toHaveLength(3));
+    await userEvent.click(screen.getByTestId("csv-export-module5"));
+    await waitFor(() => expect(bandeau()).toMatch(/^3 ligne\(s\) CSV exportée\(s\)\. Fichier enregistré dans : C:\/Docs\/module5-\d{2}-\d{2}-\d{4}\.csv$/));
+    const [demande] = fichiersEnregistres;
+    expect(demande.typeMime).toBe("text/csv;charset=utf-8");
+    expect(demande.ouvrirApres).toBe(false);
+    const octets = Uint8Array.from(atob(demande.contenuBase64), (c) => c.charCodeAt(0));
+    const texte = new TextDecoder("utf-8", { ignoreBOM: true }).decode(octets);
+    const lignesCsv = texte.slice(1).split("\r\n");
+    expect(texte.charCodeAt(0)).toBe(0xfeff);
+    expect(lignesCsv[0]).toBe(
+      "N° pièce / ligne;Date opération;Bailleur / Bénéficiaire;Affectation;Mode;Dotation / Budget;Montant exécuté;Solde disponible;Statut;Justificatifs & impact social",
+    );
+    expect(lignesCsv.slice(1).map((l) => l.split(";")[0])).toEqual(["FND-JVP-03", "FND-JVP-02", "FND-JVP-01"]);
+    expect(lignesCsv[3]).toBe(
+      "FND-JVP-01;25/11/2026;Programme Accès au Droit Pour Tous;Fonds timbres état civil;Virement projet;300000;185000;115000;En cours d'exécution;37 actes de naissance d'enfants démunis financés sur reçus de mairie.",
+    );
+
+    const entree = screen.getByTestId("csv-import-module5") as HTMLInputElement;
+    await userEvent.upload(entree, new File([texte], "module5.csv", { type: "text/csv" }));
+    await waitFor(() => expect(bandeau()).toBe("3 ligne(s) importée(s) depuis le fichier CSV."));
+    expect(entree.value).toBe("");
+    const toutes = await db.tableModule(module5.table).toArray();
+    expect(toutes).toHaveLength(6);
+    const importees = toutes.filter((f) => !f.id.startsWith("ex-"));
+    expect(importees.map((f) => f.reste_a_payer).sort()).toEqual([0, 115000, 30000]);
+    expect(importees.every((f) => f.est_exemple === false)).toBe(true);
+    expect(compte("module5")).toBe("6 éléments");
+    expect((await journal()).filter((l) => l.startsWith("CREATION"))).toHaveLength(3);
+  });
+
+  it("imports amounts with spaces and commas, generates codes and dates, refuses empty files", async () => {
+    monter(module5);
+    await waitFor(() => screen.getByTestId("csv-import-module5"));
+    const entree = screen.getByTestId("csv-import-module5") as HTMLInputElement;
+    await userEvent.upload(entree, new File(["montant_attendu,montant_verse\n\"12 500,50\",abc\n"], "a.csv"));
+    await waitFor(() => expect(bandeau()).toBe("1 ligne(s) importée(s) depuis le fichier CSV."));
+    const [fiche] = await db.tableModule(module5.table).toArray();
+    expect(fiche).toMatchObject({ montant_attendu: 12500.5, montant_verse: 0, reste_a_payer: 12500.5 });
+    expect(fiche.code_ligne).toMatch(/^FON-\d{4}-\d{4}$/);
+    expect(fiche.date_operation).toMatch(/^\d{2}\/\d{2}\/\d{4}$/);
+    await userEvent.upload(entree, new File(["code_ligne\n"], "b.csv"));
+    await waitFor(() => expect(bandeau()).toBe("Le fichier CSV ne contient aucune donnée à importer."));
+  });
+});
