@@ -1,6 +1,193 @@
-import { BUILD } from "../config/build";
+/**
+ * Root component: runs the start-up sequence, then shows exactly one of the set-up assistant,
+ * the sign-in screen or the main interface, and owns the session, the theme and the lock.
+ */
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { APPLICATION, MODULES } from "../config/index.ts";
+import { supportNatif, etatServeurWifi, type StatutServeurWifi } from "../native/index.ts";
+import { AssistantInstallation } from "../access/AssistantInstallation.tsx";
+import { EcranConnexion } from "../access/EcranConnexion.tsx";
+import type { Compte } from "../access/compte.ts";
+import { permissionsDuRole } from "../access/roles.ts";
+import { ecrireSession, effacerSession, lireSession } from "../access/session.ts";
+import { appliquerAffichage, lireAffichage } from "./affichageFormulaire.ts";
+import { installerGardeHistorique } from "./gardeHistorique.ts";
+import { InterfacePrincipale, type ProprietesEcranModule } from "./InterfacePrincipale.tsx";
+import { servicesLocaux, type ComptesParModule, type ServicesCoquille } from "./services.ts";
+import { fusionnerStructure, type Structure } from "./structure.ts";
+import { appliquerTheme, lireTheme, type Theme } from "./theme.ts";
+import { useClavierVirtuel, useDisposition } from "./useAppareil.ts";
+import { useVerrouillageAutomatique } from "./useVerrouillageAutomatique.ts";
 
-/** Root component; the full shell replaces this loading view. */
-export function App() {
-  return <div className="okavix-chargement">Chargement de {BUILD.application.nom}...</div>;
+export const RAISON_DEMARRAGE = "Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.";
+export const RAISON_MANUELLE = "Session verrouillée manuellement.";
+
+interface Props {
+  services?: ServicesCoquille;
+  rendreModule?: (proprietes: ProprietesEcranModule) => ReactNode;
+  /** Credential digest; tests pass a cheap one. */
+  deriver?: (secret: string, selHex: string) => Promise<string>;
+}
+
+interface EtatSession {
+  pret: boolean;
+  erreur: string;
+  comptes: Compte[];
+  compteCourant: Compte | null;
+  verrouille: boolean;
+  raison: string;
+}
+
+export function App({ services = servicesLocaux, rendreModule, deriver }: Props) {
+  const disposition = useDisposition();
+  const telephone = disposition === "telephone";
+  const clavierOuvert = useClavierVirtuel();
+  const [session, setSession] = useState<EtatSession>({ pret: false, erreur: "", comptes: [], compteCourant: null, verrouille: false, raison: "" });
+  const [theme, setTheme] = useState<Theme>(() => lireTheme());
+  const [structure, setStructure] = useState<Structure>(() => fusionnerStructure(null));
+  const [comptesModules, setComptesModules] = useState<ComptesParModule>({});
+  const [modeFormation, setModeFormation] = useState(false);
+  const [, setInvitations] = useState<unknown[]>([]);
+  const [, setServeurWifi] = useState<StatutServeurWifi | null>(null);
+  const demarre = useRef(false);
+
+  const rafraichirComptes = useCallback(() => {
+    services.compterFiches().then(setComptesModules, () => undefined);
+  }, [services]);
+
+  // Start-up sequence (once).
+  useEffect(() => {
+    if (demarre.current) return;
+    demarre.current = true;
+    const theme = lireTheme();
+    appliquerTheme(theme);
+    setTheme(theme);
+    (async () => {
+      const comptes = await services.chargerComptes();
+      let compteCourant: Compte | null = null;
+      let verrouille = false;
+      let raison = "";
+      if (comptes.length > 0) {
+        const marque = lireSession();
+        const enSession = comptes.find((c) => c.id === marque && c.actif);
+        compteCourant = enSession ?? comptes[0];
+        if (!enSession) {
+          verrouille = true;
+          raison = RAISON_DEMARRAGE;
+        }
+      }
+      setStructure(await services.chargerStructure());
+      setInvitations(await services.chargerInvitations());
+      if (supportNatif()) setServeurWifi(await etatServeurWifi());
+      setComptesModules(await services.compterFiches());
+      setSession({ pret: true, erreur: "", comptes, compteCourant, verrouille, raison });
+    })().catch((cause: unknown) => {
+      setSession((s) => ({ ...s, erreur: `Impossible d'ouvrir les données locales : ${cause instanceof Error ? cause.message : String(cause)}` }));
+    });
+  }, [services]);
+
+  useEffect(() => installerGardeHistorique(), []);
+
+  const compteId = session.compteCourant?.id ?? null;
+
+  // A new current account brings its own theme and form display preferences.
+  useEffect(() => {
+    if (!compteId) return;
+    setTheme(lireTheme(compteId));
+  }, [compteId]);
+
+  useEffect(() => {
+    appliquerTheme(theme, compteId);
+  }, [theme, compteId, session.verrouille]);
+
+  useEffect(() => {
+    appliquerAffichage(lireAffichage(telephone, compteId), telephone, compteId);
+  }, [telephone, compteId]);
+
+  const verrouiller = useCallback((raison: string) => {
+    effacerSession();
+    setSession((s) => ({ ...s, verrouille: true, raison }));
+  }, []);
+
+  const actif = session.pret && session.compteCourant !== null && !session.verrouille;
+  useVerrouillageAutomatique(actif, verrouiller);
+
+  const permissions = useMemo(() => permissionsDuRole(session.compteCourant?.role), [session.compteCourant?.role]);
+
+  const ouvrirSession = (compte: Compte) => {
+    ecrireSession(compte.id);
+    setSession((s) => ({ ...s, compteCourant: compte, verrouille: false, raison: "" }));
+    rafraichirComptes();
+  };
+
+  if (!session.pret) {
+    return (
+      <div className="okavix-chargement" data-testid="chargement">
+        <span>Chargement de {APPLICATION.nom}...</span>
+        {session.erreur && (
+          <p className="okavix-message-erreur" role="alert">
+            {session.erreur}
+          </p>
+        )}
+      </div>
+    );
+  }
+
+  if (session.comptes.length === 0) {
+    return (
+      <AssistantInstallation
+        deriver={deriver}
+        creer={services.creerProprietaire}
+        onTermine={(compte, identite) => {
+          setStructure(fusionnerStructure(identite));
+          setSession((s) => ({ ...s, comptes: [compte] }));
+          ouvrirSession(compte);
+        }}
+      />
+    );
+  }
+
+  if (session.verrouille || !session.compteCourant) {
+    return (
+      <EcranConnexion
+        comptes={session.comptes}
+        raison={session.raison}
+        deriver={deriver}
+        onConnexion={ouvrirSession}
+      />
+    );
+  }
+
+  const compte = session.compteCourant;
+  const genererExemples = services.genererExemples;
+  return (
+    <InterfacePrincipale
+      modules={MODULES}
+      compte={compte}
+      permissions={permissions}
+      collaborateur={false}
+      structure={structure}
+      comptes={comptesModules}
+      theme={theme}
+      disposition={disposition}
+      clavierOuvert={clavierOuvert}
+      modeFormation={modeFormation}
+      rendreModule={rendreModule}
+      genererExemples={
+        genererExemples
+          ? async () => {
+              await genererExemples(compte.identifiant);
+              rafraichirComptes();
+            }
+          : undefined
+      }
+      onRafraichirComptes={rafraichirComptes}
+      onTheme={() => setTheme((t) => (t === "clair" ? "sombre" : "clair"))}
+      onVerrouiller={() => {
+        appliquerTheme(theme, compte.id);
+        verrouiller(RAISON_MANUELLE);
+      }}
+      onModeFormation={setModeFormation}
+    />
+  );
 }

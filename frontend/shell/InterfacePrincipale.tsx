@@ -1,0 +1,289 @@
+/**
+ * The main interface: header, drawers, side bar, context bar, bottom bar and the current screen.
+ * It owns the navigation state and the back action.
+ */
+import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import type { ModuleDefinition } from "../config/index.ts";
+import type { Compte } from "../access/compte.ts";
+import type { Permissions } from "../access/roles.ts";
+import { APropos } from "./APropos.tsx";
+import { BarreContextuelle } from "./BarreContextuelle.tsx";
+import { BarreInferieure } from "./BarreInferieure.tsx";
+import { BarreLaterale } from "./BarreLaterale.tsx";
+import { EcranProvisoire } from "./EcranProvisoire.tsx";
+import { Entete } from "./Entete.tsx";
+import { ModaleProtectionSaisie } from "./ModaleProtectionSaisie.tsx";
+import { PanneauMenu } from "./PanneauMenu.tsx";
+import { TableauDeBord } from "./TableauDeBord.tsx";
+import type { Disposition } from "./appareil.ts";
+import { menuInferieur, menuLateral, menuModules, menuPlus, type EntreeMenu } from "./menus.ts";
+import {
+  basculerTiroirModules,
+  basculerTiroirPlus,
+  continuerSaisie,
+  depiler,
+  ecranAutorise,
+  etatInitial,
+  fermerTiroirs,
+  MODELE_NAVIGATION,
+  naviguer,
+  quitterSansEnregistrer,
+  type ContexteNavigation,
+  type Ecran,
+  type EtatNavigation,
+  type Navigation,
+} from "./navigation.ts";
+import type { ComptesParModule } from "./services.ts";
+import type { Structure } from "./structure.ts";
+import type { Theme } from "./theme.ts";
+
+/** What the module screen receives from the shell and reports back. */
+export interface ProprietesEcranModule {
+  module: ModuleDefinition;
+  identifiant: string;
+  role: string;
+  permissions: Permissions;
+  devise: string;
+  structure: Structure;
+  modeFormation: boolean;
+  onFormulaireModifie(modifie: boolean): void;
+  onVueChange(vue: string, titre: string): void;
+  onDonneesModifiees(): void;
+  onPratiquer(moduleId: string): void;
+}
+
+interface Props {
+  modules: readonly ModuleDefinition[];
+  compte: Compte;
+  permissions: Permissions;
+  collaborateur: boolean;
+  structure: Structure;
+  comptes: ComptesParModule;
+  theme: Theme;
+  disposition: Disposition;
+  clavierOuvert: boolean;
+  modeFormation: boolean;
+  rendreModule?: (proprietes: ProprietesEcranModule) => ReactNode;
+  genererExemples?: () => Promise<unknown>;
+  onRafraichirComptes(): void;
+  onTheme(): void;
+  onVerrouiller(): void;
+  onModeFormation(actif: boolean): void;
+}
+
+declare global {
+  interface Window {
+    __okavixBackHandled?: boolean;
+  }
+}
+
+/** The calendar pop-over of date fields, when one is open. */
+const calendrierOuvert = () => document.querySelector('[data-testid^="calendrier-popover-"]') !== null;
+
+export function InterfacePrincipale(props: Props) {
+  const { modules, compte, permissions, collaborateur, disposition } = props;
+  const [etat, setEtat] = useState<EtatNavigation>(() => etatInitial(modules[0]?.id ?? ""));
+  const [barreRepliee, setBarreRepliee] = useState(false);
+  const etatCourant = useRef(etat);
+  etatCourant.current = etat;
+
+  const contexte = useMemo<ContexteNavigation>(() => ({ permissions, collaborateur }), [permissions, collaborateur]);
+  const contexteCourant = useRef(contexte);
+  contexteCourant.current = contexte;
+
+  const allerA = useCallback((navigation: Navigation) => setEtat((e) => naviguer(e, navigation, contexteCourant.current)), []);
+
+  const retourArriere = useCallback(() => {
+    window.__okavixBackHandled = true;
+    const visionneuse = new Event("okavix-back-viewer", { cancelable: true });
+    window.dispatchEvent(visionneuse);
+    if (visionneuse.defaultPrevented) return;
+    if (calendrierOuvert()) {
+      window.dispatchEvent(new Event("okavix-back-cal"));
+      return;
+    }
+    const courant = etatCourant.current;
+    if (courant.navigationEnAttente) {
+      setEtat(continuerSaisie);
+      return;
+    }
+    if (courant.tiroirModules || courant.tiroirPlus) {
+      setEtat(fermerTiroirs);
+      return;
+    }
+    const module = new Event("okavix-back-module", { cancelable: true });
+    window.dispatchEvent(module);
+    if (module.defaultPrevented) return;
+    setEtat(depiler);
+  }, []);
+
+  useEffect(() => {
+    window.addEventListener("okavix-back", retourArriere);
+    return () => window.removeEventListener("okavix-back", retourArriere);
+  }, [retourArriere]);
+
+  // After every move: back to the top, and fresh counts on the dashboard.
+  const rafraichir = useRef(props.onRafraichirComptes);
+  rafraichir.current = props.onRafraichirComptes;
+  useEffect(() => {
+    if (etat.deplacements === 0) return;
+    window.scrollTo?.({ top: 0 });
+    if (etat.ecran === "accueil") rafraichir.current();
+  }, [etat.deplacements, etat.ecran]);
+
+  const contexteMenus = { modules, permissions, collaborateur, themeSombre: props.theme === "sombre" };
+
+  const choisir = (entree: EntreeMenu) => {
+    const action = entree.action;
+    if (action.type === "theme") {
+      props.onTheme();
+      setEtat(fermerTiroirs);
+    } else if (action.type === "verrouiller") {
+      setEtat(fermerTiroirs);
+      props.onVerrouiller();
+    } else if (action.type === "plus") {
+      setEtat(basculerTiroirPlus);
+    } else {
+      allerA(action);
+    }
+  };
+
+  const modele = MODELE_NAVIGATION[etat.ecran];
+  const telephone = disposition === "telephone";
+  const barreInferieureVisible =
+    telephone && modele.afficherBarreInferieure && !(etat.ecran === "module" && etat.sousVue !== "liste") && !props.clavierOuvert;
+
+  const moduleCourant = modules.find((m) => m.id === etat.moduleId) ?? modules[0];
+
+  const ecranCourant = (ecran: Ecran): ReactNode => {
+    switch (ecran) {
+      case "accueil":
+        return (
+          <TableauDeBord
+            modules={modules}
+            structure={props.structure}
+            compte={compte}
+            permissions={permissions}
+            telephone={telephone}
+            collaborateur={collaborateur}
+            comptes={props.comptes}
+            genererExemples={props.genererExemples}
+            onOuvrirModule={(moduleId) => allerA({ type: "module", moduleId })}
+            onGuide={() => allerA({ type: "ecran", ecran: "aide" })}
+          />
+        );
+      case "module":
+        if (!moduleCourant) return null;
+        return props.rendreModule ? (
+          props.rendreModule({
+            module: moduleCourant,
+            identifiant: compte.identifiant,
+            role: String(compte.role),
+            permissions,
+            devise: props.structure.devise,
+            structure: props.structure,
+            modeFormation: props.modeFormation,
+            onFormulaireModifie: (modifie) => setEtat((e) => (e.formulaireModifie === modifie ? e : { ...e, formulaireModifie: modifie })),
+            onVueChange: (vue) => setEtat((e) => (e.sousVue === vue ? e : { ...e, sousVue: vue })),
+            onDonneesModifiees: props.onRafraichirComptes,
+            onPratiquer: (moduleId) => {
+              props.onModeFormation(true);
+              setEtat((e) => ({ ...e, moduleId }));
+            },
+          })
+        ) : (
+          <EcranProvisoire ecran="module" titre={moduleCourant.nom} />
+        );
+      case "apropos":
+        return <APropos collaborateur={collaborateur} onMisesAJour={() => allerA({ type: "ecran", ecran: "mises_a_jour" })} />;
+      default:
+        // Guarded screens render only while the role allows them.
+        return ecranAutorise(ecran, contexte) ? <EcranProvisoire ecran={ecran} titre={MODELE_NAVIGATION[ecran].titreDefaut} /> : null;
+    }
+  };
+
+  const classesShell = ["okavix-shell", `okavix-disposition-${disposition}`, barreRepliee ? "okavix-sidebar-masquee" : "", barreInferieureVisible ? "okavix-avec-bottom-nav" : ""]
+    .filter(Boolean)
+    .join(" ");
+
+  return (
+    <div className={classesShell} data-testid="interface-principale" data-ecran={etat.ecran}>
+      {props.modeFormation && (
+        <div className="okavix-banniere okavix-banniere-formation okavix-no-print" role="status" data-testid="banniere-formation">
+          <span>Mode formation — Données fictives isolées</span>
+          <button type="button" className="okavix-btn" onClick={() => props.onModeFormation(false)}>
+            Revenir au mode opérationnel
+          </button>
+        </div>
+      )}
+      <Entete
+        disposition={disposition}
+        afficherRetour={etat.ecran !== "accueil"}
+        barreLateraleRepliee={barreRepliee}
+        tiroirModulesOuvert={etat.tiroirModules}
+        theme={props.theme}
+        afficherParametres={permissions.peutGererParametres && !collaborateur}
+        collaborateur={collaborateur}
+        identifiant={compte.identifiant}
+        onRetour={() => {
+          window.__okavixBackHandled = false;
+          window.dispatchEvent(new Event("okavix-back"));
+        }}
+        onMenu={() => setEtat(basculerTiroirModules)}
+        onBasculerBarreLaterale={() => setBarreRepliee((r) => !r)}
+        onTheme={props.onTheme}
+        onParametres={() => allerA({ type: "ecran", ecran: "parametres" })}
+        onVerrouiller={props.onVerrouiller}
+      />
+      {etat.tiroirModules && (
+        <PanneauMenu
+          cote="modules"
+          titre="Modules"
+          etiquette="Menu principal"
+          sections={menuModules(contexteMenus)}
+          ecran={etat.ecran}
+          moduleId={etat.moduleId}
+          onChoisir={choisir}
+          onFermer={() => setEtat(fermerTiroirs)}
+        />
+      )}
+      <div className="okavix-layout">
+        {!telephone && !(disposition === "bureau" && barreRepliee) && (
+          <BarreLaterale entrees={menuLateral(contexteMenus)} disposition={disposition} ecran={etat.ecran} moduleId={etat.moduleId} onChoisir={choisir} />
+        )}
+        <main className="okavix-main">
+          {modele.afficherBarreContextuelle && (
+            <BarreContextuelle
+              titre={modele.titreDefaut}
+              afficherAccueil={modele.afficherBoutonAccueil}
+              onRetour={retourArriere}
+              onAccueil={() => allerA({ type: "ecran", ecran: "accueil", reinitialiser: true })}
+            />
+          )}
+          {ecranCourant(etat.ecran)}
+        </main>
+      </div>
+      {etat.tiroirPlus && (
+        <PanneauMenu
+          cote="plus"
+          titre="Plus"
+          etiquette="Menu Plus"
+          sections={menuPlus(contexteMenus)}
+          ecran={etat.ecran}
+          moduleId={etat.moduleId}
+          onChoisir={choisir}
+          onFermer={() => setEtat(fermerTiroirs)}
+        />
+      )}
+      {barreInferieureVisible && (
+        <BarreInferieure entrees={menuInferieur(contexteMenus)} ecran={etat.ecran} moduleId={etat.moduleId} plusOuvert={etat.tiroirPlus} onChoisir={choisir} />
+      )}
+      {etat.navigationEnAttente && (
+        <ModaleProtectionSaisie
+          onContinuer={() => setEtat(continuerSaisie)}
+          onQuitter={() => setEtat((e) => quitterSansEnregistrer(e, contexteCourant.current))}
+        />
+      )}
+    </div>
+  );
+}

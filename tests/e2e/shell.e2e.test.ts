@@ -1,0 +1,364 @@
+// Owner flows through the application shell: set-up, session, sign-in, locks, back action, roles,
+// themes and the phone layout, in the real desktop window and in Chromium.
+import { pbkdf2Sync, randomBytes, randomUUID } from "node:crypto";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import {
+  attendrePage,
+  capturer,
+  demarrerBureau,
+  demarrerChromium,
+  homeTemporaire,
+  servirDist,
+  toutArreter,
+  type Navigateur,
+  type SessionBureau,
+} from "./harness.ts";
+
+const PIN = "246810";
+const MAUVAIS_PIN = "135799";
+
+afterAll(toutArreter);
+
+const el = (nav: Navigateur, id: string) => nav.$(`[data-testid="${id}"]`);
+
+async function texte(nav: Navigateur, id: string, delai = 20000): Promise<string> {
+  const element = await el(nav, id);
+  await element.waitForDisplayed({ timeout: delai });
+  return element.getText();
+}
+
+async function present(nav: Navigateur, id: string): Promise<boolean> {
+  return nav.execute((i: string) => document.querySelector(`[data-testid="${i}"]`) !== null, id);
+}
+
+async function cliquer(nav: Navigateur, id: string): Promise<void> {
+  const element = await el(nav, id);
+  await element.waitForClickable({ timeout: 20000 });
+  await element.click();
+}
+
+async function attendreAccueil(nav: Navigateur): Promise<string> {
+  await nav.waitUntil(async () => present(nav, "ecran-accueil"), { timeout: 30000, timeoutMsg: "dashboard not shown" });
+  return texte(nav, "accueil-titre");
+}
+
+async function attendreConnexion(nav: Navigateur): Promise<string> {
+  await nav.waitUntil(async () => present(nav, "ecran-connexion"), { timeout: 30000, timeoutMsg: "sign-in screen not shown" });
+  return texte(nav, "connexion-raison");
+}
+
+/** Types a PIN on the on-screen keypad and presses OK. */
+async function saisirPinAuPave(nav: Navigateur, pin: string): Promise<void> {
+  for (const chiffre of pin) await cliquer(nav, `pave-${chiffre}`);
+  await cliquer(nav, "pave-ok");
+}
+
+/** Records every text the sign-in status line shows, to see busy states that last a fraction of a second. */
+async function espionnerStatut(nav: Navigateur): Promise<void> {
+  await nav.execute(() => {
+    const w = window as unknown as { __statuts: string[] };
+    w.__statuts = [];
+    const noter = () => {
+      const statut = document.querySelector('[data-testid="connexion-statut"]')?.textContent ?? "";
+      const bouton = document.querySelector('[data-testid="connexion-deverrouiller"]')?.textContent ?? "";
+      w.__statuts.push(`${statut}|${bouton}`);
+    };
+    new MutationObserver(noter).observe(document.body, { subtree: true, childList: true, characterData: true });
+  });
+}
+
+async function statutsVus(nav: Navigateur): Promise<string[]> {
+  return nav.execute(() => (window as unknown as { __statuts: string[] }).__statuts);
+}
+
+/** First run: set-up from step 1 with every default. */
+async function installer(nav: Navigateur): Promise<void> {
+  await el(nav, "assistant-installation").then((e) => e.waitForDisplayed({ timeout: 30000 }));
+  expect(await present(nav, "assistant-etape-1")).toBe(true);
+  expect(await (await el(nav, "assistant-identifiant")).getValue()).toBe("proprietaire");
+  await (await el(nav, "assistant-pin")).setValue(PIN);
+  await cliquer(nav, "assistant-creer");
+  expect(await attendreAccueil(nav)).toBe("Tableau de bord — Mon Entreprise");
+}
+
+async function verifierMauvaisPuisBonPin(nav: Navigateur): Promise<void> {
+  await espionnerStatut(nav);
+  await saisirPinAuPave(nav, MAUVAIS_PIN);
+  expect(await texte(nav, "connexion-erreur")).toBe("Code PIN incorrect. Veuillez réessayer.");
+  expect(await (await el(nav, "connexion-pin")).getValue()).toBe("");
+  expect(await (await el(nav, "connexion-pin")).getAttribute("aria-invalid")).toBe("true");
+  expect(await texte(nav, "connexion-statut")).toBe("Code PIN erroné — saisissez vos 6 chiffres");
+  const vus = await statutsVus(nav);
+  expect(vus).toContain("Vérification sécurisée…|Vérification...");
+  await (await el(nav, "connexion-pin")).setValue(PIN);
+  await cliquer(nav, "connexion-deverrouiller");
+  await attendreAccueil(nav);
+}
+
+/** Moves the page's clock forward, simulating time spent idle or in the background. */
+async function avancerHorloge(nav: Navigateur, ms: number): Promise<void> {
+  await nav.execute((decalage: number) => {
+    const w = window as unknown as { __dateNowOrigine?: () => number };
+    w.__dateNowOrigine ??= Date.now.bind(Date);
+    const origine = w.__dateNowOrigine;
+    const actuel = Date.now() - origine();
+    Date.now = () => origine() + actuel + decalage;
+  }, ms);
+}
+
+/** Hides the page, lets the given time pass, and shows it again, all in one go. */
+async function passerEnArrierePlan(nav: Navigateur, ms: number): Promise<void> {
+  await nav.execute((duree: number) => {
+    const changer = (etat: string) => {
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => etat });
+      document.dispatchEvent(new Event("visibilitychange"));
+    };
+    changer("hidden");
+    const w = window as unknown as { __dateNowOrigine?: () => number };
+    w.__dateNowOrigine ??= Date.now.bind(Date);
+    const origine = w.__dateNowOrigine;
+    const actuel = Date.now() - origine();
+    Date.now = () => origine() + actuel + duree;
+    changer("visible");
+  }, ms);
+}
+
+async function verifierVerrous(nav: Navigateur): Promise<void> {
+  await cliquer(nav, "entete-verrouiller");
+  expect(await attendreConnexion(nav)).toBe("Session verrouillée manuellement.");
+  await saisirPinAuPave(nav, PIN);
+  await attendreAccueil(nav);
+
+  // Fifteen minutes without input: the next 15-second check locks.
+  await avancerHorloge(nav, 15 * 60_000 + 1000);
+  expect(await attendreConnexion(nav)).toBe("Verrouillage automatique après 15 minutes d'inactivité.");
+  expect(await nav.execute(() => sessionStorage.getItem("okavix-session-uid"))).toBeNull();
+  await saisirPinAuPave(nav, PIN);
+  await attendreAccueil(nav);
+
+  // Fifteen minutes in the background: locked as soon as the page is visible again.
+  await passerEnArrierePlan(nav, 15 * 60_000 + 1000);
+  expect(await attendreConnexion(nav)).toBe("Verrouillage automatique après 15 minutes en arrière-plan.");
+  await saisirPinAuPave(nav, PIN);
+  await attendreAccueil(nav);
+}
+
+async function verifierRetour(nav: Navigateur): Promise<void> {
+  const adresse = await nav.getUrl();
+  await nav.back();
+  await nav.pause(300);
+  expect(await present(nav, "ecran-accueil")).toBe(true);
+  expect(await nav.getUrl()).toBe(adresse);
+  await nav.execute(() => window.dispatchEvent(new Event("okavix-back")));
+  expect(await present(nav, "ecran-accueil")).toBe(true);
+}
+
+/** A reader account written straight into the local database, as the team screen would. */
+async function ajouterLecteur(nav: Navigateur): Promise<void> {
+  const sel = randomBytes(16).toString("hex");
+  const compte = {
+    id: randomUUID(),
+    identifiant: "lecteur1",
+    nom_affiche: "lecteur1",
+    nom_complet: "Awa Lecteur",
+    role: "lecteur",
+    sel_hex: sel,
+    pin_hash_hex: pbkdf2Sync(PIN, Buffer.from(sel, "hex"), 600_000, 32, "sha256").toString("hex"),
+    mot_de_passe_hash_hex: "",
+    actif: true,
+    premier_acces: false,
+    cree_le: new Date().toISOString(),
+  };
+  await nav.execute(
+    (ligne: Record<string, unknown>) =>
+      new Promise<void>((ok, ko) => {
+        const r = indexedDB.open("okavix_com_okavix_jurivex");
+        r.onsuccess = () => {
+          const tx = r.result.transaction("comptes", "readwrite");
+          tx.objectStore("comptes").put(ligne);
+          tx.oncomplete = () => {
+            r.result.close();
+            ok();
+          };
+          tx.onerror = () => ko(tx.error);
+        };
+        r.onerror = () => ko(r.error);
+      }),
+    compte,
+  );
+}
+
+async function seConnecterCommeLecteur(nav: Navigateur): Promise<void> {
+  await cliquer(nav, "entete-verrouiller");
+  await attendreConnexion(nav);
+  await (await el(nav, "connexion-compte")).selectByAttribute("value", "lecteur1");
+  await (await el(nav, "connexion-pin")).setValue(PIN);
+  await cliquer(nav, "connexion-deverrouiller");
+  await attendreAccueil(nav);
+  expect(await texte(nav, "accueil-infos")).toContain("Awa Lecteur (Lecteur)");
+}
+
+const ENTREES_PROTEGEES = ["parametres", "equipe", "journal"];
+
+describe("owner flows in the desktop window", () => {
+  let session: SessionBureau;
+  let home: string;
+
+  beforeAll(async () => {
+    home = homeTemporaire();
+    session = await demarrerBureau(home);
+  });
+
+  it("opens on the set-up assistant and lands on the dashboard with the defaults", async () => {
+    await installer(session.navigateur);
+    const nav = session.navigateur;
+    expect(await texte(nav, "accueil-infos")).toBe("République du Congo · FCFA · Session : proprietaire (Propriétaire)");
+    expect(await present(nav, "barre-laterale")).toBe(true);
+    expect(await present(nav, "barre-inferieure")).toBe(false);
+  });
+
+  it("keeps the session on reload and asks for the PIN after a restart", async () => {
+    await session.navigateur.refresh();
+    await attendrePage(session.navigateur);
+    await attendreAccueil(session.navigateur);
+    await session.fermer();
+    session = await demarrerBureau(home);
+    expect(await attendreConnexion(session.navigateur)).toBe("Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.");
+    await verifierMauvaisPuisBonPin(session.navigateur);
+  });
+
+  it("loads the samples and counts them", async () => {
+    const nav = session.navigateur;
+    await cliquer(nav, "charger-exemples-accueil");
+    await nav.waitUntil(async () => (await texte(nav, "accueil-total")) === "15", { timeout: 20000 });
+    expect(await texte(nav, "compte-module1")).toBe("3");
+    expect(await present(nav, "charger-exemples-accueil")).toBe(false);
+  });
+
+  it("locks by hand, after inactivity and after time in the background", async () => {
+    await verifierVerrous(session.navigateur);
+  });
+
+  it("stays on the dashboard on back, and comes back to it from another screen", async () => {
+    const nav = session.navigateur;
+    await verifierRetour(nav);
+    await cliquer(nav, "lateral-apropos");
+    expect(await texte(nav, "ctx-titre")).toBe("À propos");
+    await nav.back();
+    await attendreAccueil(nav);
+  });
+
+  it("switches themes and keeps the choice", async () => {
+    const nav = session.navigateur;
+    await capturer(nav, "bureau-accueil-clair");
+    await cliquer(nav, "entete-theme");
+    expect(await nav.execute(() => document.documentElement.dataset.theme)).toBe("sombre");
+    await capturer(nav, "bureau-accueil-sombre");
+    await nav.refresh();
+    await attendreAccueil(nav);
+    expect(await nav.execute(() => document.documentElement.dataset.theme)).toBe("sombre");
+    await cliquer(nav, "entete-theme");
+    expect(await nav.execute(() => document.documentElement.dataset.theme)).toBe("clair");
+  });
+
+  it("shows a reader no settings, team or journal entry", async () => {
+    const nav = session.navigateur;
+    expect(await present(nav, "entete-parametres")).toBe(true);
+    expect(await present(nav, "lateral-journal")).toBe(true);
+    await ajouterLecteur(nav);
+    await nav.refresh();
+    await attendreAccueil(nav);
+    await seConnecterCommeLecteur(nav);
+    expect(await present(nav, "entete-parametres")).toBe(false);
+    for (const cle of ENTREES_PROTEGEES) expect(await present(nav, `lateral-${cle}`)).toBe(false);
+    expect(await present(nav, "lateral-aide")).toBe(true);
+  });
+});
+
+describe("owner flows in Chromium", () => {
+  let url: string;
+  beforeAll(async () => {
+    url = (await servirDist()).url;
+  });
+
+  it("runs the flows at desktop size", async () => {
+    const nav = await demarrerChromium({ largeur: 1280, hauteur: 800 });
+    await nav.url(url);
+    await attendrePage(nav);
+    await installer(nav);
+    await nav.refresh();
+    await attendreAccueil(nav);
+    await cliquer(nav, "charger-exemples-accueil");
+    await nav.waitUntil(async () => (await texte(nav, "accueil-total")) === "15", { timeout: 20000 });
+
+    // A new browsing context (a tab opened by nobody) has no session marker.
+    const { handle } = await nav.createWindow("tab");
+    await nav.switchToWindow(handle);
+    await nav.url(url);
+    expect(await attendreConnexion(nav)).toBe("Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.");
+    await verifierMauvaisPuisBonPin(nav);
+    await verifierVerrous(nav);
+    await verifierRetour(nav);
+
+    await capturer(nav, "chromium-accueil-clair");
+    await cliquer(nav, "entete-theme");
+    expect(await nav.execute(() => document.documentElement.dataset.theme)).toBe("sombre");
+    await capturer(nav, "chromium-accueil-sombre");
+    await cliquer(nav, "entete-theme");
+  });
+
+  it("runs the flows in the phone layout at 390 × 844 with its bottom bar", async () => {
+    const nav = await demarrerChromium({ largeur: 390, hauteur: 844 });
+    await nav.url(url);
+    await attendrePage(nav);
+    await installer(nav);
+    const taille = await nav.execute(() => ({ largeur: window.innerWidth, telephone: document.documentElement.classList.contains("okavix-apk-phone") }));
+    expect(taille).toEqual({ largeur: 390, telephone: true });
+
+    expect(await present(nav, "barre-laterale")).toBe(false);
+    expect(await present(nav, "entete-theme")).toBe(false);
+    const barre = await el(nav, "barre-inferieure");
+    expect(await barre.isDisplayed()).toBe(true);
+    expect(await barre.$$("button").length).toBe(4);
+    expect(await texte(nav, "inferieure-module1")).toBe("Permanences");
+    await capturer(nav, "telephone-accueil-clair");
+
+    // Theme from the Plus drawer.
+    await cliquer(nav, "inferieure-plus");
+    expect(await present(nav, "tiroir-plus")).toBe(true);
+    await cliquer(nav, "tiroir-plus-theme");
+    expect(await present(nav, "tiroir-plus")).toBe(false);
+    expect(await nav.execute(() => document.documentElement.dataset.theme)).toBe("sombre");
+    await capturer(nav, "telephone-accueil-sombre");
+    await cliquer(nav, "inferieure-plus");
+    await cliquer(nav, "tiroir-plus-theme");
+
+    // The browser's back closes an open drawer first, then stays on the dashboard.
+    await cliquer(nav, "entete-menu");
+    expect(await present(nav, "tiroir-modules")).toBe(true);
+    await nav.back();
+    await nav.waitUntil(async () => !(await present(nav, "tiroir-modules")), { timeout: 5000 });
+    await verifierRetour(nav);
+
+    await verifierVerrous(nav);
+
+    // A reader: no protected entry in either drawer.
+    await ajouterLecteur(nav);
+    await nav.refresh();
+    await attendreAccueil(nav);
+    await cliquer(nav, "inferieure-plus");
+    await cliquer(nav, "tiroir-plus-verrouiller");
+    await attendreConnexion(nav);
+    await (await el(nav, "connexion-compte")).selectByAttribute("value", "lecteur1");
+    await saisirPinAuPave(nav, PIN);
+    await attendreAccueil(nav);
+    expect(await present(nav, "charger-exemples-accueil")).toBe(false);
+    await cliquer(nav, "entete-menu");
+    for (const cle of ENTREES_PROTEGEES) expect(await present(nav, `tiroir-modules-${cle}`)).toBe(false);
+    expect(await present(nav, "tiroir-modules-aide")).toBe(true);
+    await cliquer(nav, "tiroir-modules-fermer");
+    await cliquer(nav, "inferieure-plus");
+    for (const cle of ENTREES_PROTEGEES) expect(await present(nav, `tiroir-plus-${cle}`)).toBe(false);
+    expect(await present(nav, "tiroir-plus-formation")).toBe(true);
+  });
+});
