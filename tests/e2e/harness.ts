@@ -213,6 +213,8 @@ export async function demarrerChromium(options: OptionsChromium = {}): Promise<N
           `--user-data-dir=${profil}`,
           `--window-size=${largeur},${hauteur}`,
         ],
+        // Headless windows are never narrower than 500 px: phone sizes need the device metrics.
+        ...(largeur < 500 ? { mobileEmulation: { deviceMetrics: { width: largeur, height: hauteur, pixelRatio: 1 } } } : {}),
       },
     } as WebdriverIO.Capabilities,
   });
