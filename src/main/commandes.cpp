@@ -57,8 +57,8 @@ std::optional<ValeurArgument> convertir(const nlohmann::json& valeur, TypeArgume
   return std::nullopt;
 }
 
-const Commande* trouver(std::string_view nom) {
-  for (const auto& commande : tableDesCommandes()) {
+const Commande* trouver(const std::vector<Commande>& table, std::string_view nom) {
+  for (const auto& commande : table) {
     if (commande.nom == nom) return &commande;
   }
   return nullptr;
@@ -85,7 +85,12 @@ std::variant<Arguments, std::string> lireArguments(const Commande& commande, con
 
 bool appelerCommande(std::string_view nom, const nlohmann::json& arguments, ContexteCommande& contexte,
                      const Repondre& repondre) {
-  const Commande* commande = trouver(nom);
+  return appelerCommande(tableDesCommandes(), nom, arguments, contexte, repondre);
+}
+
+bool appelerCommande(const std::vector<Commande>& table, std::string_view nom, const nlohmann::json& arguments,
+                     ContexteCommande& contexte, const Repondre& repondre) {
+  const Commande* commande = trouver(table, nom);
   if (commande == nullptr) {
     repondre(Reponse::echec("Commande inconnue « " + std::string(nom) + " »."));
     return false;

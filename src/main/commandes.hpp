@@ -76,6 +76,10 @@ using Repondre = std::function<void(Reponse)>;
 bool appelerCommande(std::string_view nom, const nlohmann::json& arguments, ContexteCommande& contexte,
                      const Repondre& repondre);
 
+/** The same over another table (tests). */
+bool appelerCommande(const std::vector<Commande>& table, std::string_view nom, const nlohmann::json& arguments,
+                     ContexteCommande& contexte, const Repondre& repondre);
+
 /** Checks the arguments of one command; the French rejection text on failure. */
 std::variant<Arguments, std::string> lireArguments(const Commande& commande, const nlohmann::json& arguments);
 

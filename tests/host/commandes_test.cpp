@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -79,6 +81,41 @@ TEST(PontDeCommandes, ArgumentsEnTropIgnores) {
   const Reponse r = appeler("ouvrir_url_externe", {{"url", "https://exemple.com/"}, {"autre", 1}});
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.erreur, "Seule l'ouverture volontaire de WhatsApp ou des pages officielles OKAVIX est autorisée.");
+}
+
+TEST(PontDeCommandes, TachesHorsDuFilAppelant) {
+  WifiRuntime wifi;
+  ContexteCommande contexte{wifi};
+  const std::vector<Commande> table{
+      {"reussit", {{"x", TypeArgument::Texte}}, Fil::Tache,
+       [](const Arguments& a, ContexteCommande&) { return Reponse::succes("reçu " + a.texte("x")); }},
+      {"echoue", {}, Fil::Tache,
+       [](const Arguments&, ContexteCommande&) -> Reponse { throw std::runtime_error("disque plein"); }},
+      {"principal", {}, Fil::Principal,
+       [](const Arguments&, ContexteCommande&) -> Reponse { throw std::runtime_error("bogue"); }},
+  };
+  const auto appelant = std::this_thread::get_id();
+  auto attendre = [&](const char* nom, const json& args) {
+    std::promise<std::pair<Reponse, std::thread::id>> promesse;
+    auto futur = promesse.get_future();
+    appelerCommande(table, nom, args, contexte,
+                    [&](Reponse r) { promesse.set_value({std::move(r), std::this_thread::get_id()}); });
+    return futur.get();
+  };
+  auto [reussite, filReussite] = attendre("reussit", {{"x", "a"}});
+  EXPECT_TRUE(reussite.ok);
+  EXPECT_EQ(reussite.valeur, "reçu a");
+  EXPECT_NE(filReussite, appelant);
+  auto [echec, filEchec] = attendre("echoue", json::object());
+  EXPECT_FALSE(echec.ok);
+  EXPECT_EQ(echec.erreur, "Tâche interrompue : disque plein");
+  auto [principal, filPrincipal] = attendre("principal", json::object());
+  EXPECT_EQ(filPrincipal, appelant);
+  EXPECT_FALSE(principal.ok);
+  // A task whose argument is wrong is rejected at once, on the caller's thread.
+  auto [rejet, filRejet] = attendre("reussit", json::object());
+  EXPECT_FALSE(rejet.ok);
+  EXPECT_EQ(filRejet, appelant);
 }
 
 TEST(PontDeCommandes, TableSansDoublon) {
