@@ -1,0 +1,213 @@
+// The six collaboration commands through the command table: start, status, stop, publish, pull,
+// revoke; the port search; the state file (atomic, owner-only, reload rules); okavix-cmd.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "wifi/fichier_etat.hpp"
+#include "wifi_outils.hpp"
+
+using namespace okavix::wifi;
+using namespace okavix::wifi::test;
+
+namespace {
+
+Json valeurJson(const okavix::Reponse& r) {
+  EXPECT_TRUE(r.ok) << r.erreur;
+  return r.valeur ? Json::parse(*r.valeur) : Json();
+}
+
+/** A listener on 127.0.0.1:port held for the test's life, or -1 when the port is taken. */
+int occuper(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+TEST(WifiCommandes, DemarrerEtatArreter) {
+  RuntimeTest t;
+  EXPECT_EQ(valeurJson(t.commande("etat_serveur_wifi")),
+            (Json{{"actif", false}, {"ip", "127.0.0.1"}, {"port", 47820}, {"url_base", ""}, {"sessions", Json::array()},
+                  {"revision", 1}}));
+  const std::uint16_t libre = portLibre();
+  const Json statut = valeurJson(t.commande("demarrer_serveur_wifi", {{"port", libre}, {"snapshotJson", snapshotBureau().dump()}}));
+  ASSERT_TRUE(statut["actif"].get<bool>());
+  const std::uint16_t port = statut["port"];
+  EXPECT_EQ(statut["url_base"], "http://127.0.0.1:" + std::to_string(port));
+  EXPECT_EQ(statut["revision"], 2);
+
+  const std::string jeton = connexion(port, "awa", "pin-awa", "mdp-awa");
+  // A second start applies the new snapshot and answers the running server's status.
+  const Json deuxieme = valeurJson(t.commande("demarrer_serveur_wifi", {{"port", 0}, {"snapshotJson", snapshotBureau().dump()}}));
+  EXPECT_EQ(deuxieme["port"], port);
+  EXPECT_EQ(deuxieme["revision"], 3);
+  ASSERT_EQ(deuxieme["sessions"].size(), 1u);
+  EXPECT_EQ(deuxieme["sessions"][0]["token"], jeton);
+
+  const auto arret = t.commande("arreter_serveur_wifi");
+  EXPECT_TRUE(arret.ok);
+  EXPECT_FALSE(arret.valeur.has_value());
+  const Json arrete = valeurJson(t.commande("etat_serveur_wifi"));
+  EXPECT_FALSE(arrete["actif"].get<bool>());
+  EXPECT_EQ(arrete["url_base"], "");
+  EXPECT_EQ(arrete["port"], port);
+  EXPECT_EQ(arrete["sessions"].size(), 1u);  // stopping keeps the state
+
+  // Restarting at once reuses the state and the same port (the old listener is gone by then).
+  const Json relance = valeurJson(t.commande("demarrer_serveur_wifi", {{"port", port}, {"snapshotJson", "pas du json"}}));
+  EXPECT_EQ(relance["port"], port);
+  EXPECT_EQ(relance["revision"], 3);  // an unparsable snapshot is ignored
+  EXPECT_EQ(requete(port, "GET", "/api/wifi/snapshot", std::nullopt, jeton).code, 200);
+}
+
+TEST(WifiCommandes, RechercheDuPort) {
+  // Ten consecutive ports taken: the system chooses one.
+  std::vector<int> occupes;
+  std::uint16_t base = 0;
+  for (int essai = 0; essai < 20 && occupes.size() < 10; ++essai) {
+    for (int fd : occupes) ::close(fd);
+    occupes.clear();
+    base = static_cast<std::uint16_t>(20'000 + (portLibre() % 30'000));
+    for (std::uint16_t p = base; p < base + 10; ++p) {
+      const int fd = occuper(p);
+      if (fd < 0) break;
+      occupes.push_back(fd);
+    }
+  }
+  ASSERT_EQ(occupes.size(), 10u);
+  RuntimeTest t;
+  const std::uint16_t port = t.demarrer(Json::object(), base);
+  EXPECT_TRUE(port < base || port >= base + 10) << port;
+  EXPECT_EQ(requete(port, "GET", "/api/wifi/info").code, 200);
+  // The first free port of the range wins.
+  ::close(occupes[3]);
+  RuntimeTest u;
+  EXPECT_EQ(u.demarrer(Json::object(), base), base + 3);
+  for (std::size_t i = 0; i < occupes.size(); ++i) {
+    if (i != 3) ::close(occupes[i]);
+  }
+}
+
+TEST(WifiCommandes, ArgumentsRefusesParLePont) {
+  RuntimeTest t;
+  const auto hors = t.commande("demarrer_serveur_wifi", {{"port", 70000}, {"snapshotJson", "{}"}});
+  EXPECT_FALSE(hors.ok);
+  EXPECT_FALSE(t.runtime.enCours.load());
+  EXPECT_FALSE(t.commande("revoquer_session_wifi", {{"token", 5}}).ok);
+  EXPECT_FALSE(t.commande("maj_snapshot_wifi", Json::object()).ok);
+  EXPECT_FALSE(t.commande("Tirer_mutations_wifi").ok);
+}
+
+TEST(WifiCommandes, PublicationEtTirage) {
+  RuntimeTest t;
+  const auto invalide = t.commande("maj_snapshot_wifi", {{"snapshotJson", "{\"comptes\": ["}});
+  ASSERT_FALSE(invalide.ok);
+  EXPECT_TRUE(invalide.erreur.starts_with("Snapshot JSON invalide : ")) << invalide.erreur;
+  EXPECT_GT(invalide.erreur.size(), std::string("Snapshot JSON invalide : ").size());
+  EXPECT_EQ(valeurJson(t.commande("etat_serveur_wifi"))["revision"], 1);
+
+  EXPECT_EQ(valeurJson(t.commande("maj_snapshot_wifi", {{"snapshotJson", snapshotBureau().dump()}})),
+            (Json{{"ok", true}, {"revision", 2}}));
+  EXPECT_EQ(valeurJson(t.commande("tirer_mutations_wifi")),
+            (Json{{"mutations", Json::array()}, {"comptes_maj", nullptr}, {"invitations_maj", nullptr},
+                  {"sessions", Json::array()}, {"revision", 2}}));
+}
+
+TEST(WifiCommandes, FichierEtatAtomiqueEtPrive) {
+  RuntimeTest t;
+  const std::uint16_t port = t.demarrer(snapshotBureau());
+  const std::string jeton = connexion(port, "awa", "pin-awa", "mdp-awa");
+  const auto chemin = t.dossier.chemin / "OKAVIX" / "okavix-jurivex" / "wifi_state.json";
+  ASSERT_TRUE(std::filesystem::exists(chemin));
+  struct stat infos {};
+  ASSERT_EQ(::stat(chemin.c_str(), &infos), 0);
+  EXPECT_EQ(infos.st_mode & 0777, 0600);  // live tokens: readable by the owner only
+  const Json contenu = *lireFichierEtat(chemin);
+  EXPECT_EQ(contenu["sessions"][0]["token"], jeton);
+  std::ifstream brut(chemin);
+  std::string texte((std::istreambuf_iterator<char>(brut)), {});
+  EXPECT_TRUE(texte.starts_with(R"({"applied_op_uuids":[],"revision":2,"sessions":[{)")) << texte;
+  // Only the file itself is left behind, no temporary copy.
+  std::size_t fichiers = 0;
+  for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(chemin.parent_path())) ++fichiers;
+  EXPECT_EQ(fichiers, 1u);
+}
+
+TEST(WifiCommandes, RechargementDuFichierEtat) {
+  DossierTemporaire dossier;
+  std::string vivant;
+  {
+    RuntimeTest t;
+    t.runtime.dossierDonnees = [&] { return std::optional<std::filesystem::path>(dossier.chemin); };
+    const std::uint16_t port = t.demarrer(snapshotBureau());
+    vivant = connexion(port, "awa", "pin-awa", "mdp-awa");
+    const std::string fini = connexion(port, "gerant", "pin-gest", "mdp-gest");
+    requete(port, "POST", "/api/wifi/logout", std::nullopt, fini);
+    for (int i = 0; i < 40; ++i) t.publier(Json::object());  // revision 42 in memory only
+    ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate",
+                      Json{{"op_uuid", "op-rejoue"}, {"type", "upsert"}, {"table", "ecoutes"}, {"record", {{"id", "n"}}}},
+                      vivant)
+                  .code,
+              200);  // saved: revision 43
+  }
+  RuntimeTest t;
+  t.runtime.dossierDonnees = [&] { return std::optional<std::filesystem::path>(dossier.chemin); };
+  t.maintenant = kDebutHorloge + 3'600'000;  // an hour later: idle time is not checked at load
+  const Json statut =
+      valeurJson(t.commande("demarrer_serveur_wifi", {{"port", portLibre()}, {"snapshotJson", snapshotBureau().dump()}}));
+  EXPECT_EQ(statut["revision"], 43);  // the larger of 2 (snapshot) and 43 (file)
+  {
+    std::lock_guard verrou(t.runtime.verrou);
+    ASSERT_EQ(t.runtime.etat.sessions.size(), 1u);  // the ended session is dropped
+    EXPECT_EQ(t.runtime.etat.sessions[0]["token"], vivant);
+    EXPECT_EQ(t.runtime.etat.appliedOpUuids, std::vector<std::string>{"op-rejoue"});
+  }
+  const std::uint16_t port = statut["port"];
+  const auto rejeu = requete(port, "POST", "/api/wifi/mutate",
+                             Json{{"op_uuid", "op-rejoue"}, {"type", "upsert"}, {"table", "ecoutes"}, {"record", {{"id", "n"}}}},
+                             vivant);
+  EXPECT_EQ(rejeu.json()["erreur"], "Session expirée après 5 minutes d'inactivité.");
+
+  // A state file that is not JSON changes nothing.
+  const auto chemin = cheminFichierEtat(dossier.chemin, "okavix-jurivex");
+  std::ofstream(chemin) << "{pas du json";
+  RuntimeTest u;
+  u.runtime.dossierDonnees = [&] { return std::optional<std::filesystem::path>(dossier.chemin); };
+  EXPECT_EQ(u.demarrer(snapshotBureau()) > 0, true);
+  EXPECT_EQ(valeurJson(u.commande("etat_serveur_wifi"))["revision"], 2);
+}
+
+TEST(WifiCommandes, DepuisOkavixCmd) {
+  DossierTemporaire dossier;
+  const auto entree = dossier.chemin / "entree.jsonl";
+  std::ofstream(entree) << R"({"cmd":"etat_serveur_wifi"})" << "\n"
+                        << R"({"cmd":"maj_snapshot_wifi","args":{"snapshotJson":"{\"structure\":{}}"}})" << "\n"
+                        << R"({"cmd":"maj_snapshot_wifi","args":{"snapshotJson":"["}})" << "\n"
+                        << R"({"cmd":"tirer_mutations_wifi"})" << "\n"
+                        << R"({"cmd":"revoquer_session_wifi","args":{"token":"abc"}})" << "\n";
+  const std::string commande = "XDG_DATA_HOME='" + dossier.chemin.string() + "' '" OKAVIX_CMD_PATH "' < '" + entree.string() + "'";
+  FILE* sortie = ::popen(commande.c_str(), "r");
+  ASSERT_NE(sortie, nullptr);
+  std::vector<Json> lignes;
+  char ligne[4096];
+  while (std::fgets(ligne, sizeof ligne, sortie) != nullptr) lignes.push_back(Json::parse(ligne));
+  ASSERT_EQ(::pclose(sortie), 0);
+  ASSERT_EQ(lignes.size(), 5u);
+  EXPECT_EQ(Json::parse(lignes[0]["ok"].get<std::string>())["port"], 47820);
+  EXPECT_EQ(Json::parse(lignes[1]["ok"].get<std::string>())["revision"], 2);
+  EXPECT_TRUE(lignes[2]["err"].get<std::string>().starts_with("Snapshot JSON invalide : "));
+  EXPECT_EQ(Json::parse(lignes[3]["ok"].get<std::string>())["mutations"], Json::array());
+  EXPECT_TRUE(lignes[4]["ok"].is_null());
+}
