@@ -71,17 +71,25 @@ async function statutsVus(nav: Navigateur): Promise<string[]> {
   return nav.execute(() => (window as unknown as { __statuts: string[] }).__statuts);
 }
 
+/** Screenshot once colour transitions have settled. */
+async function capturerEcran(nav: Navigateur, nom: string): Promise<void> {
+  await nav.pause(400);
+  await capturer(nav, nom);
+}
+
 /** First run: set-up from step 1 with every default. */
 async function installer(nav: Navigateur): Promise<void> {
   await el(nav, "assistant-installation").then((e) => e.waitForDisplayed({ timeout: 30000 }));
   expect(await present(nav, "assistant-etape-1")).toBe(true);
   expect(await (await el(nav, "assistant-identifiant")).getValue()).toBe("proprietaire");
   await (await el(nav, "assistant-pin")).setValue(PIN);
+  await capturerEcran(nav, `assistant-${await nav.execute(() => window.innerWidth)}`);
   await cliquer(nav, "assistant-creer");
   expect(await attendreAccueil(nav)).toBe("Tableau de bord — Mon Entreprise");
 }
 
 async function verifierMauvaisPuisBonPin(nav: Navigateur): Promise<void> {
+  await capturerEcran(nav, `connexion-${await nav.execute(() => window.innerWidth)}`);
   await espionnerStatut(nav);
   await saisirPinAuPave(nav, MAUVAIS_PIN);
   expect(await texte(nav, "connexion-erreur")).toBe("Code PIN incorrect. Veuillez réessayer.");
@@ -250,10 +258,10 @@ describe("owner flows in the desktop window", () => {
 
   it("switches themes and keeps the choice", async () => {
     const nav = session.navigateur;
-    await capturer(nav, "bureau-accueil-clair");
+    await capturerEcran(nav, "bureau-accueil-clair");
     await cliquer(nav, "entete-theme");
     expect(await nav.execute(() => document.documentElement.dataset.theme)).toBe("sombre");
-    await capturer(nav, "bureau-accueil-sombre");
+    await capturerEcran(nav, "bureau-accueil-sombre");
     await nav.refresh();
     await attendreAccueil(nav);
     expect(await nav.execute(() => document.documentElement.dataset.theme)).toBe("sombre");
@@ -300,10 +308,10 @@ describe("owner flows in Chromium", () => {
     await verifierVerrous(nav);
     await verifierRetour(nav);
 
-    await capturer(nav, "chromium-accueil-clair");
+    await capturerEcran(nav, "chromium-accueil-clair");
     await cliquer(nav, "entete-theme");
     expect(await nav.execute(() => document.documentElement.dataset.theme)).toBe("sombre");
-    await capturer(nav, "chromium-accueil-sombre");
+    await capturerEcran(nav, "chromium-accueil-sombre");
     await cliquer(nav, "entete-theme");
   });
 
@@ -321,7 +329,7 @@ describe("owner flows in Chromium", () => {
     expect(await barre.isDisplayed()).toBe(true);
     expect(await barre.$$("button").length).toBe(4);
     expect(await texte(nav, "inferieure-module1")).toBe("Permanences");
-    await capturer(nav, "telephone-accueil-clair");
+    await capturerEcran(nav, "telephone-accueil-clair");
 
     // Theme from the Plus drawer.
     await cliquer(nav, "inferieure-plus");
@@ -329,7 +337,7 @@ describe("owner flows in Chromium", () => {
     await cliquer(nav, "tiroir-plus-theme");
     expect(await present(nav, "tiroir-plus")).toBe(false);
     expect(await nav.execute(() => document.documentElement.dataset.theme)).toBe("sombre");
-    await capturer(nav, "telephone-accueil-sombre");
+    await capturerEcran(nav, "telephone-accueil-sombre");
     await cliquer(nav, "inferieure-plus");
     await cliquer(nav, "tiroir-plus-theme");
 
