@@ -23,7 +23,7 @@ export function DialogueSuppression(p: { libelle: string; onAnnuler: () => void;
         <button type="button" className="okavix-btn" onClick={p.onAnnuler}>
           Annuler
         </button>
-        <button type="button" className="okavix-btn destructif" data-testid="confirmer-suppression" onClick={p.onConfirmer}>
+        <button type="button" className="okavix-btn okavix-btn-destructif" data-testid="confirmer-suppression" onClick={p.onConfirmer}>
           Confirmer la suppression
         </button>
       </div>
@@ -43,10 +43,10 @@ export function DialogueProtectionSaisie(p: { onContinuer: () => void; onAbandon
         <button type="button" className="okavix-btn" data-testid="btn-continuer-saisie" onClick={p.onContinuer}>
           Continuer la saisie
         </button>
-        <button type="button" className="okavix-btn destructif" data-testid="btn-abandonner-saisie" onClick={p.onAbandonner}>
+        <button type="button" className="okavix-btn okavix-btn-destructif" data-testid="btn-abandonner-saisie" onClick={p.onAbandonner}>
           Abandonner
         </button>
-        <button type="button" className="okavix-btn primaire" data-testid="btn-enregistrer-quitter" onClick={p.onEnregistrer}>
+        <button type="button" className="okavix-btn okavix-btn-primaire" data-testid="btn-enregistrer-quitter" onClick={p.onEnregistrer}>
           Enregistrer
         </button>
       </div>
@@ -92,7 +92,7 @@ export function FeuilleActionsLigne(p: {
           </button>
         )}
         {p.peutSupprimer && (
-          <button type="button" className="okavix-btn okavix-feuille-entree destructif" onClick={p.onSupprimer}>
+          <button type="button" className="okavix-btn okavix-feuille-entree okavix-btn-destructif" onClick={p.onSupprimer}>
             Supprimer
           </button>
         )}

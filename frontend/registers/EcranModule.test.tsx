@@ -49,7 +49,7 @@ function monter(module: ModuleDefinition, extra: Partial<ProprietesEcranModule> 
   return { ...vue, rappels };
 }
 
-const compte = (id: string) => screen.getByTestId(`compte-${id}`).textContent;
+const compte = (id: string) => screen.getByTestId(`decompte-${id}`).textContent;
 const lignes = (id: string) => within(screen.getByTestId(`liste-${id}`)).getAllByRole("row").slice(1);
 const bandeau = () => screen.getByTestId("message-info-module").querySelector("span")?.textContent;
 

@@ -378,7 +378,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
           <button type="button" className="okavix-btn" data-testid="btn-retour-vue-module" onClick={quitterVue}>
             Retour
           </button>
-          <strong className="okavix-barre-titre">
+          <strong className="okavix-ctx-titre okavix-barre-titre">
             {vue === "fiche" ? "Fiche" : formulaire?.idEdite ? "Modifier" : "Nouveau"} · {module.objetCentral}
           </strong>
           <button type="button" className="okavix-btn" data-testid="btn-fermer-vue-module" onClick={quitterVue}>
@@ -388,7 +388,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
       )}
 
       {message && (
-        <div className="okavix-banniere" data-testid="message-info-module" role="status">
+        <div className="okavix-banniere-module" data-testid="message-info-module" role="status">
           <span>{message}</span>
           <button type="button" className="okavix-btn" aria-label="Fermer le message" onClick={() => setMessage("")}>
             ×
@@ -429,7 +429,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
           <div className="okavix-module-entete">
             <div>
               <h1>{module.nom}</h1>
-              <div className="okavix-muted" data-testid={`compte-${module.id}`}>
+              <div className="okavix-muted" data-testid={`decompte-${module.id}`}>
                 {affichees.length} {affichees.length <= 1 ? "élément" : "éléments"}
                 {seulementExemples ? " (exemples)" : ""}
                 {peutEcrire ? "" : " · Lecture seule"}
@@ -511,7 +511,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
             {peutEcrire && (
               <button
                 type="button"
-                className="okavix-btn primaire okavix-btn-ajouter"
+                className="okavix-btn okavix-btn-primaire okavix-btn-ajouter"
                 data-testid={`ajouter-${module.id}`}
                 aria-label={`Ajouter ${module.objetCentral}`}
                 onClick={ouvrirNouveau}
@@ -525,7 +525,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
             <div className="okavix-barre-selection">
               <button
                 type="button"
-                className="okavix-btn destructif"
+                className="okavix-btn okavix-btn-destructif"
                 onClick={() => demanderSuppression([...selection], `${selection.size} élément(s) sélectionné(s)`)}
               >
                 Supprimer ({selection.size})
@@ -540,7 +540,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
             <div className="okavix-vide">
               <p>Aucun élément enregistré dans {module.nom}.</p>
               {peutEcrire && (
-                <button type="button" className="okavix-btn primaire" onClick={ouvrirNouveau}>
+                <button type="button" className="okavix-btn okavix-btn-primaire" onClick={ouvrirNouveau}>
                   Créer le premier élément
                 </button>
               )}

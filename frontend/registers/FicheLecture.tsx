@@ -46,12 +46,12 @@ export function FicheLecture(p: ProprietesFicheLecture) {
       </dl>
       <div className="okavix-fiche-actions">
         {p.peutSupprimer && (
-          <button type="button" className="okavix-btn destructif" data-testid={`supprimer-fiche-${module.id}`} onClick={p.onSupprimer}>
+          <button type="button" className="okavix-btn okavix-btn-destructif" data-testid={`supprimer-fiche-${module.id}`} onClick={p.onSupprimer}>
             Supprimer
           </button>
         )}
         {p.peutEcrire && (
-          <button type="button" className="okavix-btn primaire" data-testid={`modifier-fiche-${module.id}`} onClick={p.onModifier}>
+          <button type="button" className="okavix-btn okavix-btn-primaire" data-testid={`modifier-fiche-${module.id}`} onClick={p.onModifier}>
             Modifier
           </button>
         )}

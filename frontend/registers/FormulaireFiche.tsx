@@ -212,7 +212,7 @@ export function FormulaireFiche(p: ProprietesFormulaire) {
         <button type="button" className="okavix-btn" onClick={p.onAnnuler}>
           Annuler
         </button>
-        <button type="submit" className="okavix-btn primaire" data-testid="bouton-enregistrer">
+        <button type="submit" className="okavix-btn okavix-btn-primaire" data-testid="bouton-enregistrer">
           {p.nouveau ? "Enregistrer" : "Mettre à jour"}
         </button>
       </div>

@@ -1,0 +1,422 @@
+// Register flows through the module screen: create, edit, search, filter, sort and delete records
+// in two modules, on the wide layout (desktop window, Chromium) and on the phone layout (Chromium),
+// with the audit journal checked after each change; a reader's read-only list; the shell's guard.
+import { pbkdf2Sync, randomBytes, randomUUID } from "node:crypto";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import {
+  capturer,
+  demarrerBureau,
+  demarrerChromium,
+  homeTemporaire,
+  servirDist,
+  toutArreter,
+  type Navigateur,
+  type SessionBureau,
+} from "./harness.ts";
+
+const PIN = "246810";
+const TABLE1 = "permanences_ecoute_juridique";
+const TABLE2 = "mediations_communautaires";
+const TABLE5 = "fonds_aide_juridique";
+
+afterAll(toutArreter);
+
+const sel = (id: string) => `[data-testid="${id}"]`;
+
+async function present(nav: Navigateur, id: string): Promise<boolean> {
+  return nav.execute((s: string) => document.querySelector(s) !== null, sel(id));
+}
+
+async function attendre(nav: Navigateur, id: string, delai = 30000): Promise<void> {
+  await nav.waitUntil(() => present(nav, id), { timeout: delai, timeoutMsg: `${id} not shown` });
+}
+
+async function texte(nav: Navigateur, id: string): Promise<string> {
+  await attendre(nav, id);
+  return nav.execute((s: string) => (document.querySelector(s)?.textContent ?? "").trim(), sel(id));
+}
+
+async function cliquer(nav: Navigateur, id: string): Promise<void> {
+  const e = await nav.$(sel(id));
+  await e.waitForClickable({ timeout: 20000 });
+  await e.click();
+}
+
+async function cliquerTexte(nav: Navigateur, libelle: string): Promise<void> {
+  const e = await nav.$(`button=${libelle}`);
+  await e.waitForClickable({ timeout: 20000 });
+  await e.click();
+}
+
+/** Empties a React-controlled box the way typing would (WebDriver's clear fires no input event). */
+async function vider(nav: Navigateur, id: string): Promise<void> {
+  await nav.execute((s: string) => {
+    const e = document.querySelector(s) as HTMLInputElement | HTMLTextAreaElement;
+    const proto = e instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+    Object.getOwnPropertyDescriptor(proto, "value")!.set!.call(e, "");
+    e.dispatchEvent(new Event("input", { bubbles: true }));
+  }, sel(id));
+}
+
+async function saisir(nav: Navigateur, id: string, valeur: string): Promise<void> {
+  const e = await nav.$(sel(id));
+  await e.waitForDisplayed({ timeout: 20000 });
+  await vider(nav, id);
+  await e.addValue(valeur);
+}
+
+async function banniere(nav: Navigateur): Promise<string> {
+  await attendre(nav, "message-info-module");
+  return nav.execute(() => document.querySelector('[data-testid="message-info-module"] span')?.textContent ?? "");
+}
+
+async function attendreBanniere(nav: Navigateur, attendu: string | RegExp): Promise<void> {
+  await nav.waitUntil(
+    async () => {
+      const b = await banniere(nav);
+      return typeof attendu === "string" ? b === attendu : attendu.test(b);
+    },
+    { timeout: 20000, timeoutMsg: `banner never read ${attendu}` },
+  );
+}
+
+async function decompte(nav: Navigateur, moduleId: string): Promise<string> {
+  return texte(nav, `decompte-${moduleId}`);
+}
+
+async function attendreDecompte(nav: Navigateur, moduleId: string, attendu: string): Promise<void> {
+  await nav.waitUntil(async () => (await decompte(nav, moduleId)) === attendu, {
+    timeout: 20000,
+    timeoutMsg: `count never read ${attendu} (last: ${await decompte(nav, moduleId)})`,
+  });
+}
+
+/** First texts of each body row of a module list. */
+async function premieresCellules(nav: Navigateur, moduleId: string, colonne = 1): Promise<string[]> {
+  return nav.execute(
+    (s: string, c: number) =>
+      [...document.querySelectorAll(`${s} tbody tr`)].map((tr) => (tr.children[c]?.textContent ?? "").replace(/^(EXEMPLE|EX)/, "").trim()),
+    sel(`liste-${moduleId}`),
+    colonne,
+  );
+}
+
+/** Journal entries as "ACTION cible details", in journal order. */
+async function journal(nav: Navigateur): Promise<string[]> {
+  return nav.execute(
+    () =>
+      new Promise<string[]>((ok, ko) => {
+        const r = indexedDB.open("okavix_com_okavix_jurivex");
+        r.onsuccess = () => {
+          const tx = r.result.transaction("journal", "readonly");
+          const req = tx.objectStore("journal").index("horodatage").getAll();
+          req.onsuccess = () => {
+            r.result.close();
+            ok((req.result as { action: string; cible: string; details: string }[]).map((e) => `${e.action} ${e.cible} ${e.details}`));
+          };
+          req.onerror = () => ko(req.error);
+        };
+        r.onerror = () => ko(r.error);
+      }),
+  );
+}
+
+async function nouvellesEntrees(nav: Navigateur, avant: number): Promise<string[]> {
+  return (await journal(nav)).slice(avant);
+}
+
+async function installerEtChargerExemples(nav: Navigateur): Promise<void> {
+  await attendre(nav, "assistant-installation");
+  await saisir(nav, "assistant-pin", PIN);
+  await cliquer(nav, "assistant-creer");
+  await attendre(nav, "ecran-accueil");
+  await cliquer(nav, "charger-exemples-accueil");
+  await nav.waitUntil(async () => (await texte(nav, "accueil-total")) === "15", { timeout: 20000 });
+}
+
+async function ouvrirModule(nav: Navigateur, moduleId: string): Promise<void> {
+  if (!(await present(nav, "ecran-accueil"))) {
+    await nav.execute(() => window.dispatchEvent(new Event("okavix-back")));
+    await attendre(nav, "ecran-accueil");
+  }
+  await cliquer(nav, `acces-rapide-${moduleId}`);
+  await attendre(nav, `module-${moduleId}`);
+}
+
+/** Creates, searches, filters, sorts, edits and deletes in module1, then deletes a group in module2. */
+async function parcoursLarge(nav: Navigateur, prefixe: string, captures: boolean): Promise<void> {
+  await ouvrirModule(nav, "module1");
+  await attendreDecompte(nav, "module1", "3 éléments (exemples)");
+  if (captures) await capturer(nav, `${prefixe}-liste-module1`);
+
+  // Create.
+  const avant = (await journal(nav)).length;
+  await cliquer(nav, "ajouter-module1");
+  await attendre(nav, "bouton-enregistrer");
+  await saisir(nav, "champ-beneficiaire_nom", "Mme Awa Loemba");
+  await saisir(nav, "champ-telephone_usager", "+242 06 000 00 01");
+  await saisir(nav, "champ-juriste_referent", "Juriste Test");
+  await (await nav.$(sel("champ-statut"))).selectByAttribute("value", "Résolu");
+  if (captures) await capturer(nav, `${prefixe}-formulaire-module1`);
+  await cliquer(nav, "bouton-enregistrer");
+  await attendreBanniere(nav, "Enregistrement créé avec succès.");
+  await attendreDecompte(nav, "module1", "4 éléments");
+  const creation = await nouvellesEntrees(nav, avant);
+  expect(creation).toHaveLength(1);
+  expect(creation[0]).toMatch(new RegExp(`^CREATION ${TABLE1}:[0-9a-f-]{36} version=1$`));
+  const id = creation[0].split(" ")[1].split(":")[1];
+
+  // Search (accents and case ignored), filter, sort.
+  await saisir(nav, "recherche-module1", "LOEMBA");
+  await attendreDecompte(nav, "module1", "1 élément");
+  await saisir(nav, "recherche-module1", "ndzale");
+  await attendreDecompte(nav, "module1", "1 élément (exemples)");
+  await vider(nav, "recherche-module1");
+  await attendreDecompte(nav, "module1", "4 éléments");
+  await (await nav.$(sel("filtre-module1"))).selectByAttribute("value", "Résolu");
+  await attendreDecompte(nav, "module1", "1 élément");
+  await (await nav.$(sel("filtre-module1"))).selectByAttribute("value", "TOUS");
+  await attendreDecompte(nav, "module1", "4 éléments");
+  await (await nav.$(`${sel("liste-module1")} th[data-col-key="beneficiaire_nom"] button`)).click();
+  expect(await premieresCellules(nav, "module1", 3)).toEqual([
+    "Famille Ekouya (2 enfants)",
+    "M. Prosper Mpandzou",
+    "Mme Awa Loemba",
+    "Mme Clémentine Ndzalé",
+  ]);
+  await (await nav.$(`${sel("liste-module1")} th[data-col-key="beneficiaire_nom"] button`)).click();
+  expect((await premieresCellules(nav, "module1", 3))[0]).toBe("Mme Clémentine Ndzalé");
+
+  // Edit the new record from its row.
+  const avantEdition = (await journal(nav)).length;
+  await nav.execute(
+    (s: string, ident: string) => {
+      const ligne = [...document.querySelectorAll(`${s} tbody tr`)].find((tr) => tr.querySelector(`[data-cell-key^="${ident}::"]`));
+      (ligne?.querySelector('[data-testid="modifier-ligne-module1"]') as HTMLButtonElement).click();
+    },
+    sel("liste-module1"),
+    id,
+  );
+  await attendre(nav, "bouton-enregistrer");
+  await saisir(nav, "champ-juriste_referent", "Juriste Modifié");
+  await cliquer(nav, "bouton-enregistrer");
+  await attendreBanniere(nav, "Modifications enregistrées.");
+  expect(await nouvellesEntrees(nav, avantEdition)).toEqual([`MODIFICATION ${TABLE1}:${id} version=2`]);
+
+  // Open its sheet and delete it from there.
+  await nav.execute(
+    (s: string, ident: string) => {
+      const ligne = [...document.querySelectorAll(`${s} tbody tr`)].find((tr) => tr.querySelector(`[data-cell-key^="${ident}::"]`));
+      ([...(ligne?.querySelectorAll("button") ?? [])].find((b) => b.textContent === "Ouvrir") as HTMLButtonElement).click();
+    },
+    sel("liste-module1"),
+    id,
+  );
+  await attendre(nav, "fiche-module1");
+  expect(await texte(nav, "fiche-module1")).toContain("Juriste Modifié");
+  if (captures) await capturer(nav, `${prefixe}-fiche-module1`);
+  const avantSuppression = (await journal(nav)).length;
+  await cliquer(nav, "supprimer-fiche-module1");
+  await cliquer(nav, "confirmer-suppression");
+  await attendreBanniere(nav, "1 élément(s) supprimé(s) définitivement.");
+  await attendreDecompte(nav, "module1", "3 éléments (exemples)");
+  expect(await nouvellesEntrees(nav, avantSuppression)).toEqual([`SUPPRESSION_GROUPEE ${TABLE1} nb=1`]);
+
+  // Grouped delete in a second module.
+  await ouvrirModule(nav, "module2");
+  await attendreDecompte(nav, "module2", "3 éléments (exemples)");
+  const avantGroupe = (await journal(nav)).length;
+  await nav.execute((s: string) => {
+    const cases = [...document.querySelectorAll(`${s} tbody input[type="checkbox"]`)] as HTMLInputElement[];
+    cases[0].click();
+    cases[1].click();
+  }, sel("liste-module2"));
+  await cliquerTexte(nav, "Supprimer (2)");
+  await cliquer(nav, "confirmer-suppression");
+  await attendreBanniere(nav, "2 élément(s) supprimé(s) définitivement.");
+  await attendreDecompte(nav, "module2", "1 élément (exemples)");
+  expect(await nouvellesEntrees(nav, avantGroupe)).toEqual([`SUPPRESSION_GROUPEE ${TABLE2} nb=2`]);
+}
+
+/** The shell's unsaved-changes guard stops a menu move away from a dirty form. */
+async function gardeNonEnregistre(nav: Navigateur, menu: string): Promise<void> {
+  await ouvrirModule(nav, "module1");
+  await cliquer(nav, "ajouter-module1");
+  await saisir(nav, "champ-beneficiaire_nom", "Brouillon");
+  await cliquer(nav, menu);
+  await attendre(nav, "modal-continuer-saisie");
+  await cliquer(nav, "modal-continuer-saisie");
+  expect(await (await nav.$(sel("champ-beneficiaire_nom"))).getValue()).toBe("Brouillon");
+  await cliquer(nav, menu);
+  await cliquer(nav, "modal-quitter-sans-enregistrer");
+  await nav.waitUntil(async () => !(await present(nav, "module-module1")), { timeout: 20000 });
+}
+
+/** A reader account written straight into the local database, as the team screen would. */
+async function ajouterLecteur(nav: Navigateur): Promise<void> {
+  const sel = randomBytes(16).toString("hex");
+  const compte = {
+    id: randomUUID(),
+    identifiant: "lecteur1",
+    nom_affiche: "lecteur1",
+    nom_complet: "Awa Lecteur",
+    role: "lecteur",
+    sel_hex: sel,
+    pin_hash_hex: pbkdf2Sync(PIN, Buffer.from(sel, "hex"), 600_000, 32, "sha256").toString("hex"),
+    mot_de_passe_hash_hex: "",
+    actif: true,
+    premier_acces: false,
+    cree_le: new Date().toISOString(),
+  };
+  await nav.execute(
+    (ligne: Record<string, unknown>) =>
+      new Promise<void>((ok, ko) => {
+        const r = indexedDB.open("okavix_com_okavix_jurivex");
+        r.onsuccess = () => {
+          const tx = r.result.transaction("comptes", "readwrite");
+          tx.objectStore("comptes").put(ligne);
+          tx.oncomplete = () => {
+            r.result.close();
+            ok();
+          };
+          tx.onerror = () => ko(tx.error);
+        };
+        r.onerror = () => ko(r.error);
+      }),
+    compte,
+  );
+}
+
+async function lectureSeule(nav: Navigateur): Promise<void> {
+  await ajouterLecteur(nav);
+  await nav.refresh();
+  await attendre(nav, "ecran-accueil");
+  await cliquer(nav, "entete-verrouiller");
+  await attendre(nav, "ecran-connexion");
+  await (await nav.$(sel("connexion-compte"))).selectByAttribute("value", "lecteur1");
+  await saisir(nav, "connexion-pin", PIN);
+  await cliquer(nav, "connexion-deverrouiller");
+  await attendre(nav, "ecran-accueil");
+  await ouvrirModule(nav, "module1");
+  await attendreDecompte(nav, "module1", "3 éléments (exemples) · Lecture seule");
+  for (const id of ["ajouter-module1", "csv-import-module1", "modifier-ligne-module1"]) expect(await present(nav, id)).toBe(false);
+}
+
+describe("registers in the desktop window", () => {
+  let session: SessionBureau;
+
+  beforeAll(async () => {
+    session = await demarrerBureau(homeTemporaire());
+  });
+
+  it("creates, edits, searches, filters, sorts and deletes records in two modules", async () => {
+    await installerEtChargerExemples(session.navigateur);
+    await parcoursLarge(session.navigateur, "bureau", true);
+  });
+
+  it("guards an unsaved form against a side-bar move", async () => {
+    await gardeNonEnregistre(session.navigateur, "lateral-accueil");
+  });
+
+  it("shows a reader a read-only list", async () => {
+    await lectureSeule(session.navigateur);
+  });
+});
+
+describe("registers in Chromium", () => {
+  let adresse: string;
+
+  beforeAll(async () => {
+    adresse = (await servirDist()).url;
+  });
+
+  it("runs the same flows at desktop size", async () => {
+    const nav = await demarrerChromium({ largeur: 1280, hauteur: 800 });
+    await nav.url(adresse);
+    await installerEtChargerExemples(nav);
+    await parcoursLarge(nav, "chromium", false);
+  });
+
+  it("works in the phone layout: narrow list, action sheet, total row, form and sheet", async () => {
+    const nav = await demarrerChromium({ largeur: 390, hauteur: 844 });
+    await nav.url(adresse);
+    await installerEtChargerExemples(nav);
+    await ouvrirModule(nav, "module5");
+    await attendreDecompte(nav, "module5", "3 éléments (exemples)");
+    expect(await present(nav, "btn-outils-mobile")).toBe(true);
+    expect(await texte(nav, "ligne-totaux-module5")).toBe("Total (3)485 000 FCFA");
+    await capturer(nav, "telephone-liste-module5");
+
+    // Create a record in module5 on the phone.
+    const avant = (await journal(nav)).length;
+    await cliquer(nav, "ajouter-module5");
+    await saisir(nav, "champ-libelle_source", "Don paroisse");
+    await saisir(nav, "champ-montant_attendu", "50000");
+    await saisir(nav, "champ-montant_verse", "20000");
+    await nav.waitUntil(async () => (await (await nav.$(sel("champ-reste_a_payer"))).getValue()) === "30 000 FCFA", { timeout: 10000 });
+    await capturer(nav, "telephone-formulaire-module5");
+    await cliquer(nav, "bouton-enregistrer");
+    await attendreBanniere(nav, "Enregistrement créé avec succès.");
+    await attendreDecompte(nav, "module5", "4 éléments");
+    const [creation] = await nouvellesEntrees(nav, avant);
+    expect(creation).toMatch(new RegExp(`^CREATION ${TABLE5}:`));
+    expect(await texte(nav, "ligne-totaux-module5")).toBe("Total (4)535 000 FCFA");
+
+    // Search, sort by the short header, open the sheet through the row menu.
+    await saisir(nav, "recherche-module5", "paroisse");
+    await attendreDecompte(nav, "module5", "1 élément");
+    await cliquer(nav, "btn-actions-ligne-module5");
+    await attendre(nav, "menu-actions-ligne-module5");
+    await cliquer(nav, "action-ouvrir-module5");
+    await attendre(nav, "fiche-module5");
+    await capturer(nav, "telephone-fiche-module5");
+    await cliquer(nav, "btn-retour-vue-module");
+    await attendre(nav, "liste-module5");
+    await vider(nav, "recherche-module5");
+    await attendreDecompte(nav, "module5", "4 éléments");
+    await (await nav.$(`${sel("liste-module5")} th[data-col-key="montant_attendu"] button`)).click();
+    expect(await premieresCellules(nav, "module5", 2)).toEqual(["50 000 FCFA", "65 000 FCFA", "120 000 FCFA", "300 000 FCFA"]);
+
+    // Edit and delete through the action sheet.
+    await cliquer(nav, "btn-actions-ligne-module5");
+    await cliquer(nav, "modifier-ligne-module5");
+    await saisir(nav, "champ-montant_verse", "50000");
+    await cliquer(nav, "bouton-enregistrer");
+    await attendreBanniere(nav, "Modifications enregistrées.");
+    await cliquer(nav, "btn-actions-ligne-module5");
+    await cliquerTexte(nav, "Supprimer");
+    await cliquer(nav, "confirmer-suppression");
+    await attendreBanniere(nav, "1 élément(s) supprimé(s) définitivement.");
+    const id = creation.split(" ")[1].split(":")[1];
+    expect((await nouvellesEntrees(nav, avant)).slice(1)).toEqual([
+      `MODIFICATION ${TABLE5}:${id} version=2`,
+      `SUPPRESSION_GROUPEE ${TABLE5} nb=1`,
+    ]);
+
+    // module1 on the phone: create, filter, delete through the sheet.
+    await ouvrirModule(nav, "module1");
+    await attendreDecompte(nav, "module1", "3 éléments (exemples)");
+    await capturer(nav, "telephone-liste-module1");
+    await cliquer(nav, "ajouter-module1");
+    await saisir(nav, "champ-beneficiaire_nom", "M. Test Mobile");
+    await saisir(nav, "champ-telephone_usager", "+242 06 000 00 02");
+    await saisir(nav, "champ-juriste_referent", "Juriste Mobile");
+    await capturer(nav, "telephone-formulaire-module1");
+    await cliquer(nav, "bouton-enregistrer");
+    await attendreDecompte(nav, "module1", "4 éléments");
+    await (await nav.$(sel("filtre-module1"))).selectByAttribute("value", "Conseil délivré");
+    await attendreDecompte(nav, "module1", "2 éléments");
+    await cliquer(nav, "btn-outils-mobile");
+    expect(await present(nav, "csv-export-module1")).toBe(true);
+    await cliquer(nav, "btn-outils-mobile");
+    const avantSuppr = (await journal(nav)).length;
+    await cliquer(nav, "btn-actions-ligne-module1");
+    await cliquer(nav, "action-ouvrir-module1");
+    await attendre(nav, "fiche-module1");
+    await capturer(nav, "telephone-fiche-module1");
+    await cliquer(nav, "supprimer-fiche-module1");
+    await cliquer(nav, "confirmer-suppression");
+    await attendreBanniere(nav, "1 élément(s) supprimé(s) définitivement.");
+    expect(await nouvellesEntrees(nav, avantSuppr)).toEqual([`SUPPRESSION_GROUPEE ${TABLE1} nb=1`]);
+  });
+});
