@@ -35,6 +35,12 @@ function afficher(libelle: string, ms: number, detail = ""): void {
   console.log(`${libelle} : ${ms.toFixed(0)} ms${detail ? ` (${detail})` : ""}`);
 }
 
+/** Processor time of this process in ms: unlike wall time, barely affected by other loads on the machine. */
+function tempsProcesseurMs(): number {
+  const { user, system } = process.cpuUsage();
+  return (user + system) / 1000;
+}
+
 async function viderBase(): Promise<void> {
   await db.open();
   await db.transaction("rw", db.tables, async () => {
@@ -88,9 +94,11 @@ describe("données locales", () => {
     `${ECRITURES} enregistrerFiche dans un module`,
     async () => {
       const debut = performance.now();
+      const debutProcesseur = tempsProcesseurMs();
       for (let i = 0; i < ECRITURES; i++) await enregistrerFiche(TABLE, ficheExemple(i), "proprietaire");
       const ms = performance.now() - debut;
       afficher(`${ECRITURES} écritures de fiche`, ms, `${((ms * 1000) / ECRITURES).toFixed(0)} µs par écriture`);
+      afficher("  temps processeur", tempsProcesseurMs() - debutProcesseur);
     },
     UNE_FOIS,
   );
@@ -99,9 +107,11 @@ describe("données locales", () => {
     `verifierChaineJournal sur ${ENTREES_JOURNAL} entrées`,
     async () => {
       const debut = performance.now();
+      const debutProcesseur = tempsProcesseurMs();
       const resultat = await verifierChaineJournal();
       const ms = performance.now() - debut;
       afficher(`Vérification du journal (${resultat.total} entrées, intact=${resultat.intact})`, ms);
+      afficher("  temps processeur", tempsProcesseurMs() - debutProcesseur);
       // The same check split into its two halves: reading the entries and hashing them.
       const debutLecture = performance.now();
       const entrees = await db.journal.orderBy("horodatage").toArray();
