@@ -21,10 +21,11 @@ afterAll(toutArreter);
 
 const el = (nav: Navigateur, id: string) => nav.$(`[data-testid="${id}"]`);
 
+/** The element's text once it is shown (read from the DOM: drivers differ on rendered text). */
 async function texte(nav: Navigateur, id: string, delai = 20000): Promise<string> {
   const element = await el(nav, id);
   await element.waitForDisplayed({ timeout: delai });
-  return element.getText();
+  return nav.execute((i: string) => (document.querySelector(`[data-testid="${i}"]`)?.textContent ?? "").trim(), id);
 }
 
 async function present(nav: Navigateur, id: string): Promise<boolean> {

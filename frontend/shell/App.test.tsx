@@ -1,0 +1,255 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { useEffect } from "react";
+import { App, RAISON_DEMARRAGE } from "./App.tsx";
+import type { ServicesCoquille } from "./services.ts";
+import type { Compte } from "../access/compte.ts";
+import type { ProprietesEcranModule } from "./InterfacePrincipale.tsx";
+
+const deriver = async (secret: string, sel: string) => `${secret}@${sel}`;
+const tid = (id: string) => screen.getByTestId(id);
+const existe = (id: string) => screen.queryByTestId(id) !== null;
+
+function compte(identifiant: string, role: string, id = `id-${identifiant}`): Compte {
+  return { id, identifiant, nom_affiche: identifiant, nom_complet: `Nom ${identifiant}`, role, sel_hex: "ab", pin_hash_hex: "123456@ab", actif: true, cree_le: "2026-12-01T10:00:00.000Z" };
+}
+
+/** An in-memory stand-in for the database side of the shell. */
+function servicesMemoire(comptes: Compte[] = [], total = 0) {
+  const etat = { comptes: [...comptes], structure: null as unknown, exemples: 0 };
+  const services: ServicesCoquille = {
+    chargerComptes: async () => [...etat.comptes],
+    chargerStructure: async () => ({ ...(etat.structure as object) }) as never,
+    chargerInvitations: async () => [],
+    compterFiches: async () => ({ module1: total + etat.exemples, module2: 0, module3: 0, module4: 0, module5: 0 }),
+    creerProprietaire: vi.fn(async (c: Compte, s: unknown) => {
+      etat.comptes.push(c);
+      etat.structure = s;
+    }),
+    genererExemples: vi.fn(async () => {
+      etat.exemples = 3;
+      return 3;
+    }),
+  };
+  return { services, etat };
+}
+
+async function monter(services: ServicesCoquille, rendreModule?: (p: ProprietesEcranModule) => React.ReactNode) {
+  await act(async () => {
+    render(<App services={services} deriver={deriver} rendreModule={rendreModule} />);
+  });
+}
+
+async function attendre(ms = 5) {
+  await act(async () => {
+    await new Promise((r) => setTimeout(r, ms));
+  });
+}
+
+beforeEach(() => {
+  // jsdom has no scrolling; the shell scrolls to the top after each move.
+  window.scrollTo = () => {};
+  localStorage.clear();
+  sessionStorage.clear();
+  document.documentElement.setAttribute("data-theme", "clair");
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+});
+
+describe("start-up", () => {
+  it("shows the set-up assistant on a fresh device and lands on the dashboard after it", async () => {
+    const { services } = servicesMemoire();
+    await monter(services);
+    expect(existe("assistant-installation")).toBe(true);
+    fireEvent.change(tid("assistant-pin"), { target: { value: "123456" } });
+    fireEvent.click(tid("assistant-creer"));
+    await attendre();
+    expect(tid("accueil-titre").textContent).toBe("Tableau de bord — Mon Entreprise");
+    expect(tid("accueil-infos").textContent).toBe("République du Congo · FCFA · Session : proprietaire (Propriétaire)");
+    expect(sessionStorage.getItem("okavix-session-uid")).toMatch(/^[0-9a-f-]{36}$/);
+  });
+
+  it("resumes a session named by the marker, and otherwise asks for the PIN on the first account by id", async () => {
+    const comptes = [compte("zed", "lecteur", "b-2"), compte("chef", "proprietaire", "a-1")];
+    sessionStorage.setItem("okavix-session-uid", "b-2");
+    await monter(servicesMemoire(comptes).services);
+    expect(tid("accueil-infos").textContent).toContain("Nom zed (Lecteur)");
+    cleanup();
+
+    sessionStorage.setItem("okavix-session-uid", "disparu");
+    await monter(servicesMemoire(comptes).services);
+    expect(tid("connexion-raison").textContent).toBe(RAISON_DEMARRAGE);
+  });
+
+  it("does not resume a revoked account", async () => {
+    sessionStorage.setItem("okavix-session-uid", "id-ex");
+    await monter(servicesMemoire([{ ...compte("ex", "operateur"), actif: false }, compte("chef", "proprietaire")]).services);
+    expect(existe("ecran-connexion")).toBe(true);
+  });
+});
+
+describe("locks", () => {
+  it("locks by hand, forgets the marker, and unlocks back to the dashboard", async () => {
+    sessionStorage.setItem("okavix-session-uid", "id-chef");
+    await monter(servicesMemoire([compte("chef", "proprietaire")]).services);
+    fireEvent.click(tid("lateral-aide"));
+    fireEvent.click(tid("entete-verrouiller"));
+    expect(tid("connexion-raison").textContent).toBe("Session verrouillée manuellement.");
+    expect(sessionStorage.getItem("okavix-session-uid")).toBeNull();
+    fireEvent.change(tid("connexion-pin"), { target: { value: "123456" } });
+    fireEvent.submit(tid("ecran-connexion"));
+    await attendre();
+    expect(existe("ecran-accueil")).toBe(true);
+    expect(sessionStorage.getItem("okavix-session-uid")).toBe("id-chef");
+  });
+
+  it("locks after 15 minutes without input, not before, and input postpones it", async () => {
+    vi.useFakeTimers({ now: new Date("2026-12-01T08:00:00Z") });
+    sessionStorage.setItem("okavix-session-uid", "id-chef");
+    await monter(servicesMemoire([compte("chef", "proprietaire")]).services);
+    await act(async () => vi.advanceTimersByTime(10 * 60_000));
+    fireEvent.keyDown(window, { key: "a" });
+    await act(async () => vi.advanceTimersByTime(10 * 60_000));
+    expect(existe("ecran-accueil")).toBe(true);
+    await act(async () => vi.advanceTimersByTime(5 * 60_000 + 15_000));
+    expect(tid("connexion-raison").textContent).toBe("Verrouillage automatique après 15 minutes d'inactivité.");
+    expect(sessionStorage.getItem("okavix-session-uid")).toBeNull();
+  });
+
+  it("locks on return after 15 minutes in the background, not after a short absence", async () => {
+    vi.useFakeTimers({ now: new Date("2026-12-01T08:00:00Z") });
+    sessionStorage.setItem("okavix-session-uid", "id-chef");
+    await monter(servicesMemoire([compte("chef", "proprietaire")]).services);
+    const visibilite = (etat: string) =>
+      act(async () => {
+        Object.defineProperty(document, "visibilityState", { configurable: true, get: () => etat });
+        document.dispatchEvent(new Event("visibilitychange"));
+      });
+    await visibilite("hidden");
+    vi.setSystemTime(new Date("2026-12-01T08:05:00Z"));
+    await visibilite("visible");
+    expect(existe("ecran-accueil")).toBe(true);
+    await visibilite("hidden");
+    vi.setSystemTime(new Date("2026-12-01T08:20:00Z"));
+    await visibilite("visible");
+    expect(tid("connexion-raison").textContent).toBe("Verrouillage automatique après 15 minutes en arrière-plan.");
+  });
+});
+
+describe("roles in the shell", () => {
+  it.each([
+    ["proprietaire", true, true, true, true],
+    ["gestionnaire", false, false, true, true],
+    ["operateur", false, false, false, true],
+    ["lecteur", false, false, false, false],
+    ["inconnu", false, false, false, false],
+  ])("%s: settings %s, team %s, journal %s, samples %s", async (role, parametres, equipe, journal, exemples) => {
+    sessionStorage.setItem("okavix-session-uid", "id-u");
+    await monter(servicesMemoire([compte("u", role)]).services);
+    expect(existe("entete-parametres")).toBe(parametres);
+    expect(existe("lateral-equipe")).toBe(equipe);
+    expect(existe("lateral-journal")).toBe(journal);
+    expect(existe("charger-exemples-accueil")).toBe(exemples);
+    fireEvent.click(tid("entete-basculer-menu"));
+    expect(existe("barre-laterale")).toBe(false);
+  });
+
+  it("loads samples once and refreshes the counts", async () => {
+    sessionStorage.setItem("okavix-session-uid", "id-chef");
+    const { services } = servicesMemoire([compte("chef", "proprietaire")]);
+    await monter(services);
+    fireEvent.click(tid("charger-exemples-accueil"));
+    await attendre();
+    expect(services.genererExemples).toHaveBeenCalledWith("chef");
+    expect(tid("accueil-total").textContent).toBe("3");
+    expect(tid("compte-module1").textContent).toBe("3");
+    expect(existe("charger-exemples-accueil")).toBe(false);
+  });
+});
+
+describe("navigation and back", () => {
+  async function ouvrir() {
+    sessionStorage.setItem("okavix-session-uid", "id-chef");
+    await monter(servicesMemoire([compte("chef", "proprietaire")], 2).services, (p) => <FauxModule {...p} />);
+  }
+
+  /** A module screen that reports a dirty form and may claim the back action. */
+  function FauxModule(p: ProprietesEcranModule) {
+    useEffect(() => {
+      const surRetour = (e: Event) => {
+        if (document.body.dataset.sousVue === "fiche") {
+          e.preventDefault();
+          delete document.body.dataset.sousVue;
+        }
+      };
+      window.addEventListener("okavix-back-module", surRetour);
+      return () => window.removeEventListener("okavix-back-module", surRetour);
+    }, []);
+    return (
+      <div data-testid={`faux-${p.module.id}`}>
+        <button data-testid="salir" onClick={() => p.onFormulaireModifie(true)} />
+      </div>
+    );
+  }
+
+  const retour = () => act(async () => void window.dispatchEvent(new Event("okavix-back")));
+
+  it("stays on the dashboard, returns to it from other screens, and lets overlays claim back first", async () => {
+    await ouvrir();
+    await retour();
+    expect(existe("ecran-accueil")).toBe(true);
+    expect(window.__okavixBackHandled).toBe(true);
+
+    fireEvent.click(tid("acces-rapide-module2"));
+    fireEvent.click(tid("lateral-apropos"));
+    expect(tid("ctx-titre").textContent).toBe("À propos");
+    const visionneuse = (e: Event) => e.preventDefault();
+    window.addEventListener("okavix-back-viewer", visionneuse);
+    await retour();
+    expect(existe("ecran-apropos")).toBe(true);
+    window.removeEventListener("okavix-back-viewer", visionneuse);
+
+    await retour();
+    expect(existe("faux-module2")).toBe(true);
+    document.body.dataset.sousVue = "fiche";
+    await retour();
+    expect(existe("faux-module2")).toBe(true);
+    await retour();
+    expect(existe("ecran-accueil")).toBe(true);
+  });
+
+  it("holds navigation away from a dirty form behind the modal", async () => {
+    await ouvrir();
+    fireEvent.click(tid("lateral-module3"));
+    fireEvent.click(tid("salir"));
+    fireEvent.click(tid("lateral-aide"));
+    expect(existe("modal-quitter-formulaire")).toBe(true);
+    expect(screen.getByRole("dialog").getAttribute("aria-label")).toBe("Quitter le formulaire en cours");
+    fireEvent.click(tid("modal-continuer-saisie"));
+    expect(existe("faux-module3")).toBe(true);
+    expect(existe("modal-quitter-formulaire")).toBe(false);
+
+    fireEvent.click(tid("lateral-accueil"));
+    await retour();
+    expect(existe("modal-quitter-formulaire")).toBe(false);
+    expect(existe("faux-module3")).toBe(true);
+
+    fireEvent.click(tid("lateral-apropos"));
+    fireEvent.click(tid("modal-quitter-sans-enregistrer"));
+    expect(existe("ecran-apropos")).toBe(true);
+    fireEvent.click(tid("ctx-accueil"));
+    expect(existe("ecran-accueil")).toBe(true);
+    await retour();
+    expect(existe("ecran-accueil")).toBe(true);
+  });
+
+  it("switches the theme and stores it for the account", async () => {
+    await ouvrir();
+    fireEvent.click(tid("entete-theme"));
+    expect(document.documentElement.getAttribute("data-theme")).toBe("sombre");
+    expect(localStorage.getItem("okavix-theme")).toBe("sombre");
+    expect(localStorage.getItem("okavix-theme-id-chef")).toBe("sombre");
+  });
+});
