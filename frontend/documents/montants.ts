@@ -1,24 +1,13 @@
-import { estChampMontant, nombreOuZero } from "../config/index.ts";
+import { estChampMontant, lireNombre, nombreOuZero } from "../config/index.ts";
 import type { ChampDefinition } from "../config/index.ts";
+
+export { lireNombre };
 
 export const DEVISE_DEFAUT = "FCFA";
 
 /** A field as the text helpers need it. */
 export type ChampTexte = Pick<ChampDefinition, "cle" | "libelle" | "type"> &
   Partial<Pick<ChampDefinition, "obligatoire" | "court" | "auto" | "options">>;
-
-/**
- * A typed or stored number: spaces (plain, no-break, narrow no-break) removed, the first
- * comma read as a decimal point. Null when the text is not a number.
- */
-export function lireNombre(valeur: unknown): number | null {
-  if (typeof valeur === "number") return Number.isFinite(valeur) ? valeur : null;
-  if (typeof valeur !== "string") return null;
-  const texte = valeur.replace(/[\s\u00a0\u202f]/g, "").replace(",", ".");
-  if (texte === "") return null;
-  const nombre = Number(texte);
-  return Number.isFinite(nombre) ? nombre : null;
-}
 
 function grouperChiffres(entier: number): string {
   return String(entier).replace(/\B(?=(\d{3})+(?!\d))/g, " ");
