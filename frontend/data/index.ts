@@ -1,3 +1,7 @@
+// Local database of the owner device. Module records are written and deleted only through
+// enregistrerFiche / supprimerFiches, which store the record, its tombstone change and its
+// journal entry in one transaction. Other writers call journaliser: inside their own
+// read-write transaction covering `journal` the entry joins it; outside, appends are queued.
 export { db, BaseOkavix, nomBaseDonnees, definitionStoreModule, definitionsStores } from "./base.ts";
 export { enregistrerFiche, supprimerFiches } from "./fiches.ts";
 export { genererExemples, effacerExemples } from "./exemples.ts";
