@@ -6,7 +6,7 @@ FRONTEND := frontend
 
 # Debian packages the project needs (checked before installing).
 DEB_PACKAGES := build-essential cmake pkg-config nlohmann-json3-dev libssl-dev libbrotli-dev libgtest-dev \
-  libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth x11-utils chromium chromium-driver curl wrk
+  libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth x11-utils imagemagick chromium chromium-driver curl wrk
 
 .PHONY: all deps deps-system deps-node frontend build run test test-host test-front test-e2e bench fuzz clean
 
@@ -48,6 +48,18 @@ test-e2e:
 
 bench: build
 	@./scripts/bench.sh
+
+# Fuzzing of the collaboration server's request reader with libFuzzer (clang from Debian).
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 600
+fuzz:
+	@command -v clang++ >/dev/null 2>&1 || ./scripts/installer-paquets.sh clang
+	@test -f dist/index.html || $(MAKE) --no-print-directory frontend
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DOKAVIX_FUZZ=ON -DOKAVIX_WITH_WINDOW=OFF -DOKAVIX_TESTS=OFF
+	cmake --build $(FUZZ_DIR) -j$$(nproc) --target okavix-fuzz-requete
+	mkdir -p $(FUZZ_DIR)/corpus-requete $(FUZZ_DIR)/trouvailles
+	./$(FUZZ_DIR)/okavix-fuzz-requete -max_total_time=$(FUZZ_SECONDS) -max_len=80000 -timeout=10 \
+	  -artifact_prefix=$(FUZZ_DIR)/trouvailles/ $(FUZZ_DIR)/corpus-requete tests/fuzz/graines-requete
 
 clean:
 	rm -rf $(BUILD_DIR) dist

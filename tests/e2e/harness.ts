@@ -230,6 +230,14 @@ export async function capturer(navigateur: Navigateur, nom: string): Promise<str
   return chemin;
 }
 
+/** Screenshot of the whole X display, as a person would see the real window. */
+export async function capturerEcran(affichage: string, nom: string): Promise<string> {
+  mkdirSync(DOSSIER_CAPTURES, { recursive: true });
+  const chemin = join(DOSSIER_CAPTURES, `${nom}.png`);
+  await executer("import", ["-display", affichage, "-window", "root", chemin]);
+  return chemin;
+}
+
 /** Runs a program and gives its standard output (for X tools such as xwininfo). */
 export function executer(programme: string, args: string[], env: NodeJS.ProcessEnv = {}): Promise<string> {
   return new Promise((ok, ko) => {
