@@ -19,7 +19,7 @@ import {
 } from "./formulaire.ts";
 import { FormulaireFiche } from "./FormulaireFiche.tsx";
 import { valeursIndicateurs } from "./indicateurs.ts";
-import { FILTRE_TOUS, listeAffichee, triApresClic, type SensTri } from "./listeAffichee.ts";
+import { FILTRE_TOUS, filtrerFiches, preparerRecherche, triApresClic, trierFiches, type SensTri } from "./listeAffichee.ts";
 import { ListeEtroite } from "./ListeEtroite.tsx";
 import { ListeLarge } from "./ListeLarge.tsx";
 import { ecrireMemoireVue, lireMemoireVue } from "./memoireVues.ts";
@@ -112,6 +112,8 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
   const recharger = useCallback(async () => {
     const liste = await chargerFiches(module, formation);
     setFiches(liste);
+    // Prepare the search texts after the list has been painted, so the first keystroke is quick.
+    setTimeout(() => preparerRecherche(liste), 300);
     setChargement(false);
     setFicheOuverte((ouverte) => (ouverte ? (liste.find((f) => f.id === ouverte.id) ?? ouverte) : ouverte));
   }, [module, formation]);
@@ -132,9 +134,11 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
     setVue("liste");
   }, [formation]);
 
+  // Sorted once per sort change; each keystroke only filters the sorted list.
+  const triees = useMemo(() => trierFiches(fiches, module.champs, tri.colonneTri, tri.sensTri), [fiches, module, tri]);
   const affichees = useMemo(
-    () => listeAffichee(fiches, module.champs, { recherche, filtreStatut, ...tri }),
-    [fiches, module, recherche, filtreStatut, tri],
+    () => filtrerFiches(triees, module.champs, recherche, filtreStatut),
+    [triees, module, recherche, filtreStatut],
   );
 
   // View memory: written when the search, filter or sort change.

@@ -2,8 +2,8 @@
 // reachable (no paging), but opening a module of thousands of records stays quick.
 import { useEffect, useRef, useState } from "react";
 
-export const TRANCHE_INITIALE = 120;
-const TRANCHE_SUIVANTE = 400;
+export const TRANCHE_INITIALE = 40;
+const TRANCHE_SUIVANTE = 300;
 
 export function useRenduProgressif(total: number, cleRemiseAZero: unknown) {
   const [limite, setLimite] = useState(TRANCHE_INITIALE);

@@ -78,3 +78,27 @@ describe("sorting", () => {
     expect(triApresClic({ colonneTri: "b", sensTri: "asc" }, "b")).toEqual({ colonneTri: "b", sensTri: "desc" });
   });
 });
+
+describe("sorting once then filtering", () => {
+  it("gives the same list as filtering then sorting", async () => {
+    const { filtrerFiches, trierFiches } = await import("./listeAffichee.ts");
+    const fiches = trierParModification(
+      Array.from({ length: 60 }, (_, i) => ({
+        id: `f${i}`,
+        modifie_le: String(i % 7),
+        date_accueil: `${String((i % 28) + 1).padStart(2, "0")}/${String((i % 3) + 10)}/2026`,
+        beneficiaire_nom: ["Élodie", "ernest", "Zoé", "andré"][i % 4],
+        statut: module1.champs.find((c) => c.cle === "statut")!.options![i % 5],
+      })),
+    );
+    for (const colonneTri of ["date_accueil", "beneficiaire_nom", "statut"]) {
+      for (const sensTri of ["asc", "desc"] as const) {
+        for (const [recherche, filtreStatut] of [["", FILTRE_TOUS], ["e", "Résolu"], ["ZO", FILTRE_TOUS]]) {
+          const attendu = listeAffichee(fiches, module1.champs, criteres({ recherche, filtreStatut, colonneTri, sensTri }));
+          const obtenu = filtrerFiches(trierFiches(fiches, module1.champs, colonneTri, sensTri), module1.champs, recherche, filtreStatut);
+          expect(obtenu.map((f) => f.id)).toEqual(attendu.map((f) => f.id));
+        }
+      }
+    }
+  });
+});

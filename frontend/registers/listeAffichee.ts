@@ -37,6 +37,11 @@ export function texteRecherchable(fiche: Record<string, unknown>): string {
   return texte;
 }
 
+/** Computes the search texts ahead of the first keystroke. */
+export function preparerRecherche(fiches: readonly Record<string, unknown>[]): void {
+  for (const fiche of fiches) texteRecherchable(fiche);
+}
+
 /** Records ordered by `modifie_le` compared as text, newest first. */
 export function trierParModification<T extends Record<string, unknown>>(fiches: readonly T[]): T[] {
   return [...fiches].sort((a, b) => {
@@ -55,20 +60,60 @@ function cleDate(valeur: unknown): string {
 
 const collateurFrancais = new Intl.Collator("fr");
 
-/** Comparison of two records on one column, ascending. */
-export function comparateurColonne(champ: ChampRegistre | undefined, cle: string) {
-  if (champ && (champ.type === "entier" || estChampMonetaire(champ.cle, champ.type))) {
-    return (a: Record<string, unknown>, b: Record<string, unknown>) => nombreDe(a[cle]) - nombreDe(b[cle]);
+type CleTri = number | string;
+
+/** The sort key of one record on one column: a number, a year-month-day date or a text. */
+function extracteurCle(champ: ChampRegistre | undefined, cle: string): (f: Record<string, unknown>) => CleTri {
+  if (champ && (champ.type === "entier" || estChampMonetaire(champ.cle, champ.type))) return (f) => nombreDe(f[cle]);
+  if (champ?.type === "date") return (f) => cleDate(f[cle]);
+  return (f) => enTexte(f[cle]);
+}
+
+function comparerCles(champ: ChampRegistre | undefined): (a: CleTri, b: CleTri) => number {
+  if (champ && (champ.type === "entier" || estChampMonetaire(champ.cle, champ.type))) return (a, b) => (a as number) - (b as number);
+  if (champ?.type === "date") return (a, b) => (a < b ? -1 : a > b ? 1 : 0);
+  return (a, b) => collateurFrancais.compare(a as string, b as string);
+}
+
+/**
+ * Stable sort on one column (ties keep the incoming order, in both directions). Keys are
+ * computed once per record, not once per comparison, so large lists sort quickly.
+ */
+export function trierFiches<T extends Record<string, unknown>>(
+  fiches: readonly T[],
+  champs: readonly ChampRegistre[],
+  colonneTri: string | null,
+  sensTri: SensTri,
+): T[] {
+  if (!colonneTri) return [...fiches];
+  const champ = champs.find((c) => c.cle === colonneTri);
+  const extraire = extracteurCle(champ, colonneTri);
+  const comparer = comparerCles(champ);
+  const signe = sensTri === "desc" ? -1 : 1;
+  return fiches
+    .map((fiche, rang) => ({ fiche, rang, cle: extraire(fiche) }))
+    .sort((a, b) => signe * comparer(a.cle, b.cle) || a.rang - b.rang)
+    .map((x) => x.fiche);
+}
+
+/** Status filter, then the accent- and case-insensitive search; the order is kept. */
+export function filtrerFiches<T extends Record<string, unknown>>(
+  fiches: readonly T[],
+  champs: readonly ChampRegistre[],
+  recherche: string,
+  filtreStatut: string,
+): T[] {
+  let resultat = [...fiches];
+  const statut = champStatut(champs);
+  if (statut && filtreStatut !== FILTRE_TOUS) {
+    resultat = resultat.filter((f) => enTexte(f[statut.cle]) === filtreStatut);
   }
-  if (champ?.type === "date") {
-    return (a: Record<string, unknown>, b: Record<string, unknown>) => {
-      const da = cleDate(a[cle]);
-      const db = cleDate(b[cle]);
-      return da < db ? -1 : da > db ? 1 : 0;
-    };
+  const texte = recherche.trim();
+  if (texte !== "") {
+    const aiguille = normaliserRecherche(texte);
+    resultat = resultat.filter((f) => texteRecherchable(f).includes(aiguille));
   }
-  return (a: Record<string, unknown>, b: Record<string, unknown>) =>
-    collateurFrancais.compare(enTexte(a[cle]), enTexte(b[cle]));
+  return resultat;
 }
 
 /** The status field of a module (at most one). */
@@ -77,37 +122,17 @@ export function champStatut(champs: readonly ChampRegistre[]): ChampRegistre | u
 }
 
 /**
- * Filters then sorts records already ordered newest first. The sort is stable, so ties
- * keep that order; "desc" reverses the comparison, not the ties.
+ * The shown list: records already ordered newest first, filtered, then sorted stably.
+ * Sorting first and filtering after gives the same list (the sort is stable), which lets the
+ * screen sort once per sort change and only filter on each keystroke.
  */
 export function listeAffichee<T extends FicheRegistre>(
   fiches: readonly T[],
   champs: readonly ChampRegistre[],
   criteres: CriteresListe,
 ): T[] {
-  let resultat = [...fiches];
-  const statut = champStatut(champs);
-  if (statut && criteres.filtreStatut !== FILTRE_TOUS) {
-    resultat = resultat.filter((f) => enTexte(f[statut.cle]) === criteres.filtreStatut);
-  }
-  const recherche = criteres.recherche.trim();
-  if (recherche !== "") {
-    const aiguille = normaliserRecherche(recherche);
-    resultat = resultat.filter((f) => texteRecherchable(f).includes(aiguille));
-  }
-  if (criteres.colonneTri) {
-    const cle = criteres.colonneTri;
-    const comparer = comparateurColonne(
-      champs.find((c) => c.cle === cle),
-      cle,
-    );
-    const signe = criteres.sensTri === "desc" ? -1 : 1;
-    resultat = resultat
-      .map((fiche, rang) => ({ fiche, rang }))
-      .sort((a, b) => signe * comparer(a.fiche, b.fiche) || a.rang - b.rang)
-      .map((x) => x.fiche);
-  }
-  return resultat;
+  const filtrees = filtrerFiches(fiches, champs, criteres.recherche, criteres.filtreStatut);
+  return trierFiches(filtrees, champs, criteres.colonneTri, criteres.sensTri);
 }
 
 /** Header click: a new column sorts ascending, the current one flips direction. */
