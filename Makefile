@@ -21,7 +21,7 @@ deps-node: $(FRONTEND)/node_modules/.package-lock.json
 	@ln -sfn ../$(FRONTEND)/node_modules tests/node_modules
 
 $(FRONTEND)/node_modules/.package-lock.json: $(FRONTEND)/package-lock.json
-	cd $(FRONTEND) && npm ci --no-audit --no-fund
+	cd $(FRONTEND) && npm ci --no-audit --no-fund --ignore-scripts
 	@touch $@
 
 frontend: deps
@@ -50,7 +50,7 @@ bench: build
 	@./scripts/bench.sh
 
 # Fuzzing of the collaboration server's request reader with libFuzzer (clang from Debian).
-FUZZ_DIR ?= build-fuzz
+FUZZ_DIR ?= $(BUILD_DIR)/fuzz
 FUZZ_SECONDS ?= 600
 fuzz:
 	@command -v clang++ >/dev/null 2>&1 || ./scripts/installer-paquets.sh clang
