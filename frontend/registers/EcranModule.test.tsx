@@ -203,6 +203,53 @@ describe("record form", () => {
   });
 });
 
+describe("training mode and back action", () => {
+  it("works on training records only, without journal entries, with its own draft", async () => {
+    await genererExemples("admin");
+    const avant = (await journal()).length;
+    monter(module1, { modeFormation: true });
+    await waitFor(() => screen.getByText(`Aucun élément enregistré dans ${module1.nom}.`));
+    await userEvent.click(screen.getByRole("button", { name: "Créer le premier élément" }));
+    expect(screen.queryByRole("button", { name: "S'entraîner sur ce formulaire" })).toBeNull();
+    await userEvent.type(screen.getByTestId("champ-beneficiaire_nom"), "Apprenant");
+    expect(JSON.parse(localStorage.getItem("okavix-draft-module1-form")!).beneficiaire_nom).toBe("Apprenant");
+    expect(localStorage.getItem("okavix-draft-module1-op")).toBeNull();
+    await userEvent.type(screen.getByTestId("champ-telephone_usager"), "06");
+    await userEvent.type(screen.getByTestId("champ-juriste_referent"), "J");
+    await userEvent.click(screen.getByTestId("bouton-enregistrer"));
+    await waitFor(() => expect(compte("module1")).toBe("1 élément"));
+    const formation = (await db.tableModule(module1.table).toArray()).filter((f) => f.est_formation);
+    expect(formation).toHaveLength(1);
+    expect((await journal()).length).toBe(avant);
+  });
+
+  it("offers practice from a new record and asks before leaving a dirty form on back", async () => {
+    const pratiquer = vi.fn();
+    monter(module1, { onPratiquer: pratiquer });
+    await waitFor(() => screen.getByTestId("ajouter-module1"));
+    await userEvent.click(screen.getByTestId("ajouter-module1"));
+    await userEvent.click(screen.getByRole("button", { name: "S'entraîner sur ce formulaire" }));
+    expect(pratiquer).toHaveBeenCalledWith("module1");
+    await userEvent.type(screen.getByTestId("champ-beneficiaire_nom"), "X");
+    const retour = () => {
+      const e = new Event("okavix-back-module", { cancelable: true });
+      act(() => {
+        window.dispatchEvent(e);
+      });
+      return e.defaultPrevented;
+    };
+    expect(retour()).toBe(true);
+    expect(screen.getByTestId("modal-protection-saisie")).toBeTruthy();
+    expect(retour()).toBe(true);
+    expect(screen.queryByTestId("modal-protection-saisie")).toBeNull();
+    expect(screen.getByTestId("champ-beneficiaire_nom")).toBeTruthy();
+    retour();
+    await userEvent.click(screen.getByTestId("btn-abandonner-saisie"));
+    expect(screen.getByTestId("recherche-module1")).toBeTruthy();
+    expect(retour()).toBe(false);
+  });
+});
+
 describe("sheet, deletion and roles", () => {
   it("deletes a selection in one journal entry and the sheet's record from the sheet", async () => {
     await genererExemples("admin");
