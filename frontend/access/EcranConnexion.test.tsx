@@ -135,3 +135,13 @@ describe("sign-in screen", () => {
     expect((tid("pave-ok") as HTMLButtonElement).disabled).toBe(true);
   });
 });
+
+describe("keypad bursts", () => {
+  it("keeps every digit of presses that land before the next render", async () => {
+    render(<EcranConnexion comptes={[compte("chef", "proprietaire", "123456")]} raison="" onConnexion={() => {}} deriver={deriver} />);
+    act(() => {
+      for (const chiffre of "9876543") (screen.getByTestId(`pave-${chiffre}`) as HTMLButtonElement).click();
+    });
+    expect((screen.getByTestId("connexion-pin") as HTMLInputElement).value).toBe("987654");
+  });
+});

@@ -36,8 +36,9 @@ export function EcranConnexion({ comptes, raison, onConnexion, deriver = deriver
     if (titre.current) ajusterTitre(titre.current, AJUSTEMENT_CONNEXION);
   }, []);
 
-  const changerPin = (valeur: string) => {
-    setPin(nettoyerPin(valeur));
+  /** Functional updates: several key presses may land before the next render. */
+  const changerPin = (transformer: (precedent: string) => string) => {
+    setPin((precedent) => nettoyerPin(transformer(precedent)));
     setErreur("");
     setPinErrone(false);
   };
@@ -123,7 +124,10 @@ export function EcranConnexion({ comptes, raison, onConnexion, deriver = deriver
               className={pinErrone ? "okavix-invalide" : undefined}
               aria-invalid={pinErrone}
               value={pin}
-              onChange={(e) => changerPin(e.target.value)}
+              onChange={(e) => {
+                const saisie = e.target.value;
+                changerPin(() => saisie);
+              }}
               readOnly={verification}
               data-testid="connexion-pin"
             />
@@ -141,8 +145,8 @@ export function EcranConnexion({ comptes, raison, onConnexion, deriver = deriver
           <PaveNumerique
             longueur={pin.length}
             occupe={verification}
-            onChiffre={(chiffre) => pin.length < LONGUEUR_PIN && changerPin(pin + chiffre)}
-            onEffacer={() => changerPin(pin.slice(0, -1))}
+            onChiffre={(chiffre) => changerPin((p) => (p.length < LONGUEUR_PIN ? p + chiffre : p))}
+            onEffacer={() => changerPin((p) => p.slice(0, -1))}
             onValider={() => void verifier()}
           />
 

@@ -1,0 +1,73 @@
+// Measures one `deriverSecretHex` (PBKDF2-HMAC-SHA-256, 600,000 iterations) as the sign-in screen
+// runs it in Chromium: through Web Crypto, then through the pure fallback that a page served over
+// plain http uses (Web Crypto's `subtle` removed from the page). Each figure runs from pressing
+// "OK" on the keypad with a wrong PIN to the error being shown, so it includes a few milliseconds
+// of rendering around the digest.
+import { afterAll, it } from "vitest";
+import { attendrePage, demarrerChromium, servirDist, toutArreter, type Navigateur } from "../../tests/e2e/harness.ts";
+
+const PIN = "246810";
+const REPETITIONS = 5;
+
+afterAll(toutArreter);
+
+const sel = (id: string) => `[data-testid="${id}"]`;
+
+async function attendre(nav: Navigateur, id: string): Promise<void> {
+  await nav.waitUntil(() => nav.execute((s: string) => document.querySelector(s) !== null, sel(id)), {
+    timeout: 60000,
+    timeoutMsg: `${id} not shown`,
+  });
+}
+
+/** One wrong-PIN check, timed inside the page. */
+function unEssai(nav: Navigateur): Promise<number> {
+  return nav.execute(
+    () =>
+      new Promise<number>((ok) => {
+        const touche = (t: string) => (document.querySelector(`[data-testid="pave-${t}"]`) as HTMLButtonElement).click();
+        for (const chiffre of "135799") touche(chiffre);
+        setTimeout(() => {
+          const debut = performance.now();
+          touche("ok");
+          const attendreErreur = () => {
+            if (document.querySelector('[data-testid="connexion-erreur"]')) ok(performance.now() - debut);
+            else requestAnimationFrame(attendreErreur);
+          };
+          requestAnimationFrame(attendreErreur);
+        }, 50);
+      }),
+  );
+}
+
+async function serie(nav: Navigateur): Promise<number[]> {
+  const mesures: number[] = [];
+  for (let i = 0; i < REPETITIONS; i += 1) mesures.push(await unEssai(nav));
+  return mesures;
+}
+
+const f = (mesures: number[]) => {
+  const tri = [...mesures].sort((a, b) => a - b);
+  return `median ${tri[Math.floor(tri.length / 2)].toFixed(0)} ms (min ${tri[0].toFixed(0)}, max ${tri[tri.length - 1].toFixed(0)}, ${tri.length} runs)`;
+};
+
+it("deriverSecretHex in Chromium", async () => {
+  const { url } = await servirDist();
+  const nav = await demarrerChromium({ largeur: 1200, hauteur: 800 });
+  await nav.url(url);
+  await attendrePage(nav);
+  await attendre(nav, "assistant-installation");
+  await (await nav.$(sel("assistant-pin"))).setValue(PIN);
+  await (await nav.$(sel("assistant-creer"))).click();
+  await attendre(nav, "ecran-accueil");
+  await (await nav.$(sel("entete-verrouiller"))).click();
+  await attendre(nav, "ecran-connexion");
+
+  const webCrypto = await serie(nav);
+  await nav.execute(() => {
+    Object.defineProperty(Crypto.prototype, "subtle", { configurable: true, get: () => undefined });
+  });
+  const secours = await serie(nav);
+  console.log(`acces deriverSecretHex (600000 iterations, Chromium) via Web Crypto: ${f(webCrypto)}`);
+  console.log(`acces deriverSecretHex (600000 iterations, Chromium) via fallback @noble/hashes: ${f(secours)}`);
+});
