@@ -4,3 +4,4 @@ export type { ProprietesEcranModule, VueModule } from "./EcranModule.tsx";
 export { ChampDate } from "./ChampDate.tsx";
 export { verifierDateComplete } from "./dateSaisie.ts";
 export { oublierMemoireVues } from "./memoireVues.ts";
+export { chargerExemples, retirerExemples } from "./exemples.ts";
