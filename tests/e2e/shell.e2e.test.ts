@@ -349,6 +349,18 @@ describe("owner flows in Chromium", () => {
     await nav.waitUntil(async () => !(await present(nav, "tiroir-modules")), { timeout: 5000 });
     await verifierRetour(nav);
 
+    // Focusing a text field brings up the on-screen keyboard: the bottom bar steps aside.
+    await cliquer(nav, "inferieure-module1");
+    await nav.waitUntil(async () => present(nav, "module-module1"), { timeout: 20000 });
+    expect(await present(nav, "barre-inferieure")).toBe(true);
+    await cliquer(nav, "recherche-module1");
+    await nav.waitUntil(async () => !(await present(nav, "barre-inferieure")), { timeout: 5000, timeoutMsg: "bottom bar still shown" });
+    expect(await nav.execute(() => document.documentElement.classList.contains("okavix-kb-open"))).toBe(true);
+    await nav.execute(() => (document.activeElement as HTMLElement | null)?.blur());
+    await nav.waitUntil(async () => present(nav, "barre-inferieure"), { timeout: 5000, timeoutMsg: "bottom bar not back" });
+    await nav.back();
+    await attendreAccueil(nav);
+
     await verifierVerrous(nav);
 
     // A reader: no protected entry in either drawer.
