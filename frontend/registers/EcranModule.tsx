@@ -371,6 +371,8 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
   }, []);
 
   // ----- Rendering -----
+  // Rows are at least 36 px high: render enough of them to reach the saved scroll position.
+  const lignesMinimales = defilement.current > 0 ? Math.ceil(defilement.current / 36) + 20 : 0;
   const seulementExemples = affichees.length > 0 && affichees.every((f) => f.est_exemple === true);
   const indicateurs = valeursIndicateurs(module, affichees);
   const selectionAffichee = affichees.filter((f) => selection.has(f.id));
@@ -566,6 +568,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
           ) : large ? (
             <ListeLarge
               module={module}
+              lignesMinimales={lignesMinimales}
               fiches={affichees}
               devise={devise}
               selection={selection}
@@ -581,6 +584,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
           ) : (
             <ListeEtroite
               module={module}
+              lignesMinimales={lignesMinimales}
               fiches={affichees}
               devise={devise}
               colonneTri={tri.colonneTri}

@@ -12,6 +12,8 @@ export interface ProprietesListeEtroite {
   module: ModuleDefinition;
   fiches: readonly FicheModule[];
   devise: string;
+  /** Rows rendered at once (enough to restore a saved scroll position). */
+  lignesMinimales?: number;
   colonneTri: string | null;
   sensTri: SensTri;
   onTri: (cle: string) => void;
@@ -22,7 +24,7 @@ export interface ProprietesListeEtroite {
 export function ListeEtroite(p: ProprietesListeEtroite) {
   const cles = colonnesEtroites(p.module.colonnes, p.module.champs);
   const colonnes = cles.map((cle) => p.module.champs.find((c) => c.cle === cle)!).filter(Boolean);
-  const { limite, sentinelle } = useRenduProgressif(p.fiches.length, p.fiches);
+  const { limite, sentinelle } = useRenduProgressif(p.fiches.length, p.fiches, p.lignesMinimales);
   const monetaires = colonnes.filter((c) => estChampMontant(c.cle, c.type));
   return (
     <div className="okavix-table-defilement">

@@ -11,6 +11,8 @@ export interface ProprietesListeLarge {
   module: ModuleDefinition;
   fiches: readonly FicheModule[];
   devise: string;
+  /** Rows rendered at once (enough to restore a saved scroll position). */
+  lignesMinimales?: number;
   selection: ReadonlySet<string>;
   colonneTri: string | null;
   sensTri: SensTri;
@@ -25,7 +27,7 @@ export interface ProprietesListeLarge {
 
 export function ListeLarge(p: ProprietesListeLarge) {
   const colonnes = p.module.colonnes.slice(0, 6).map((cle) => p.module.champs.find((c) => c.cle === cle)!).filter(Boolean);
-  const { limite, sentinelle } = useRenduProgressif(p.fiches.length, p.fiches);
+  const { limite, sentinelle } = useRenduProgressif(p.fiches.length, p.fiches, p.lignesMinimales);
   const toutesSelectionnees = p.fiches.length > 0 && p.fiches.every((f) => p.selection.has(f.id));
   return (
     <div className="okavix-table-defilement">

@@ -5,11 +5,16 @@ import { useEffect, useRef, useState } from "react";
 export const TRANCHE_INITIALE = 40;
 const TRANCHE_SUIVANTE = 300;
 
-export function useRenduProgressif(total: number, cleRemiseAZero: unknown) {
-  const [limite, setLimite] = useState(TRANCHE_INITIALE);
+/**
+ * `minimum` rows are rendered at once: returning to a list scrolled far down needs the rows
+ * above the saved position to exist before the scroll is restored.
+ */
+export function useRenduProgressif(total: number, cleRemiseAZero: unknown, minimum = 0) {
+  const premiere = Math.max(TRANCHE_INITIALE, minimum);
+  const [limite, setLimite] = useState(premiere);
   const sentinelle = useRef<HTMLElement | null>(null);
 
-  useEffect(() => setLimite(TRANCHE_INITIALE), [cleRemiseAZero]);
+  useEffect(() => setLimite(premiere), [cleRemiseAZero, premiere]);
 
   useEffect(() => {
     const element = sentinelle.current;
