@@ -10,10 +10,6 @@ export function octetsEnBase64(octets: Uint8Array): string {
   return btoa(binaire);
 }
 
-export function texteEnBase64(texte: string): string {
-  return octetsEnBase64(new TextEncoder().encode(texte));
-}
-
 export function base64EnOctets(base64: string): Uint8Array {
   const binaire = atob(base64);
   const octets = new Uint8Array(binaire.length);

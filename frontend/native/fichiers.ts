@@ -1,7 +1,7 @@
 // The file save routine, the share routine and the messaging link opener.
 import { BUILD } from "../config/build.ts";
+import { nomDossierApplication } from "../config/index.ts";
 import { base64EnOctets } from "./base64.ts";
-import { nomDossierDepuis } from "./dossier.ts";
 import { hoteBureau, methodeMobile, texteErreur } from "./hote.ts";
 
 export interface DemandeFichier {
@@ -18,10 +18,6 @@ export interface ResultatFichier {
 }
 
 const DELAI_LIBERATION_MS = 1500;
-
-export function nomDossierApplication(): string {
-  return nomDossierDepuis(BUILD.application.nom);
-}
 
 /** Saves through the desktop host, else the mobile host, else a browser download. Never throws. */
 export async function enregistrerFichier(demande: DemandeFichier): Promise<ResultatFichier> {

@@ -2,4 +2,3 @@ export * from "./hote.ts";
 export * from "./base64.ts";
 export * from "./wifi.ts";
 export * from "./fichiers.ts";
-export { nomDossierDepuis } from "./dossier.ts";

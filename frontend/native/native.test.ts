@@ -7,14 +7,12 @@ import {
   etatServeurWifi,
   lienWhatsApp,
   majSnapshotWifi,
-  nomDossierDepuis,
   octetsEnBase64,
   ouvrirWhatsApp,
   partagerFichier,
   plateforme,
   revoquerSessionWifi,
   statutParDefaut,
-  texteEnBase64,
   tirerMutationsWifi,
 } from "./index.ts";
 
@@ -110,20 +108,13 @@ describe("collaboration wrappers", () => {
 });
 
 describe("base64", () => {
-  it("encodes bytes across slice boundaries and text as UTF-8", () => {
+  it("encodes bytes across slice boundaries", () => {
     const octets = new Uint8Array(70000).map((_, i) => i % 251);
     expect(octetsEnBase64(octets)).toBe(Buffer.from(octets).toString("base64"));
-    expect(texteEnBase64("Relevé € ✓")).toBe(Buffer.from("Relevé € ✓", "utf8").toString("base64"));
   });
 });
 
 describe("file save routine", () => {
-  it("names the application folder from the application name", () => {
-    expect(nomDossierDepuis(BUILD.application.nom)).toBe("OKAVIX Jurivex Pro");
-    expect(nomDossierDepuis("Éco/Droit: 2024!")).toBe("EcoDroit 2024");
-    expect(nomDossierDepuis(" ✓ ")).toBe("OKAVIX");
-  });
-
   it("saves through the desktop host and reports its path or its whole error", async () => {
     const invoke = vi.fn(async () => "/home/u/Documents/OKAVIX Jurivex Pro/a.csv");
     installerBureau(invoke);

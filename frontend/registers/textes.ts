@@ -6,4 +6,4 @@ export {
   libelleResume as libelleRecapitulatif,
 } from "../documents/index.ts";
 export type { LibelleOptimise } from "../documents/index.ts";
-export { texteEnBase64 } from "../native/index.ts";
+export { texteVersBase64 as texteEnBase64 } from "../documents/index.ts";
