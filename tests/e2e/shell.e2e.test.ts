@@ -369,7 +369,8 @@ describe("owner flows in Chromium", () => {
     await attendreAccueil(nav);
     await cliquer(nav, "inferieure-plus");
     await cliquer(nav, "tiroir-plus-verrouiller");
-    await attendreConnexion(nav);
+    expect(await attendreConnexion(nav)).toBe("Session verrouillée manuellement.");
+    await capturerEcran(nav, "telephone-connexion");
     await (await el(nav, "connexion-compte")).selectByAttribute("value", "lecteur1");
     await saisirPinAuPave(nav, PIN);
     await attendreAccueil(nav);
