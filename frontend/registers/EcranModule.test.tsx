@@ -159,6 +159,7 @@ describe("record form", () => {
     expect(screen.getByText("Le champ « Appui timbres/frais » ne peut pas être négatif.")).toBeTruthy();
     expect(screen.getByText("Le champ « Bénéficiaire référé » est obligatoire.")).toBeTruthy();
     expect(await db.tableModule(module3.table).count()).toBe(0);
+    expect(bandeau()).toBe("Enregistrement non appliqué.");
 
     const montant = screen.getByTestId("champ-appui_frais_timbres") as HTMLInputElement;
     await userEvent.clear(montant);

@@ -236,6 +236,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
     const erreurs = validerValeurs(module, valeurs);
     if (Object.keys(erreurs).length > 0) {
       setFormulaire({ ...f, erreurs, dialogue: false });
+      setMessage("Enregistrement non appliqué.");
       return false;
     }
     let enregistree: FicheModule | null = null;
