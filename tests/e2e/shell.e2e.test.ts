@@ -316,6 +316,26 @@ describe("owner flows in Chromium", () => {
     await cliquer(nav, "entete-theme");
   });
 
+  it("uses the tablet layout from 640 px: short labels, header back button and the Modules drawer", async () => {
+    const nav = await demarrerChromium({ largeur: 820, hauteur: 1000 });
+    await nav.url(url);
+    await attendrePage(nav);
+    await installer(nav);
+    expect(await texte(nav, "lateral-module1")).toBe("Permanences");
+    expect(await texte(nav, "lateral-mises_a_jour")).toBe("MAJ");
+    expect(await present(nav, "entete-retour")).toBe(false);
+    expect(await present(nav, "barre-inferieure")).toBe(false);
+    await capturerEcran(nav, "tablette-accueil-clair");
+    await cliquer(nav, "entete-menu");
+    expect(await present(nav, "tiroir-modules")).toBe(true);
+    await cliquer(nav, "tiroir-modules-apropos");
+    expect(await present(nav, "tiroir-modules")).toBe(false);
+    expect(await texte(nav, "ctx-titre")).toBe("À propos");
+    await cliquer(nav, "entete-retour");
+    await attendreAccueil(nav);
+    expect(await nav.execute(() => (window as unknown as { __okavixBackHandled?: boolean }).__okavixBackHandled)).toBe(true);
+  });
+
   it("runs the flows in the phone layout at 390 × 844 with its bottom bar", async () => {
     const nav = await demarrerChromium({ largeur: 390, hauteur: 844 });
     await nav.url(url);
