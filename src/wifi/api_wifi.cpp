@@ -61,6 +61,7 @@ ReponseHttp supprimer(ContexteApi& c, const Json& corps, const std::string& tabl
   if (Json* liste = listeDeTable(etat, table, false)) {
     std::erase_if(liste->get_ref<Json::array_t&>(), [&](const Json& r) { return memeId(r, id); });
   }
+  etat.tablesModifiees();
   retirerTombstones(etat, table, id);
   etat.tombstones.push_back({{"table", table}, {"id", id}, {"deleted_at", instant}, {"deleted_by", utilisateur}});
   etat.appliedOpUuids.push_back(opUuid);
@@ -110,6 +111,7 @@ ReponseHttp enregistrer(ContexteApi& c, const Json& corps, const std::string& ta
   } else {
     elements.push_back(record);
   }
+  etat.tablesModifiees();
   retirerTombstones(etat, table, id);
   etat.appliedOpUuids.push_back(opUuid);
   if (etat.appliedOpUuids.size() > kOperationsRetenues) {
@@ -279,13 +281,18 @@ ReponseHttp apiLogout(ContexteApi& c, const std::string& jeton) {
 ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton) {
   auto verification = verifierSession(c.etat, jeton, c.maintenantMs);
   if (auto* r = std::get_if<RefusSession>(&verification)) return refus(*r);
-  const EtatCollaboration& etat = c.etat;
-  return reponseJson(200, {{"ok", true},
-                           {"revision", etat.revision},
-                           {"structure", etat.structure},
-                           {"compte", vueCompte(std::get<Json>(verification))},
-                           {"tables", etat.tables},
-                           {"tombstones", etat.tombstones}});
+  EtatCollaboration& etat = c.etat;
+  // The registers go in already serialised (key order inside the answer is free).
+  std::string corps = jsonCompact(Json{{"ok", true},
+                                       {"revision", etat.revision},
+                                       {"structure", etat.structure},
+                                       {"compte", vueCompte(std::get<Json>(verification))},
+                                       {"tombstones", etat.tombstones}});
+  const std::string& tables = etat.tablesEnJson();
+  corps.pop_back();  // the closing brace
+  corps.reserve(corps.size() + tables.size() + 11);
+  corps.append(R"(,"tables":)").append(tables).push_back('}');
+  return {200, std::string(kTypeJson), std::move(corps)};
 }
 
 ReponseHttp apiMutate(ContexteApi& c, const std::string& jeton, const Json& corps) {

@@ -55,9 +55,15 @@ void appliquerSnapshot(EtatCollaboration& etat, const Json& snapshot) {
     Json tables = snapshot["tables"];
     for (const Json& mutation : etat.mutationsEnAttente) rejouerMutation(tables, mutation);
     etat.tables = std::move(tables);
+    etat.tablesModifiees();
   }
   if (cleDeType("tombstones", Json::value_t::array)) etat.tombstones = snapshot["tombstones"];
   ++etat.revision;
+}
+
+const std::string& EtatCollaboration::tablesEnJson() {
+  if (!tablesSerialisees) tablesSerialisees = jsonCompact(tables);
+  return *tablesSerialisees;
 }
 
 Json vueCompte(const Json& compte) {

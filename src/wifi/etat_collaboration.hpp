@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ struct EtatCollaboration {
   std::uint16_t port = 47820;
   bool comptesModifies = false;
   bool invitationsModifiees = false;
+
+  // `tables` serialised, kept until the next change: every collaborator reads the whole registers every
+  // few seconds, and serialising them is the costly part of that answer. Every change of `tables`
+  // goes through tablesModifiees().
+  std::optional<std::string> tablesSerialisees;
+  void tablesModifiees() { tablesSerialisees.reset(); }
+  const std::string& tablesEnJson();
 };
 
 /** Applies a published snapshot (any JSON value; mistyped keys leave their field unchanged). */

@@ -329,3 +329,26 @@ TEST(WifiApiEtat, BorneDesOperationsAppliquees) {
   EXPECT_EQ(r.code, 400);
   EXPECT_EQ(etat.tables["cassee"], "texte");
 }
+
+TEST_F(WifiApi, LectureSuitChaqueChangementDesRegistres) {
+  const auto tables = [&] {
+    return requete(port, "GET", "/api/wifi/snapshot", std::nullopt, jetons["awa"]).json()["tables"];
+  };
+  EXPECT_EQ(tables()["ecoutes"].size(), 1u);
+  ASSERT_EQ(muter("awa", upsert("l1", {{"id", "n1"}})).code, 200);
+  EXPECT_EQ(tables()["ecoutes"].size(), 2u);
+  ASSERT_EQ(muter("gerant", Json{{"op_uuid", "l2"}, {"type", "delete"}, {"table", "ecoutes"}, {"id", "e1"}}).code, 200);
+  const Json apres = tables();
+  ASSERT_EQ(apres["ecoutes"].size(), 1u);
+  EXPECT_EQ(apres["ecoutes"][0]["id"], "n1");
+  Json snapshot = snapshotBureau();
+  snapshot["tables"]["mediations"] = Json::array({{{"id", "m1"}}});
+  serveur.publier(snapshot);  // pending n1 replayed, pending delete of e1 keeps it out
+  const Json republie = tables();
+  EXPECT_EQ(republie["mediations"].size(), 1u);
+  ASSERT_EQ(republie["ecoutes"].size(), 1u);
+  EXPECT_EQ(republie["ecoutes"][0]["id"], "n1");
+  const auto brut = requete(port, "GET", "/api/wifi/snapshot", std::nullopt, jetons["awa"]);
+  EXPECT_EQ(brut.json()["revision"], serveur.tirer()["revision"]);
+  EXPECT_TRUE(brut.json()["ok"].get<bool>());
+}

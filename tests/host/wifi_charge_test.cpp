@@ -1,0 +1,162 @@
+// Load and abuse on 127.0.0.1, bounded in count and time: many writers with the owner's pull cycle
+// running, idle connections that never finish their headers, the connection bound, the read deadline.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "wifi_outils.hpp"
+
+using namespace okavix::wifi;
+using namespace okavix::wifi::test;
+
+namespace {
+
+/** Waits (bounded) until the server handles `nombre` connections. */
+bool attendreConnexions(okavix::WifiRuntime& runtime, std::size_t nombre) {
+  for (int i = 0; i < 500; ++i) {
+    if (runtime.connexionsOuvertes.load() == nombre) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+std::vector<int> ouvrirInactives(std::uint16_t port, int nombre) {
+  std::vector<int> fds;
+  for (int i = 0; i < nombre; ++i) {
+    const int fd = connecter(port);
+    if (fd < 0) break;
+    envoyer(fd, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");  // headers never finished
+    fds.push_back(fd);
+  }
+  return fds;
+}
+
+}  // namespace
+
+TEST(WifiCharge, SeizeClientsDeuxMilleMutationsSansPerte) {
+  constexpr int kClients = 16;
+  constexpr int kParClient = 125;
+  RuntimeTest t;
+  const Json base = snapshotBureau();
+  const std::uint16_t port = t.demarrer(base);
+
+  // The owner device: pulls, applies to its own copy, republishes, over and over while clients write.
+  std::map<std::string, int> foisTirees;
+  Json tablesProprietaire = base["tables"];
+  std::atomic<bool> clientsFinis{false};
+  const auto cycle = [&] {
+    const Json tire = t.tirer();
+    for (const Json& m : tire["mutations"]) {
+      ++foisTirees[m["op_uuid"].get<std::string>()];
+      Json& liste = tablesProprietaire[m["table"].get<std::string>()];
+      bool remplace = false;
+      for (Json& r : liste) {
+        if (r["id"] == m["record"]["id"]) r = m["record"], remplace = true;
+      }
+      if (!remplace) liste.push_back(m["record"]);
+    }
+    Json snapshot = base;
+    snapshot["tables"] = tablesProprietaire;
+    t.publier(snapshot);
+  };
+  std::thread proprietaire([&] {
+    while (!clientsFinis.load()) {
+      cycle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    cycle();
+  });
+
+  std::atomic<int> refus{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      const std::string jeton = connexion(port, c % 2 == 0 ? "gerant" : "awa", c % 2 == 0 ? "pin-gest" : "pin-awa",
+                                          c % 2 == 0 ? "mdp-gest" : "mdp-awa");
+      for (int i = 0; i < kParClient; ++i) {
+        const std::string id = "r-" + std::to_string(c) + "-" + std::to_string(i);
+        const Json m{{"op_uuid", "op-" + id}, {"type", "upsert"}, {"table", "ecoutes"},
+                     {"record", {{"id", id}, {"objet", "Charge " + id}}}};
+        if (requete(port, "POST", "/api/wifi/mutate", m, jeton).code != 200) ++refus;
+      }
+    });
+  }
+  for (auto& c : clients) c.join();
+  clientsFinis = true;
+  proprietaire.join();
+
+  EXPECT_EQ(refus.load(), 0);
+  ASSERT_EQ(foisTirees.size(), static_cast<std::size_t>(kClients * kParClient));
+  for (const auto& [op, fois] : foisTirees) EXPECT_EQ(fois, 1) << op;
+  std::set<std::string> ids;
+  {
+    std::lock_guard verrou(t.runtime.verrou);
+    for (const Json& r : t.runtime.etat.tables["ecoutes"]) ids.insert(r["id"].get<std::string>());
+  }
+  EXPECT_EQ(ids.size(), static_cast<std::size_t>(kClients * kParClient) + 1);  // plus the published e1
+  EXPECT_EQ(tablesProprietaire["ecoutes"].size(), ids.size());
+}
+
+TEST(WifiCharge, DeuxCentsConnexionsInactivesNeBloquentPasLesAutres) {
+  RuntimeTest t;
+  const std::uint16_t port = t.demarrer(snapshotBureau());
+  const std::vector<int> inactives = ouvrirInactives(port, 200);
+  ASSERT_EQ(inactives.size(), 200u);
+  ASSERT_TRUE(attendreConnexions(t.runtime, 200));
+  // The client gives the server one second to answer.
+  const auto r = requete(port, "GET", "/api/wifi/info", std::nullopt, {}, 1000);
+  EXPECT_EQ(r.code, 200);
+  EXPECT_TRUE(r.json()["mode_principal"].get<bool>());
+  for (int fd : inactives) ::close(fd);
+  EXPECT_TRUE(attendreConnexions(t.runtime, 0));
+}
+
+TEST(WifiCharge, ConnexionsAuDelaDeLaBorneFermeesAussitot) {
+  RuntimeTest t;
+  t.runtime.options.connexionsMax = 8;
+  const std::uint16_t port = t.demarrer(snapshotBureau());
+  const std::vector<int> inactives = ouvrirInactives(port, 8);
+  ASSERT_TRUE(attendreConnexions(t.runtime, 8));
+
+  const int enTrop = connecter(port, 3000);
+  ASSERT_GE(enTrop, 0);
+  char octet;
+  EXPECT_EQ(::recv(enTrop, &octet, 1, 0), 0);  // closed by the server, not a time-out
+  ::close(enTrop);
+
+  for (int fd : inactives) ::close(fd);
+  ASSERT_TRUE(attendreConnexions(t.runtime, 0));
+  EXPECT_EQ(requete(port, "GET", "/api/wifi/info").code, 200);
+}
+
+TEST(WifiCharge, DelaiGlobalDeLectureDeLaRequete) {
+  RuntimeTest t;
+  t.runtime.options.delaiLectureRequeteMs = 300;
+  const std::uint16_t port = t.demarrer(snapshotBureau());
+  const int fd = connecter(port);
+  ASSERT_GE(fd, 0);
+  envoyer(fd, "GET / HTTP/1.1\r\n");
+  // One header line every 50 ms: each read is quick, but the request as a whole never ends.
+  bool ferme = false;
+  std::string recu;
+  for (int i = 0; i < 100 && !ferme; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pollfd attente{fd, POLLIN, 0};
+    if (::poll(&attente, 1, 0) > 0) {
+      char bloc[256];
+      const ssize_t n = ::recv(fd, bloc, sizeof bloc, 0);
+      if (n > 0) recu.append(bloc, static_cast<std::size_t>(n));
+      ferme = n <= 0;
+    } else {
+      ferme = !envoyer(fd, "X-Lent: 1\r\n");
+    }
+  }
+  ::close(fd);
+  EXPECT_TRUE(ferme);
+  EXPECT_EQ(recu, "");  // closed without an answer
+  EXPECT_TRUE(attendreConnexions(t.runtime, 0));
+}
