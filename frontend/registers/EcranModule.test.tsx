@@ -178,15 +178,22 @@ describe("record form", () => {
     expect(localStorage.getItem("okavix-draft-module3-op")).toBeNull();
   });
 
-  it("recomputes the balance at once and never below zero", async () => {
-    monter(module5);
+  it("recomputes the balance at once and never below zero, with the organisation's currency", async () => {
+    monter(module5, { devise: "CDF" });
     await waitFor(() => screen.getByTestId("ajouter-module5"));
     await userEvent.click(screen.getByTestId("ajouter-module5"));
     await userEvent.type(screen.getByTestId("champ-montant_attendu"), "1000");
     await userEvent.type(screen.getByTestId("champ-montant_verse"), "400");
-    expect((screen.getByTestId("champ-reste_a_payer") as HTMLInputElement).value).toBe("600 FCFA");
+    expect((screen.getByTestId("champ-reste_a_payer") as HTMLInputElement).value).toBe("600 CDF");
     await userEvent.type(screen.getByTestId("champ-montant_verse"), "0");
-    expect((screen.getByTestId("champ-reste_a_payer") as HTMLInputElement).value).toBe("0 FCFA");
+    expect((screen.getByTestId("champ-reste_a_payer") as HTMLInputElement).value).toBe("0 CDF");
+    expect(document.querySelector('label[for="f-montant_attendu"]')?.textContent).toBe("Dotation / Budget (CDF) *?");
+    const disposition = [...document.querySelectorAll(".okavix-field")].map((e) => [
+      e.getAttribute("data-ligne-form"),
+      e.getAttribute("data-ratio-pct"),
+      e.getAttribute("data-mob-col"),
+    ]);
+    expect(disposition.slice(3, 8)).toEqual([["1", "34", "full"], ["1", "22", "full"], ["1", "22", "full"], ["1", "22", "full"], ["2", "50", "full"]]);
   });
 
   it("edits a sample into a real record and returns to the list", async () => {
