@@ -39,6 +39,7 @@ export function ChampDate(p: ProprietesChampDate) {
   const [erreur, setErreur] = useState<string | null>(null);
   const [ouvert, setOuvert] = useState(false);
   const [vue, setVue] = useState({ mois: 1, annee: 2026 });
+  const [aDroite, setADroite] = useState(false);
   const conteneur = useRef<HTMLDivElement>(null);
   const saisie = useRef<HTMLInputElement>(null);
   const natif = useRef<HTMLInputElement>(null);
@@ -66,6 +67,9 @@ export function ChampDate(p: ProprietesChampDate) {
       setVue({ mois: maintenant.getMonth() + 1, annee: maintenant.getFullYear() });
     }
     if (natif.current) natif.current.value = r.valide ? r.iso : "";
+    // A field near the right edge opens its popover leftwards, so it stays on screen.
+    const gauche = conteneur.current?.getBoundingClientRect().left ?? 0;
+    setADroite(gauche + 320 > window.innerWidth);
     setOuvert(true);
   }
 
@@ -174,7 +178,7 @@ export function ChampDate(p: ProprietesChampDate) {
       </div>
       {ouvert && (
         <div
-          className="okavix-calendrier"
+          className={`okavix-calendrier${aDroite ? " a-droite" : ""}`}
           role="dialog"
           aria-label={`Calendrier ${p.libelle}`}
           data-testid={`calendrier-popover-${p.cle}`}

@@ -157,7 +157,13 @@ async function parcoursLarge(nav: Navigateur, prefixe: string, captures: boolean
   await saisir(nav, "champ-telephone_usager", "+242 06 000 00 01");
   await saisir(nav, "champ-juriste_referent", "Juriste Test");
   await (await nav.$(sel("champ-statut"))).selectByAttribute("value", "Résolu");
-  if (captures) await capturer(nav, `${prefixe}-formulaire-module1`);
+  if (captures) {
+    await capturer(nav, `${prefixe}-formulaire-module1`);
+    await cliquer(nav, "calendrier-date_accueil");
+    await attendre(nav, "calendrier-popover-date_accueil");
+    await capturer(nav, `${prefixe}-calendrier-module1`);
+    await cliquer(nav, "calendrier-date_accueil");
+  }
   await cliquer(nav, "bouton-enregistrer");
   await attendreBanniere(nav, "Enregistrement créé avec succès.");
   await attendreDecompte(nav, "module1", "4 éléments");
@@ -402,6 +408,11 @@ describe("registers in Chromium", () => {
     await saisir(nav, "champ-telephone_usager", "+242 06 000 00 02");
     await saisir(nav, "champ-juriste_referent", "Juriste Mobile");
     await capturer(nav, "telephone-formulaire-module1");
+    await cliquer(nav, "calendrier-date_accueil");
+    await attendre(nav, "calendrier-popover-date_accueil");
+    await capturer(nav, "telephone-calendrier-module1");
+    await nav.keys("Escape");
+    await nav.waitUntil(async () => !(await present(nav, "calendrier-popover-date_accueil")), { timeout: 10000 });
     await cliquer(nav, "bouton-enregistrer");
     await attendreDecompte(nav, "module1", "4 éléments");
     await (await nav.$(sel("filtre-module1"))).selectByAttribute("value", "Conseil délivré");
