@@ -1,3 +1,4 @@
+import { nouvelUuid } from "../access/aleatoire.ts";
 import { estTableModule } from "../config/index.ts";
 import { db } from "./base.ts";
 import { ajouterEntreeJournal } from "./journal.ts";
@@ -34,8 +35,8 @@ export async function enregistrerFiche(
 ): Promise<FicheModule | null> {
   if (!estTableModule(table)) return null;
   const maintenant = new Date().toISOString();
-  const id = texteOuVide(fiche.id) || crypto.randomUUID();
-  const opUuid = texteOuVide(fiche.op_uuid) || crypto.randomUUID();
+  const id = texteOuVide(fiche.id) || nouvelUuid();
+  const opUuid = texteOuVide(fiche.op_uuid) || nouvelUuid();
   const tableFiches = db.tableModule(table);
 
   return db.transaction("rw", [tableFiches, db.journal, db.meta], async () => {

@@ -1,4 +1,5 @@
 import Dexie from "dexie";
+import { nouvelUuid } from "../access/aleatoire.ts";
 import { db } from "./base.ts";
 import { empreinteSha256Hex } from "./empreinte.ts";
 import type { EntreeJournal, VerificationJournal } from "./types.ts";
@@ -43,7 +44,7 @@ export async function ajouterEntreeJournal(
     details: String(details),
   };
   // The digest is computed synchronously so the transaction stays open until the add.
-  const entree: EntreeJournal = { id: crypto.randomUUID(), ...contenu, hash_courant: empreinteEntree(contenu) };
+  const entree: EntreeJournal = { id: nouvelUuid(), ...contenu, hash_courant: empreinteEntree(contenu) };
   await db.journal.add(entree);
   return entree;
 }
