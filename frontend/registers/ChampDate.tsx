@@ -69,7 +69,7 @@ export function ChampDate(p: ProprietesChampDate) {
     if (natif.current) natif.current.value = r.valide ? r.iso : "";
     // A field near the right edge opens its popover leftwards, so it stays on screen.
     const gauche = conteneur.current?.getBoundingClientRect().left ?? 0;
-    setADroite(gauche + 320 > window.innerWidth);
+    setADroite(gauche + 340 > window.innerWidth);
     setOuvert(true);
   }
 
