@@ -152,6 +152,25 @@ void automatisationDemarree(WebKitWebContext*, WebKitAutomationSession* session,
   g_signal_connect(session, "create-web-view", G_CALLBACK(vueAutomatisee), nullptr);
 }
 
+/** The application icon (the same artwork as the page icons), from the asset store. */
+void definirIconeParDefaut() {
+  GList* icones = nullptr;
+  for (const char* cle : {"/favicon-16x16.png", "/favicon-32x32.png", "/favicon-48x48.png", "/icon-256.png"}) {
+    auto octets = assets::lireExact(cle);
+    if (!octets) continue;
+    GdkPixbufLoader* chargeur = gdk_pixbuf_loader_new();
+    if (gdk_pixbuf_loader_write(chargeur, reinterpret_cast<const guchar*>(octets->data()), octets->size(), nullptr) &&
+        gdk_pixbuf_loader_close(chargeur, nullptr)) {
+      if (GdkPixbuf* image = gdk_pixbuf_loader_get_pixbuf(chargeur)) icones = g_list_append(icones, g_object_ref(image));
+    }
+    g_object_unref(chargeur);
+  }
+  if (icones != nullptr) {
+    gtk_window_set_default_icon_list(icones);
+    g_list_free_full(icones, g_object_unref);
+  }
+}
+
 gboolean vueFermee(WebKitWebView*, gpointer) {
   gtk_widget_destroy(etat.fenetre);
   return TRUE;
@@ -168,6 +187,7 @@ int executerFenetre(WifiRuntime& wifi, const OptionsFenetre& options) {
     if (erreur != nullptr) g_error_free(erreur);
     return 1;
   }
+  definirIconeParDefaut();
   ContexteCommande contexte{wifi};
   etat.wifi = &wifi;
   etat.contexte = &contexte;

@@ -1,10 +1,19 @@
 // The real desktop window: title, minimum size, embedded page, command bridge, policy, storage.
+import { spawn } from "node:child_process";
 import { existsSync, readFileSync } from "node:fs";
 import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { capturerEcran, demarrerBureau, executer, homeTemporaire, toutArreter, type SessionBureau } from "./harness.ts";
+import {
+  capturerEcran,
+  demarrerBureau,
+  executer,
+  homeTemporaire,
+  PROGRAMME,
+  toutArreter,
+  type SessionBureau,
+} from "./harness.ts";
 
 let session: SessionBureau;
 let home: string;
@@ -133,6 +142,31 @@ describe("desktop window", () => {
     await new Promise((ok) => serveur.close(ok));
     expect(resultat).toEqual({ boucleLocale: "ouvert", etranger: "bloqué", image: "chargée" });
     expect(recues).toEqual([`127.0.0.1:${port}`]);
+  });
+
+  it("opens independent windows when started twice, each with the application icon", async () => {
+    const autreHome = homeTemporaire();
+    const env = { ...process.env, HOME: autreHome, DISPLAY: session.affichage, XDG_DATA_HOME: join(autreHome, "d") };
+    const fenetres = () =>
+      executer("xwininfo", ["-root", "-tree"], { DISPLAY: session.affichage }).then((arbre) =>
+        [...arbre.matchAll(/^\s*(0x[0-9a-f]+) "OKAVIX Jurivex Pro"/gm)].map((m) => m[1]),
+      );
+    const avant = (await fenetres()).length;
+    const programmes = [spawn(PROGRAMME, [], { env, stdio: "ignore" }), spawn(PROGRAMME, [], { env, stdio: "ignore" })];
+    try {
+      let ids: string[] = [];
+      for (let essai = 0; essai < 100 && ids.length < avant + 2; essai++) {
+        await new Promise((r) => setTimeout(r, 100));
+        ids = await fenetres();
+      }
+      expect(ids.length).toBe(avant + 2);
+      expect(programmes.every((p) => p.exitCode === null)).toBe(true);
+      const icone = await executer("xprop", ["-id", ids[ids.length - 1], "_NET_WM_ICON"], { DISPLAY: session.affichage });
+      expect(icone).toContain("Icon (16 x 16)");
+      expect(icone).toContain("Icon (32 x 32)");
+    } finally {
+      for (const p of programmes) p.kill("SIGKILL");
+    }
   });
 
   it("keeps IndexedDB data across a restart", async () => {
