@@ -135,18 +135,29 @@ void demarrerConnexion(WifiRuntime& runtime, int fd) {
     return;
   }
   ++runtime.connexionsOuvertes;
+  {
+    std::lock_guard verrou(runtime.verrouSockets);
+    runtime.socketsOuverts.insert(fd);
+  }
+  const auto fermer = [&runtime, fd] {
+    {
+      // Forgotten before it is closed, so the number is never shut down after the system reuses it.
+      std::lock_guard verrou(runtime.verrouSockets);
+      runtime.socketsOuverts.erase(fd);
+    }
+    ::close(fd);
+    --runtime.connexionsOuvertes;  // last touch of the runtime
+  };
   try {
-    std::thread([&runtime, fd] {
+    std::thread([&runtime, fd, fermer] {
       try {
         traiterConnexion(runtime, fd);
       } catch (...) {
       }
-      ::close(fd);
-      --runtime.connexionsOuvertes;  // last touch of the runtime
+      fermer();
     }).detach();
   } catch (const std::exception&) {
-    ::close(fd);  // no thread for it: drop this connection, keep accepting
-    --runtime.connexionsOuvertes;
+    fermer();  // no thread for it: drop this connection, keep accepting
   }
 }
 

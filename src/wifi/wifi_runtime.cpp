@@ -1,5 +1,7 @@
 #include "wifi/wifi_runtime.hpp"
 
+#include <sys/socket.h>
+
 #include <chrono>
 
 #include "platform/plateforme.hpp"
@@ -14,7 +16,12 @@ WifiRuntime::WifiRuntime()
 WifiRuntime::~WifiRuntime() {
   enCours = false;
   if (filAccept.joinable()) filAccept.join();
-  // Connection threads hold a reference to this object; they all end within their deadlines.
+  // Connection threads hold a reference to this object: wake them all (their reads and writes fail at
+  // once) and wait until the last one is gone.
+  {
+    std::lock_guard garde(verrouSockets);
+    for (int fd : socketsOuverts) ::shutdown(fd, SHUT_RDWR);
+  }
   while (connexionsOuvertes.load() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -44,6 +45,10 @@ struct WifiRuntime {
   // Server plumbing, touched only by the command thread (accept thread) and the connections (counter).
   std::thread filAccept;
   std::atomic<std::size_t> connexionsOuvertes{0};
+  // Sockets of the connections being handled, so that the end of the program can cut them short
+  // instead of waiting for their deadlines. Its own small lock, never held with the state lock.
+  std::mutex verrouSockets;
+  std::set<int> socketsOuverts;
 };
 
 namespace wifi {

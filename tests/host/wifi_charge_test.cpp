@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -159,4 +160,22 @@ TEST(WifiCharge, DelaiGlobalDeLectureDeLaRequete) {
   EXPECT_TRUE(ferme);
   EXPECT_EQ(recu, "");  // closed without an answer
   EXPECT_TRUE(attendreConnexions(t.runtime, 0));
+}
+
+TEST(WifiCharge, FinDuProgrammeCoupeLesConnexionsEnCours) {
+  auto t = std::make_unique<RuntimeTest>();
+  t->runtime.options.delaiLectureRequeteMs = 60'000;
+  t->runtime.options.delaiSocketMs = 60'000;
+  const std::uint16_t port = t->demarrer(snapshotBureau());
+  const int fd = connecter(port, 3000);
+  ASSERT_GE(fd, 0);
+  envoyer(fd, "GET / HTTP/1.1\r\n");
+  ASSERT_TRUE(attendreConnexions(t->runtime, 1));
+  // Ending the runtime does not wait for the stalled peer's deadlines: the peer sees the end of the
+  // connection well before its own 3-second receive limit.
+  std::thread fin([&] { t.reset(); });
+  char octet;
+  EXPECT_EQ(::recv(fd, &octet, 1, 0), 0);
+  fin.join();
+  ::close(fd);
 }
