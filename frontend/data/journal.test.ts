@@ -86,6 +86,16 @@ describe("journaliser", () => {
     expect(await verifierChaineJournal()).toEqual({ intact: true, total: 25 });
   });
 
+  it("chains appends started together inside one transaction one after the other", async () => {
+    await db.transaction("rw", db.journal, db.parametres, async () => {
+      await Promise.all(Array.from({ length: 5 }, (_, i) => journaliser("p", "MAJ_PARAMETRES", "structure", `Organisme ${i}`)));
+    });
+    const entrees = await journalEnOrdre();
+    expect(entrees.map((e) => e.details)).toEqual(Array.from({ length: 5 }, (_, i) => `Organisme ${i}`));
+    expect(new Set(entrees.map((e) => e.horodatage)).size).toBe(5);
+    expect(await verifierChaineJournal()).toEqual({ intact: true, total: 5 });
+  });
+
   it("joins the caller's transaction, so a failed write drops its entry too", async () => {
     await journaliser("p", "INITIALISATION", "appareil_maitre", "X");
     await expect(

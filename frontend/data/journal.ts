@@ -68,7 +68,12 @@ export function journaliser(
   cible: string,
   details: string,
 ): Promise<EntreeJournal> {
-  if (dansTransactionJournal()) return ajouterEntreeJournal(utilisateur, action, cible, details);
+  if (dansTransactionJournal()) {
+    // A sub-transaction of the caller's: it commits or fails with the caller's writes, and
+    // Dexie runs sub-transactions one at a time, so appends started together inside one
+    // transaction still read the entry really last instead of forking the chain.
+    return db.transaction("rw", db.journal, () => ajouterEntreeJournal(utilisateur, action, cible, details));
+  }
   const append = fileAppends.then(() =>
     Dexie.ignoreTransaction(() =>
       db.transaction("rw", db.journal, () => ajouterEntreeJournal(utilisateur, action, cible, details)),
