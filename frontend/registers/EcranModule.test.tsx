@@ -178,6 +178,25 @@ describe("record form", () => {
     expect(localStorage.getItem("okavix-draft-module3-op")).toBeNull();
   });
 
+  it("drops a field's save message once that field is changed, the others staying", async () => {
+    monter(module1);
+    await waitFor(() => screen.getByTestId("ajouter-module1"));
+    await userEvent.click(screen.getByTestId("ajouter-module1"));
+    const date = screen.getByTestId("champ-date_accueil");
+    await userEvent.clear(date);
+    await userEvent.type(date, "1506");
+    await userEvent.click(screen.getByTestId("bouton-enregistrer"));
+    const erreurDate = () => screen.getByTestId("erreur-date-date_accueil").textContent;
+    expect(erreurDate()).toBe("Format attendu : JJ/MM/AAAA (ex. 20/11/2026).");
+    expect(screen.getByText("Le champ « Nom de l'usager » est obligatoire.")).toBeTruthy();
+    await userEvent.click(screen.getByTestId("calendrier-date_accueil"));
+    await userEvent.click(screen.getByRole("button", { name: "Aujourd'hui" }));
+    expect(erreurDate()).toBe("");
+    await userEvent.type(screen.getByTestId("champ-beneficiaire_nom"), "Mme Awa");
+    expect(screen.queryByText("Le champ « Nom de l'usager » est obligatoire.")).toBeNull();
+    expect(screen.getByText("Le champ « Juriste d'écoute » est obligatoire.")).toBeTruthy();
+  });
+
   it("recomputes the balance at once and never below zero, with the organisation's currency", async () => {
     monter(module5, { devise: "CDF" });
     await waitFor(() => screen.getByTestId("ajouter-module5"));

@@ -220,7 +220,9 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
       if (!f) return f;
       const valeurs = { ...f.valeurs, [cle]: valeur };
       if (!f.idEdite) ecrireBrouillon(module.id, formation, valeurs);
-      return { ...f, valeurs, sale: true };
+      // A message from the last save no longer describes a field the user has changed.
+      const erreurs = cle in f.erreurs ? Object.fromEntries(Object.entries(f.erreurs).filter(([k]) => k !== cle)) : f.erreurs;
+      return { ...f, valeurs, erreurs, sale: true };
     });
   }
 
