@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
-import { useEffect } from "react";
+import { useEffect, useState } from "react";
 import { App, RAISON_DEMARRAGE } from "./App.tsx";
 import type { ServicesCoquille } from "./services.ts";
 import type { Compte } from "../access/compte.ts";
@@ -243,6 +243,40 @@ describe("navigation and back", () => {
     expect(existe("ecran-accueil")).toBe(true);
     await retour();
     expect(existe("ecran-accueil")).toBe(true);
+  });
+
+  /** A module screen with its own list/form state, as the registers keep it. */
+  function ModuleAvecFormulaire(p: ProprietesEcranModule) {
+    const [vue, setVue] = useState("liste");
+    const { onVueChange, onFormulaireModifie } = p;
+    useEffect(() => onVueChange(vue, vue), [vue, onVueChange]);
+    useEffect(() => onFormulaireModifie(vue === "formulaire"), [vue, onFormulaireModifie]);
+    return (
+      <div data-testid={`vue-${p.module.id}`} data-vue={vue}>
+        <button data-testid="ouvrir-formulaire" onClick={() => setVue("formulaire")} />
+      </div>
+    );
+  }
+
+  it("reopens the module on its list when it is chosen again from a dirty form", async () => {
+    sessionStorage.setItem("okavix-session-uid", "id-chef");
+    await monter(servicesMemoire([compte("chef", "proprietaire")]).services, (p) => <ModuleAvecFormulaire {...p} />);
+    fireEvent.click(tid("lateral-module3"));
+    fireEvent.click(tid("ouvrir-formulaire"));
+    expect(tid("vue-module3").dataset.vue).toBe("formulaire");
+
+    fireEvent.click(tid("lateral-module3"));
+    expect(existe("modal-quitter-formulaire")).toBe(true);
+    fireEvent.click(tid("modal-continuer-saisie"));
+    expect(tid("vue-module3").dataset.vue).toBe("formulaire");
+
+    fireEvent.click(tid("lateral-module3"));
+    fireEvent.click(tid("modal-quitter-sans-enregistrer"));
+    expect(tid("vue-module3").dataset.vue).toBe("liste");
+    // The list is really shown again, so leaving it needs no confirmation.
+    fireEvent.click(tid("lateral-aide"));
+    expect(existe("modal-quitter-formulaire")).toBe(false);
+    expect(tid("ctx-titre").textContent).toBe("Aide interactive");
   });
 
   it("switches the theme and stores it for the account", async () => {

@@ -2,7 +2,7 @@
  * The main interface: header, drawers, side bar, context bar, bottom bar and the current screen.
  * It owns the navigation state and the back action.
  */
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { Fragment, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import type { ModuleDefinition } from "../config/index.ts";
 import type { Compte } from "../access/compte.ts";
 import type { Permissions } from "../access/roles.ts";
@@ -174,23 +174,27 @@ export function InterfacePrincipale(props: Props) {
         );
       case "module":
         if (!moduleCourant) return null;
+        // Keyed by the move that led here: choosing the module again (even the one shown) opens
+        // a fresh screen on its list, as the shell's sub-view and dirty flag now say.
         return props.rendreModule ? (
-          props.rendreModule({
-            module: moduleCourant,
-            identifiant: compte.identifiant,
-            role: String(compte.role),
-            permissions,
-            devise: props.structure.devise,
-            structure: props.structure,
-            modeFormation: props.modeFormation,
-            onFormulaireModifie: (modifie) => setEtat((e) => (e.formulaireModifie === modifie ? e : { ...e, formulaireModifie: modifie })),
-            onVueChange: (vue) => setEtat((e) => (e.sousVue === vue ? e : { ...e, sousVue: vue })),
-            onDonneesModifiees: props.onRafraichirComptes,
-            onPratiquer: (moduleId) => {
-              props.onModeFormation(true);
-              setEtat((e) => ({ ...e, moduleId }));
-            },
-          })
+          <Fragment key={etat.deplacements}>
+            {props.rendreModule({
+              module: moduleCourant,
+              identifiant: compte.identifiant,
+              role: String(compte.role),
+              permissions,
+              devise: props.structure.devise,
+              structure: props.structure,
+              modeFormation: props.modeFormation,
+              onFormulaireModifie: (modifie) => setEtat((e) => (e.formulaireModifie === modifie ? e : { ...e, formulaireModifie: modifie })),
+              onVueChange: (vue) => setEtat((e) => (e.sousVue === vue ? e : { ...e, sousVue: vue })),
+              onDonneesModifiees: props.onRafraichirComptes,
+              onPratiquer: (moduleId) => {
+                props.onModeFormation(true);
+                setEtat((e) => ({ ...e, moduleId }));
+              },
+            })}
+          </Fragment>
         ) : (
           <EcranProvisoire ecran="module" titre={moduleCourant.nom} />
         );
