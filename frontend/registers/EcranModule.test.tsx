@@ -304,6 +304,26 @@ describe("sheet, deletion and roles", () => {
     ]);
   });
 
+  it("shows an imported status that is not an option in blue, and no badge for a record without one", async () => {
+    monter(module1);
+    await waitFor(() => screen.getByTestId("csv-import-module1"));
+    await userEvent.upload(
+      screen.getByTestId("csv-import-module1"),
+      new File(["code_dossier;statut\nA-1;Transmis\nB-2;\n"], "a.csv"),
+    );
+    await waitFor(() => expect(bandeau()).toBe("2 ligne(s) importée(s) depuis le fichier CSV."));
+    const badge = within(screen.getByTestId("liste-module1")).getByText("Transmis");
+    expect(badge.className).toBe("okavix-badge");
+    await userEvent.selectOptions(screen.getByTestId("filtre-module1"), "Conseil délivré");
+    expect(screen.getByText("Aucun résultat ne correspond à votre recherche ou à vos filtres.")).toBeTruthy();
+    await userEvent.click(screen.getByRole("button", { name: "Effacer les filtres" }));
+    const ligneSansStatut = lignes("module1").find((r) => r.textContent?.includes("B-2"))!;
+    await userEvent.click(within(ligneSansStatut).getByRole("button", { name: "Ouvrir" }));
+    const fiche = screen.getByTestId("fiche-module1");
+    expect(fiche.querySelectorAll(".okavix-badge")).toHaveLength(0);
+    expect(within(fiche).getByText("Statut").nextElementSibling?.textContent).toBe("—");
+  });
+
   it("a reader sees no write control and its count ends with Lecture seule", async () => {
     await genererExemples("admin");
     monter(module1, { permissions: { peutEcrire: false, peutSupprimer: false } });

@@ -25,6 +25,8 @@ export function FicheLecture(p: ProprietesFicheLecture) {
   const titre = premiere !== undefined && String(premiere) !== "" ? String(premiere) : fiche.id.slice(0, 8);
   const affichages = module.champs.map((c) => formeAffichage(c, fiche[c.cle], p.devise));
   const pleines = pleinesLignes(module.champs.map((c, i) => itemLong(c.type, affichages[i])));
+  // A record without a status (one brought in by CSV, say) shows no empty badge.
+  const aUnStatut = (c: { cle: string }) => String(fiche[c.cle] ?? "").trim() !== "";
   return (
     <section className="okavix-fiche okavix-card" data-testid={`fiche-${module.id}`}>
       <div className="okavix-fiche-entete">
@@ -34,13 +36,13 @@ export function FicheLecture(p: ProprietesFicheLecture) {
           </h2>
           <div className="okavix-muted">Version {String(fiche.version_enregistrement ?? 1)}</div>
         </div>
-        {statut && <BadgeStatut statut={fiche[statut.cle]} />}
+        {statut && aUnStatut(statut) && <BadgeStatut statut={fiche[statut.cle]} />}
       </div>
       <dl className="okavix-fiche-grille">
         {module.champs.map((c, i) => (
           <div key={c.cle} className={`okavix-fiche-item${pleines[i] ? " pleine" : ""}`}>
             <dt>{libelles[c.cle].label}</dt>
-            <dd>{c.type === "statut" ? <BadgeStatut statut={fiche[c.cle]} /> : affichages[i]}</dd>
+            <dd>{c.type === "statut" && aUnStatut(c) ? <BadgeStatut statut={fiche[c.cle]} /> : affichages[i]}</dd>
           </div>
         ))}
       </dl>
