@@ -138,6 +138,38 @@ describe("locks", () => {
   });
 });
 
+describe("automatic lock while the page is hidden", () => {
+  const visibilite = (etat: string) =>
+    act(async () => {
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => etat });
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+
+  beforeEach(async () => {
+    vi.useFakeTimers({ now: new Date("2026-12-01T08:00:00Z") });
+    sessionStorage.setItem("okavix-session-uid", "id-chef");
+    await monter(servicesMemoire([compte("chef", "proprietaire")]).services);
+  });
+  afterEach(() => {
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "visible" });
+  });
+
+  it("gives the background reason after 15 minutes hidden, even though the periodic check ran meanwhile", async () => {
+    await visibilite("hidden");
+    await act(async () => vi.advanceTimersByTime(20 * 60_000));
+    await visibilite("visible");
+    expect(tid("connexion-raison").textContent).toBe("Verrouillage automatique après 15 minutes en arrière-plan.");
+  });
+
+  it("locks for inactivity on return when idle time before and during a short absence adds up", async () => {
+    await act(async () => vi.advanceTimersByTime(10 * 60_000));
+    await visibilite("hidden");
+    await act(async () => vi.advanceTimersByTime(6 * 60_000));
+    await visibilite("visible");
+    expect(tid("connexion-raison").textContent).toBe("Verrouillage automatique après 15 minutes d'inactivité.");
+  });
+});
+
 describe("roles in the shell", () => {
   it.each([
     ["proprietaire", true, true, true, true],

@@ -26,15 +26,24 @@ export function useVerrouillageAutomatique(actif: boolean, verrouiller: (raison:
     const controler = () => {
       if (doitVerrouillerInactivite(derniereActivite, maintenant())) rappel.current(RAISON_INACTIVITE);
     };
+    // While the page is hidden the background rule decides, once it is visible again: otherwise
+    // the periodic check would always lock first and the background reason would never show.
+    const controlerSiVisible = () => {
+      if (document.visibilityState !== "hidden") controler();
+    };
     const visibilite = () => {
       if (document.visibilityState === "hidden") {
         masqueDepuis = maintenant();
         return;
       }
-      if (doitVerrouillerRetour(masqueDepuis, maintenant())) rappel.current(RAISON_ARRIERE_PLAN);
-      else masqueDepuis = null;
+      if (doitVerrouillerRetour(masqueDepuis, maintenant())) {
+        rappel.current(RAISON_ARRIERE_PLAN);
+        return;
+      }
+      masqueDepuis = null;
+      controler();
     };
-    const minuterie = setInterval(controler, PERIODE_CONTROLE_MS);
+    const minuterie = setInterval(controlerSiVisible, PERIODE_CONTROLE_MS);
     window.addEventListener("pointerdown", activite, true);
     window.addEventListener("keydown", activite, true);
     document.addEventListener("visibilitychange", visibilite);
