@@ -70,6 +70,16 @@ describe("set-up assistant", () => {
     expect(enregistrer).not.toHaveBeenCalled();
   });
 
+  it("brings back step 1 when its fields are refused from step 2", async () => {
+    const { enregistrer } = monter();
+    fireEvent.click(tid("assistant-suivant"));
+    await creer();
+    expect(tid("assistant-erreur").textContent).toBe("Le code PIN doit comporter exactement 6 chiffres.");
+    expect(screen.queryByTestId("assistant-etape-1")).not.toBeNull();
+    expect(screen.queryByTestId("assistant-pin")).not.toBeNull();
+    expect(enregistrer).not.toHaveBeenCalled();
+  });
+
   it("restores the step and the typed fields after a reload, never the PIN", async () => {
     const { rendu } = monter();
     taper("assistant-identifiant", "Directrice");

@@ -42,6 +42,8 @@ export function AssistantInstallation({ creer, onTermine, deriver = deriverSecre
     const refus = erreurAssistant(brouillon.identifiant, pin);
     if (refus) {
       setErreur(refus);
+      // Both checked fields are on step 1: show them rather than an error about hidden fields.
+      etape(1);
       return;
     }
     enCours.current = true;
