@@ -14,7 +14,7 @@ export const PARENTHESE_DEVISE = regle(" \\((?:FCFA|XAF|XOF|CDF|USD|EUR|F CFA)[^
 const REGLES: ReadonlyArray<readonly [RegExp, string]> = [
   [PARENTHESE_DEVISE, ""],
   [regle(" \\([^)]{9,}\\)"), ""],
-  [regle(`${D}Moyenne indicative / jour ouvr[ée]${F}`), "Moyenne / jour ouvré"],
+  [regle(`${D}Moyenne indicative / jour ouvr[ée]`), "Moyenne / jour ouvré"],
   [regle(" \\([^)]*(?:si |modifiable|anti-doublon|aucune faute|facultatif|obligatoire|auto|calcul|exemple|ex\\.|non une)[^)]*\\)"), ""],
   [regle(`${D}Num[ée]ro d['’]`), "N° "],
   [regle(`${D}Num[ée]ro de la `), "N° "],

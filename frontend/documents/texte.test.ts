@@ -117,6 +117,7 @@ describe("label shortening rules", () => {
     ["Code (auto)", "Code"],
     ["Poids (ex. 5)", "Poids"],
     ["Moyenne indicative / jour ouvre", "Moyenne / jour ouvré"],
+    ["Moyenne indicative / jour ouvrés", "Moyenne / jour ouvrés"],
     ["Numéro d'ordre", "N° ordre"],
     ["Numero d’acte", "N° acte"],
     ["Numéro de la pièce", "N° pièce"],
