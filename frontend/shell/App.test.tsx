@@ -199,6 +199,20 @@ describe("roles in the shell", () => {
     expect(tid("compte-module1").textContent).toBe("3");
     expect(existe("charger-exemples-accueil")).toBe(false);
   });
+
+  it("says so when the samples cannot be written, and lets the user try again", async () => {
+    sessionStorage.setItem("okavix-session-uid", "id-chef");
+    const { services } = servicesMemoire([compte("chef", "proprietaire")]);
+    services.genererExemples = vi.fn(async () => {
+      throw new Error("QuotaExceededError");
+    });
+    await monter(services);
+    fireEvent.click(tid("charger-exemples-accueil"));
+    await attendre();
+    expect(tid("accueil-erreur-exemples").textContent).toBe("Chargement des exemples impossible : QuotaExceededError");
+    expect((tid("charger-exemples-accueil") as HTMLButtonElement).disabled).toBe(false);
+    expect(tid("accueil-total").textContent).toBe("0");
+  });
 });
 
 describe("navigation and back", () => {

@@ -23,6 +23,7 @@ interface Props {
 export function TableauDeBord(props: Props) {
   const { modules, structure, compte, telephone, comptes } = props;
   const [chargement, setChargement] = useState(false);
+  const [erreurExemples, setErreurExemples] = useState("");
   const total = modules.reduce((somme, module) => somme + (comptes[module.id] ?? 0), 0);
   const informations = [paysParCode(structure.paysCode).nom, structure.devise, `Session : ${compte.nom_complet} (${libelleRole(compte.role)})`];
   const exemplesPossibles = total === 0 && !props.collaborateur && props.permissions.peutEcrire && props.genererExemples;
@@ -30,8 +31,11 @@ export function TableauDeBord(props: Props) {
   const chargerExemples = async () => {
     if (!props.genererExemples || chargement) return;
     setChargement(true);
+    setErreurExemples("");
     try {
       await props.genererExemples();
+    } catch (cause) {
+      setErreurExemples(`Chargement des exemples impossible : ${cause instanceof Error ? cause.message : String(cause)}`);
     } finally {
       setChargement(false);
     }
@@ -68,6 +72,11 @@ export function TableauDeBord(props: Props) {
             <span>Guide interactif</span>
           </button>
         </div>
+        {erreurExemples && (
+          <p className="okavix-message-erreur" role="alert" data-testid="accueil-erreur-exemples">
+            {erreurExemples}
+          </p>
+        )}
       </section>
 
       <section className="okavix-indicateurs" aria-label="Indicateurs">
