@@ -114,7 +114,7 @@ describe("list, search, filter, indicators", () => {
     monter(module5);
     await waitFor(() => expect(lignes("module5").length).toBeGreaterThan(0));
     const tableau = screen.getByTestId("liste-module5");
-    expect(within(tableau).getAllByRole("columnheader").map((h) => h.textContent)).toEqual(["Réf.", "Date ▼", "Dotation", ""]);
+    expect(within(tableau).getAllByRole("columnheader").map((h) => h.textContent)).toEqual(["", "Réf.", "Date ▼", "Dotation", ""]);
     expect(screen.getByTestId("ligne-totaux-module5").textContent).toBe("Total (3)485 000 FCFA");
     await userEvent.click(screen.getAllByTestId("btn-actions-ligne-module5")[0]);
     expect(screen.getByRole("dialog", { name: "Actions — FND-JVP-03" })).toBeTruthy();
@@ -122,6 +122,24 @@ describe("list, search, filter, indicators", () => {
       window.dispatchEvent(new Event("okavix-back-module", { cancelable: true }));
     });
     expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("selects rows of the narrow list for a grouped delete", async () => {
+    Object.defineProperty(window, "innerWidth", { configurable: true, value: 390 });
+    await genererExemples("admin");
+    monter(module5);
+    await waitFor(() => expect(compte("module5")).toBe("3 éléments (exemples)"));
+    await userEvent.click(screen.getByRole("checkbox", { name: "Sélectionner FND-JVP-03" }));
+    await userEvent.click(screen.getByRole("checkbox", { name: "Sélectionner FND-JVP-01" }));
+    expect(screen.queryByTestId("fiche-module5")).toBeNull();
+    await userEvent.click(screen.getByRole("button", { name: "Supprimer (2)" }));
+    await userEvent.click(screen.getByTestId("confirmer-suppression"));
+    await waitFor(() => expect(bandeau()).toBe("2 élément(s) supprimé(s) définitivement."));
+    expect(compte("module5")).toBe("1 élément (exemples)");
+    expect(screen.getByRole("checkbox", { name: "Sélectionner FND-JVP-02" })).toBeTruthy();
+    expect((await journal()).at(-1)).toBe(`SUPPRESSION_GROUPEE ${module5.table} nb=2`);
+    await userEvent.click(screen.getByRole("checkbox", { name: "Tout sélectionner" }));
+    expect(screen.getByRole("button", { name: "Supprimer (1)" })).toBeTruthy();
   });
 });
 

@@ -590,9 +590,12 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
               lignesMinimales={lignesMinimales}
               fiches={affichees}
               devise={devise}
+              selection={selection}
               colonneTri={tri.colonneTri}
               sensTri={tri.sensTri}
               onTri={(cle) => setTri((t) => triApresClic(t, cle))}
+              onSelection={basculerSelection}
+              onToutSelectionner={toutSelectionner}
               onOuvrir={ouvrirFiche}
               onActions={setActionLigne}
             />

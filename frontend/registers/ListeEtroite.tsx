@@ -1,5 +1,5 @@
-// Narrow list (under 640 px): three chosen columns with short headers, a row menu and,
-// when a money column is shown, a total row.
+// Narrow list (under 640 px): a selection box, three chosen columns with short headers, a row
+// menu and, when a money column is shown, a total row.
 import { estChampMontant, nombreOuZero, type ModuleDefinition } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
 import { useRenduProgressif } from "./affichageProgressif.ts";
@@ -14,9 +14,12 @@ export interface ProprietesListeEtroite {
   devise: string;
   /** Rows rendered at once (enough to restore a saved scroll position). */
   lignesMinimales?: number;
+  selection: ReadonlySet<string>;
   colonneTri: string | null;
   sensTri: SensTri;
   onTri: (cle: string) => void;
+  onSelection: (id: string) => void;
+  onToutSelectionner: () => void;
   onOuvrir: (fiche: FicheModule) => void;
   onActions: (fiche: FicheModule) => void;
 }
@@ -26,16 +29,20 @@ export function ListeEtroite(p: ProprietesListeEtroite) {
   const colonnes = cles.map((cle) => p.module.champs.find((c) => c.cle === cle)!).filter(Boolean);
   const { limite, sentinelle } = useRenduProgressif(p.fiches.length, p.fiches, p.lignesMinimales);
   const monetaires = colonnes.filter((c) => estChampMontant(c.cle, c.type));
+  const toutesSelectionnees = p.fiches.length > 0 && p.fiches.every((f) => p.selection.has(f.id));
   return (
     <div className="okavix-table-defilement">
       <table className="okavix-table okavix-liste-etroite" data-testid={`liste-${p.module.id}`}>
         <thead>
           <tr>
+            <th className="okavix-col-selection">
+              <input type="checkbox" aria-label="Tout sélectionner" checked={toutesSelectionnees} onChange={p.onToutSelectionner} />
+            </th>
             {colonnes.map((c) => (
               <th key={c.cle} data-col-key={c.cle} style={{ textAlign: alignementEtroit(c) }}>
                 <button type="button" className="okavix-entete-tri" onClick={() => p.onTri(c.cle)}>
                   {enteteCourt(c)}
-                  {p.colonneTri === c.cle ? (p.sensTri === "asc" ? " ▲" : " ▼") : ""}
+                  {p.colonneTri === c.cle && <span className="okavix-marque-tri">{p.sensTri === "asc" ? " ▲" : " ▼"}</span>}
                 </button>
               </th>
             ))}
@@ -44,7 +51,15 @@ export function ListeEtroite(p: ProprietesListeEtroite) {
         </thead>
         <tbody>
           {p.fiches.slice(0, limite).map((fiche) => (
-            <tr key={fiche.id}>
+            <tr key={fiche.id} className={p.selection.has(fiche.id) ? "selectionnee" : undefined}>
+              <td className="okavix-col-selection">
+                <input
+                  type="checkbox"
+                  aria-label={`Sélectionner ${referenceAffichee(fiche)}`}
+                  checked={p.selection.has(fiche.id)}
+                  onChange={() => p.onSelection(fiche.id)}
+                />
+              </td>
               {colonnes.map((c, i) => (
                 <td key={c.cle} style={{ textAlign: alignementEtroit(c) }} onClick={() => p.onOuvrir(fiche)}>
                   {i === 0 && fiche.est_exemple && (
@@ -76,13 +91,14 @@ export function ListeEtroite(p: ProprietesListeEtroite) {
           ))}
           {limite < p.fiches.length && (
             <tr ref={(el) => (sentinelle.current = el)} className="okavix-sentinelle">
-              <td colSpan={colonnes.length + 1}>…</td>
+              <td colSpan={colonnes.length + 2}>…</td>
             </tr>
           )}
         </tbody>
         {monetaires.length > 0 && (
           <tfoot>
             <tr data-testid={`ligne-totaux-${p.module.id}`} className="okavix-ligne-totaux">
+              <td />
               {colonnes.map((c, i) => (
                 <td key={c.cle} style={{ textAlign: alignementEtroit(c) }}>
                   {i === 0

@@ -343,7 +343,7 @@ describe("registers in Chromium", () => {
     await parcoursLarge(nav, "chromium", false);
   });
 
-  it("works in the phone layout: narrow list, action sheet, total row, form and sheet", async () => {
+  it("works in the phone layout: narrow list, action sheet, grouped delete, total row, form and sheet", async () => {
     const nav = await demarrerChromium({ largeur: 390, hauteur: 844 });
     await nav.url(adresse);
     await installerEtChargerExemples(nav);
@@ -381,7 +381,7 @@ describe("registers in Chromium", () => {
     await vider(nav, "recherche-module5");
     await attendreDecompte(nav, "module5", "4 éléments");
     await (await nav.$(`${sel("liste-module5")} th[data-col-key="montant_attendu"] button`)).click();
-    expect(await premieresCellules(nav, "module5", 2)).toEqual(["50 000 FCFA", "65 000 FCFA", "120 000 FCFA", "300 000 FCFA"]);
+    expect(await premieresCellules(nav, "module5", 3)).toEqual(["50 000 FCFA", "65 000 FCFA", "120 000 FCFA", "300 000 FCFA"]);
 
     // Edit and delete through the action sheet.
     await cliquer(nav, "btn-actions-ligne-module5");
@@ -398,6 +398,21 @@ describe("registers in Chromium", () => {
       `MODIFICATION ${TABLE5}:${id} version=2`,
       `SUPPRESSION_GROUPEE ${TABLE5} nb=1`,
     ]);
+
+    // Grouped delete on the phone: two rows ticked in the narrow list.
+    await attendreDecompte(nav, "module5", "3 éléments (exemples)");
+    const avantGroupe = (await journal(nav)).length;
+    await nav.execute((s: string) => {
+      const cases = [...document.querySelectorAll(`${s} tbody input[type="checkbox"]`)] as HTMLInputElement[];
+      cases[0].click();
+      cases[1].click();
+    }, sel("liste-module5"));
+    await capturer(nav, "telephone-selection-module5");
+    await cliquerTexte(nav, "Supprimer (2)");
+    await cliquer(nav, "confirmer-suppression");
+    await attendreBanniere(nav, "2 élément(s) supprimé(s) définitivement.");
+    await attendreDecompte(nav, "module5", "1 élément (exemples)");
+    expect(await nouvellesEntrees(nav, avantGroupe)).toEqual([`SUPPRESSION_GROUPEE ${TABLE5} nb=2`]);
 
     // module1 on the phone: create, filter, delete through the sheet.
     await ouvrirModule(nav, "module1");
