@@ -1,6 +1,7 @@
 #include "wifi/etat_collaboration.hpp"
 
 #include <algorithm>
+#include <map>
 
 namespace okavix::wifi {
 
@@ -95,8 +96,17 @@ Json contenuFichierEtat(const EtatCollaboration& etat) {
 void fusionnerFichierEtat(EtatCollaboration& etat, const Json& fichier, std::uint64_t maintenantMs) {
   if (!fichier.is_object()) return;
   if (fichier.contains("sessions") && fichier["sessions"].is_array()) {
+    // A session also held in memory is taken from memory: the file is written from memory, so memory
+    // is never older, and its activity times may be newer (session checks are saved only with the next
+    // change). Reloading must not end a collaborator who has only been reading.
+    std::map<std::string, const Json*> enMemoire;
+    for (const Json& session : etat.sessions) {
+      if (const std::string jeton = champTexte(session, "token"); !jeton.empty()) enMemoire.emplace(jeton, &session);
+    }
     Json vivantes = Json::array();
-    for (const Json& session : fichier["sessions"]) {
+    for (const Json& lue : fichier["sessions"]) {
+      const auto trouvee = enMemoire.find(champTexte(lue, "token"));
+      const Json& session = trouvee != enMemoire.end() ? *trouvee->second : lue;
       const auto expire = champEntier(session, "expire_le_ms");
       if (!champVrai(session, "revoquee") && expire && *expire > maintenantMs) vivantes.push_back(session);
     }

@@ -52,7 +52,10 @@ bool operationDejaAppliquee(const EtatCollaboration& etat, const std::string& op
 /** The state file's content: {applied_op_uuids, revision, sessions}. */
 Json contenuFichierEtat(const EtatCollaboration& etat);
 
-/** Merges a state file read at start: live sessions only, string operation ids, the larger revision. */
+/**
+ * Merges a state file read at start: its live sessions (each taken from memory when memory holds the
+ * same token), its string operation ids, the larger revision.
+ */
 void fusionnerFichierEtat(EtatCollaboration& etat, const Json& fichier, std::uint64_t maintenantMs);
 
 /** Upsert or delete of one pending change on a table map (used when a new snapshot arrives). */

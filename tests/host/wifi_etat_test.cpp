@@ -191,3 +191,17 @@ TEST(WifiEtat, FusionDuFichierEtat) {
   EXPECT_EQ(etat.revision, 40u);
   EXPECT_EQ(contenuFichierEtat(etat).dump().substr(0, 30), R"({"applied_op_uuids":["op1","op)");
 }
+
+TEST(WifiEtat, RechargementGardeLActiviteConnueEnMemoire) {
+  // Saved at sign-in; since then the collaborator has only read (activity renewed in memory, not saved),
+  // and the owner has ended another session.
+  const Json fichier{{"sessions", Json::array({session("lecteur", "c1", T0, T0 + 86'400'000),
+                                               session("fini", "c1", T0, T0 + 86'400'000)})}};
+  EtatCollaboration etat = etatAvecCompte();
+  etat.sessions = Json::array({session("lecteur", "c1", T0 + 600'000, T0 + 86'400'000),
+                               session("fini", "c1", T0, T0 + 86'400'000, true)});
+  fusionnerFichierEtat(etat, fichier, T0 + 700'000);
+  ASSERT_EQ(etat.sessions.size(), 1u);
+  EXPECT_EQ(etat.sessions[0]["token"], "lecteur");
+  EXPECT_EQ(messageRefus(verifierSession(etat, "lecteur", T0 + 700'000)), "accepté");
+}
