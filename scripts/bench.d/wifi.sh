@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD_DIR="${BUILD_DIR:-build}"
-cmake --build "$BUILD_DIR" --target okavix-bench-wifi >/dev/null
+cmake --build "$BUILD_DIR" --target okavix-bench-wifi >/dev/null 2>&1 || cmake --build "$BUILD_DIR" --target okavix-bench-wifi
 "./$BUILD_DIR/okavix-bench-wifi"

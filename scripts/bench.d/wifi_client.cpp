@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,7 +81,8 @@ std::size_t requete(std::uint16_t port, const std::string& brut) {
   return recu;
 }
 
-void mesurer(const char* nom, std::uint16_t port, const std::string& brut, int clients, int parClient) {
+void mesurer(const char* nom, std::uint16_t port, const std::string& brut, int clients, int parClient,
+             const std::function<void()>& avantChaque = {}) {
   std::vector<std::vector<double>> latences(static_cast<std::size_t>(clients));
   std::atomic<int> echecs{0};
   std::atomic<std::size_t> octets{0};
@@ -90,6 +92,7 @@ void mesurer(const char* nom, std::uint16_t port, const std::string& brut, int c
     fils.emplace_back([&, c] {
       auto& mesures = latences[static_cast<std::size_t>(c)];
       for (int i = 0; i < parClient; ++i) {
+        if (avantChaque) avantChaque();  // not timed
         const auto t0 = Horloge::now();
         const std::size_t n = requete(port, brut);
         mesures.push_back(std::chrono::duration<double, std::milli>(Horloge::now() - t0).count());
@@ -153,6 +156,9 @@ int main() {
     mesurer("GET /api/wifi/info", port, info, 16, 250);
     mesurer("GET /api/wifi/snapshot (5000)", port, lecture, 1, 100);
     mesurer("GET /api/wifi/snapshot (5000)", port, lecture, 16, 20);
+    // The owner republishes every 2 seconds: the first read after a publish serialises the registers.
+    const std::string publie = snapshot.dump();
+    mesurer("snapshot, first after publish", port, lecture, 1, 50, [&] { wifi::majSnapshotWifi(runtime, publie); });
     wifi::arreterServeurWifi(runtime);
   }
   std::error_code e;
