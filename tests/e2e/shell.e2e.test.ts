@@ -207,6 +207,20 @@ async function seConnecterCommeLecteur(nav: Navigateur): Promise<void> {
   expect(await texte(nav, "accueil-infos")).toContain("Awa Lecteur (Lecteur)");
 }
 
+/** Buttons of the given areas smaller than a 44 × 44 px touch target, described for the failure message. */
+async function ciblesTropPetites(nav: Navigateur, selecteurs: string[]): Promise<string[]> {
+  return nav.execute((liste: string[]) => {
+    const petites: string[] = [];
+    for (const selecteur of liste) {
+      for (const bouton of document.querySelectorAll<HTMLElement>(`${selecteur} button`)) {
+        const { width, height } = bouton.getBoundingClientRect();
+        if (width > 0 && (width < 44 || height < 44)) petites.push(`${bouton.dataset.testid ?? bouton.textContent} ${width}×${height}`);
+      }
+    }
+    return petites;
+  }, selecteurs);
+}
+
 const ENTREES_PROTEGEES = ["parametres", "equipe", "journal"];
 
 describe("owner flows in the desktop window", () => {
@@ -350,11 +364,13 @@ describe("owner flows in Chromium", () => {
     expect(await barre.isDisplayed()).toBe(true);
     expect(await barre.$$("button").length).toBe(4);
     expect(await texte(nav, "inferieure-module1")).toBe("Permanences");
+    expect(await ciblesTropPetites(nav, ['[data-testid="entete"]', '[data-testid="barre-inferieure"]'])).toEqual([]);
     await capturerEcran(nav, "telephone-accueil-clair");
 
     // Theme from the Plus drawer.
     await cliquer(nav, "inferieure-plus");
     expect(await present(nav, "tiroir-plus")).toBe(true);
+    expect(await ciblesTropPetites(nav, ['[data-testid="tiroir-plus"]'])).toEqual([]);
     await cliquer(nav, "tiroir-plus-theme");
     expect(await present(nav, "tiroir-plus")).toBe(false);
     expect(await nav.execute(() => document.documentElement.dataset.theme)).toBe("sombre");
