@@ -52,7 +52,7 @@ export function ListeLarge(p: ProprietesListeLarge) {
               >
                 <button type="button" className="okavix-entete-tri" onClick={() => p.onTri(c.cle)}>
                   {c.libelle}
-                  {p.colonneTri === c.cle ? (p.sensTri === "asc" ? " [A-Z]" : " [Z-A]") : ""}
+                  {p.colonneTri === c.cle && <span className="okavix-marque-tri">{p.sensTri === "asc" ? " [A-Z]" : " [Z-A]"}</span>}
                 </button>
               </th>
             ))}
@@ -79,6 +79,7 @@ export function ListeLarge(p: ProprietesListeLarge) {
                     data-align-h={al}
                     data-align-v="middle"
                     data-align-pad="normal"
+                    className={estChampMontant(c.cle, c.type) ? "okavix-cellule-montant" : undefined}
                     style={{ textAlign: al, verticalAlign: "middle", padding: "10px 12px" }}
                   >
                     {i === 0 && fiche.est_exemple && <span className="okavix-badge gris okavix-badge-exemple">EXEMPLE</span>}
