@@ -89,11 +89,21 @@ async function installer(nav: Navigateur): Promise<void> {
   expect(await attendreAccueil(nav)).toBe("Tableau de bord — Mon Entreprise");
 }
 
-async function verifierMauvaisPuisBonPin(nav: Navigateur): Promise<void> {
+/** The unlock button lies wholly inside the window, without scrolling. */
+async function boutonDeverrouillerVisible(nav: Navigateur): Promise<boolean> {
+  return nav.execute(() => {
+    const bouton = document.querySelector('[data-testid="connexion-deverrouiller"]')!.getBoundingClientRect();
+    return bouton.top >= 0 && bouton.bottom <= window.innerHeight;
+  });
+}
+
+/** `fenetreBureau`: the desktop window at its opening size, where the whole card must fit. */
+async function verifierMauvaisPuisBonPin(nav: Navigateur, fenetreBureau = false): Promise<void> {
   await capturerEcran(nav, `connexion-${await nav.execute(() => window.innerWidth)}`);
   await espionnerStatut(nav);
   await saisirPinAuPave(nav, MAUVAIS_PIN);
   expect(await texte(nav, "connexion-erreur")).toBe("Code PIN incorrect. Veuillez réessayer.");
+  if (fenetreBureau) expect(await boutonDeverrouillerVisible(nav)).toBe(true);
   expect(await (await el(nav, "connexion-pin")).getValue()).toBe("");
   expect(await (await el(nav, "connexion-pin")).getAttribute("aria-invalid")).toBe("true");
   expect(await texte(nav, "connexion-statut")).toBe("Code PIN erroné — saisissez vos 6 chiffres");
@@ -247,7 +257,7 @@ describe("owner flows in the desktop window", () => {
     await session.fermer();
     session = await demarrerBureau(home);
     expect(await attendreConnexion(session.navigateur)).toBe("Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.");
-    await verifierMauvaisPuisBonPin(session.navigateur);
+    await verifierMauvaisPuisBonPin(session.navigateur, true);
   });
 
   it("loads the samples and counts them", async () => {
