@@ -128,8 +128,19 @@ ReponseHttp enregistrer(ContexteApi& c, const Json& corps, const std::string& ta
 }  // namespace
 
 Json corpsJson(std::string_view corps) {
-  Json json = Json::parse(corps, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return Json::object();
+  // Parsing itself does not recurse, but copying, comparing and serialising a value do: a body nested
+  // deeper than any real request could overflow a thread's stack later, so it counts as no JSON at all.
+  std::size_t profondeur = 0;
+  bool tropProfond = false;
+  const Json::parser_callback_t surveiller = [&](int niveau, Json::parse_event_t evenement, Json&) {
+    if (evenement == Json::parse_event_t::object_start || evenement == Json::parse_event_t::array_start) {
+      profondeur = static_cast<std::size_t>(niveau) + 1;
+      if (profondeur > kProfondeurCorpsMax) tropProfond = true;
+    }
+    return !tropProfond;
+  };
+  Json json = Json::parse(corps, surveiller, false);
+  if (tropProfond || json.is_discarded() || !json.is_object()) return Json::object();
   return json;
 }
 

@@ -12,6 +12,7 @@
 namespace okavix::wifi {
 
 inline constexpr std::size_t kOperationsRetenues = 1000;
+inline constexpr std::size_t kProfondeurCorpsMax = 64;  // nesting of a request body; records are flat
 
 struct ContexteApi {
   EtatCollaboration& etat;
@@ -33,7 +34,10 @@ Json tirerMutations(EtatCollaboration& etat, std::uint64_t maintenantMs);
 /** The value of the first query piece whose key is exactly `cle`, decoded (empty when absent). */
 std::string valeurRequete(std::string_view chaineRequete, std::string_view cle);
 
-/** A request body as the handlers see it: any body that is not a JSON object is an empty object. */
+/**
+ * A request body as the handlers see it: any body that is not a JSON object, or that is nested more
+ * than kProfondeurCorpsMax levels deep, is an empty object.
+ */
 Json corpsJson(std::string_view corps);
 
 }  // namespace okavix::wifi

@@ -352,3 +352,33 @@ TEST_F(WifiApi, LectureSuitChaqueChangementDesRegistres) {
   EXPECT_EQ(brut.json()["revision"], serveur.tirer()["revision"]);
   EXPECT_TRUE(brut.json()["ok"].get<bool>());
 }
+
+TEST_F(WifiApi, CorpsTropImbriqueNeFaitPasTomberLeServeur) {
+  // A record nested a hundred thousand levels deep (200 kB) would overflow a connection thread's stack
+  // when copied or serialised, taking the whole program down. Such a body is not a usable request.
+  const std::size_t profondeur = 100'000;
+  const std::string corps = R"({"op_uuid":"profond","type":"upsert","table":"ecoutes","record":{"id":"p1","x":)" +
+                            std::string(profondeur, '[') + std::string(profondeur, ']') + "}}";
+  const std::string brut = "POST /api/wifi/mutate HTTP/1.1\r\nAuthorization: Bearer " + jetons["gerant"] +
+                           "\r\nContent-Length: " + std::to_string(corps.size()) + "\r\n\r\n" + corps;
+  const auto r = decouper(echangeBrut(port, brut));
+  EXPECT_EQ(r.code, 400);
+  EXPECT_EQ(r.json()["erreur"], "Paramètres de mutation incomplets (table/op_uuid).");
+  EXPECT_TRUE(serveur.tirer()["mutations"].empty());
+  // Ordinary nesting inside a record is kept as sent.
+  const Json imbrique{{"id", "p2"}, {"pieces", Json::array({{{"nom", "acte"}, {"pages", Json::array({1, 2})}}})}};
+  const auto accepte = muter("gerant", upsert("peu-profond", imbrique));
+  ASSERT_EQ(accepte.code, 200) << accepte.corps;
+  EXPECT_EQ(accepte.json()["record"]["pieces"], imbrique["pieces"]);
+  EXPECT_EQ(requete(port, "GET", "/api/wifi/info").code, 200);
+}
+
+TEST(WifiApiEtat, ProfondeurMaximaleDUnCorps) {
+  const auto imbrique = [](std::size_t niveaux) {  // niveaux levels in all, the outer object included
+    return R"({"a":)" + std::string(niveaux - 1, '[') + std::string(niveaux - 1, ']') + "}";
+  };
+  EXPECT_EQ(corpsJson(imbrique(kProfondeurCorpsMax)).size(), 1u);
+  EXPECT_TRUE(corpsJson(imbrique(kProfondeurCorpsMax + 1)).empty());
+  EXPECT_TRUE(corpsJson("[1]").empty());
+  EXPECT_TRUE(corpsJson("{").empty());
+}
