@@ -44,6 +44,17 @@ describe("CSV import text", () => {
     expect(decouperLignes('\uFEFFa;b\r\n\r\n  \n1;"x\r\ny"\n2;z')).toEqual(["a;b", '1;"x\ny"', "2;z"]);
   });
 
+  it("keeps every row when a cell holds a stray quote", () => {
+    const texte = 'code_ligne;libelle_source;observations\nA;Écran 24" neuf;x\nB;Deux;y\nC;"Trois\nlignes";z\nD;Quatre;w';
+    const r = lireCsvImport(texte, module5.champs);
+    expect(r.ok && r.lignes.map((l) => [l.code_ligne, l.libelle_source])).toEqual([
+      ["A", "Écran 24 neuf;x"],
+      ["B", "Deux"],
+      ["C", "Trois\nlignes"],
+      ["D", "Quatre"],
+    ]);
+  });
+
   it("matches headers by key or label in any case and order, and reads numbers", () => {
     const texte = "MONTANT_ATTENDU;code_ligne;inconnue;montant exécuté\n12 500,50;L1;zzz;abc\n";
     const r = lireCsvImport(texte, module5.champs);

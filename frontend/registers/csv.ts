@@ -58,25 +58,53 @@ export function lireCellules(ligne: string, separateur: string): string[] {
 }
 
 /**
+ * Whether a line ends inside a quoted value that opened at the start of a cell: the export
+ * quotes whole values, so only such a value can hold a line break. A stray quote inside a
+ * cell (24" for inches) does not carry the line on, so it cannot swallow the rows after it.
+ */
+function finitDansUneValeurCitee(ligne: string, separateur: string): boolean {
+  let entreGuillemets = false;
+  let debutDeCellule = true;
+  let ouverteEnDebut = false;
+  for (let i = 0; i < ligne.length; i++) {
+    const c = ligne[i];
+    if (entreGuillemets) {
+      if (c === '"') {
+        if (ligne[i + 1] === '"') i++;
+        else entreGuillemets = false;
+      }
+    } else if (c === '"') {
+      entreGuillemets = true;
+      ouverteEnDebut = debutDeCellule;
+      debutDeCellule = false;
+    } else if (c === separateur) {
+      debutDeCellule = true;
+    } else if (c !== " " && c !== "\t") {
+      debutDeCellule = false;
+    }
+  }
+  return entreGuillemets && ouverteEnDebut;
+}
+
+/**
  * Splits the text into non-blank lines. A quoted value holding a line break (which the
  * export writes) is kept whole, so exported files read back unchanged.
  */
 export function decouperLignes(texte: string): string[] {
   const sansBom = texte.startsWith("\uFEFF") ? texte.slice(1) : texte;
+  const morceaux = sansBom.split("\n").map((m) => (m.endsWith("\r") ? m.slice(0, -1) : m));
+  const entete = morceaux.find((m) => m.trim() !== "") ?? "";
+  const separateur = entete.includes(";") ? ";" : ",";
   const lignes: string[] = [];
-  let courante = "";
-  let guillemets = 0;
-  for (const morceau of sansBom.split("\n")) {
-    const partie = morceau.endsWith("\r") ? morceau.slice(0, -1) : morceau;
-    courante = courante === "" && guillemets % 2 === 0 ? partie : `${courante}\n${partie}`;
-    guillemets += (partie.match(/"/g) ?? []).length;
-    if (guillemets % 2 === 0) {
+  let courante: string | null = null;
+  for (const partie of morceaux) {
+    courante = courante === null ? partie : `${courante}\n${partie}`;
+    if (!finitDansUneValeurCitee(courante, separateur)) {
       lignes.push(courante);
-      courante = "";
-      guillemets = 0;
+      courante = null;
     }
   }
-  if (courante !== "") lignes.push(courante);
+  if (courante !== null) lignes.push(courante);
   return lignes.filter((l) => l.trim() !== "");
 }
 
