@@ -36,7 +36,7 @@ ResultatWifi majSnapshotWifi(WifiRuntime& runtime, const std::string& snapshotJs
   Json snapshot;
   try {
     snapshot = Json::parse(snapshotJson);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // syntax errors, and numbers too large for the parser
     return {false, std::string("Snapshot JSON invalide : ") + e.what()};
   }
   std::lock_guard verrou(runtime.verrou);

@@ -112,10 +112,13 @@ TEST(WifiCommandes, ArgumentsRefusesParLePont) {
 
 TEST(WifiCommandes, PublicationEtTirage) {
   RuntimeTest t;
-  const auto invalide = t.commande("maj_snapshot_wifi", {{"snapshotJson", "{\"comptes\": ["}});
-  ASSERT_FALSE(invalide.ok);
-  EXPECT_TRUE(invalide.erreur.starts_with("Snapshot JSON invalide : ")) << invalide.erreur;
-  EXPECT_GT(invalide.erreur.size(), std::string("Snapshot JSON invalide : ").size());
+  // Cut short, empty, and a number too large for the parser: each refused with the parser's message.
+  for (const char* texte : {"{\"comptes\": [", "", "{\"structure\": {\"taux\": 1e999}}"}) {
+    const auto invalide = t.commande("maj_snapshot_wifi", {{"snapshotJson", texte}});
+    ASSERT_FALSE(invalide.ok) << texte;
+    EXPECT_TRUE(invalide.erreur.starts_with("Snapshot JSON invalide : ")) << invalide.erreur;
+    EXPECT_GT(invalide.erreur.size(), std::string("Snapshot JSON invalide : ").size());
+  }
   EXPECT_EQ(valeurJson(t.commande("etat_serveur_wifi"))["revision"], 1);
 
   EXPECT_EQ(valeurJson(t.commande("maj_snapshot_wifi", {{"snapshotJson", snapshotBureau().dump()}})),
