@@ -157,6 +157,8 @@ describe("automatic lock while the page is hidden", () => {
   it("gives the background reason after 15 minutes hidden, even though the periodic check ran meanwhile", async () => {
     await visibilite("hidden");
     await act(async () => vi.advanceTimersByTime(20 * 60_000));
+    // Nothing shows while hidden, but a reload now would ask for the PIN.
+    expect(sessionStorage.getItem("okavix-session-uid")).toBeNull();
     await visibilite("visible");
     expect(tid("connexion-raison").textContent).toBe("Verrouillage automatique après 15 minutes en arrière-plan.");
   });

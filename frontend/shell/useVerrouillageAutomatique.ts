@@ -1,5 +1,6 @@
 /** Locks after 15 minutes without pointer or key input, or after 15 minutes in the background. */
 import { useEffect, useRef } from "react";
+import { effacerSession } from "../access/session.ts";
 import {
   doitVerrouillerInactivite,
   doitVerrouillerRetour,
@@ -28,8 +29,10 @@ export function useVerrouillageAutomatique(actif: boolean, verrouiller: (raison:
     };
     // While the page is hidden the background rule decides, once it is visible again: otherwise
     // the periodic check would always lock first and the background reason would never show.
+    // The session marker goes at once all the same, so a reload meanwhile asks for the PIN.
     const controlerSiVisible = () => {
       if (document.visibilityState !== "hidden") controler();
+      else if (doitVerrouillerInactivite(derniereActivite, maintenant())) effacerSession();
     };
     const visibilite = () => {
       if (document.visibilityState === "hidden") {
