@@ -2,7 +2,7 @@
  * Root component: runs the start-up sequence, then shows exactly one of the set-up assistant,
  * the sign-in screen or the main interface, and owns the session, the theme and the lock.
  */
-import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { APPLICATION, MODULES } from "../config/index.ts";
 import { supportNatif, etatServeurWifi, type StatutServeurWifi } from "../native/index.ts";
 import { AssistantInstallation } from "../access/AssistantInstallation.tsx";
@@ -96,7 +96,8 @@ export function App({ services = servicesLocaux, rendreModule, deriver }: Props)
     setTheme(lireTheme(compteId));
   }, [compteId]);
 
-  useEffect(() => {
+  // Before paint, so a dark-theme user never sees a light first frame.
+  useLayoutEffect(() => {
     appliquerTheme(theme, compteId);
   }, [theme, compteId, session.verrouille]);
 
