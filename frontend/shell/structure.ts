@@ -1,20 +1,10 @@
+import type { StructureInitiale } from "../access/assistant.ts";
+
 /**
  * The organisation identity ("structure") as the shell holds it: always the stored object merged
  * over the defaults, so a stored object may lack members.
  */
-export interface Structure {
-  nomOrganisme: string;
-  niveaux: string[];
-  paysCode: string;
-  devise: string;
-  mentionsDroite: string;
-  villeSignature: string;
-  signataireTitre: string;
-  signataireNom: string;
-  signataireFonction: string;
-  afficherLogo: boolean;
-  apposerSignature: boolean;
-  apposerCachet: boolean;
+export interface Structure extends StructureInitiale {
   logoDataUrl?: string;
   signatureDataUrl?: string;
   cachetDataUrl?: string;
