@@ -49,7 +49,17 @@ ReponseHttp traiterRequete(const Requete& requete, WifiRuntime& runtime) {
   }
   // The body is parsed before the lock is taken.
   const bool avecCorps = route == Route::Login || route == Route::Mutate || route == Route::Rejoindre;
-  const Json corps = avecCorps ? corpsJson(requete.corps) : Json::object();
+  Json corps = Json::object();
+  if (avecCorps && requete.corps.size() > WifiRuntime::kGrandCorps) {
+    runtime.analysesGrandsCorps.acquire();
+    struct Rendre {
+      std::counting_semaphore<>& s;
+      ~Rendre() { s.release(); }
+    } rendre{runtime.analysesGrandsCorps};
+    corps = corpsJson(requete.corps);
+  } else if (avecCorps) {
+    corps = corpsJson(requete.corps);
+  }
   std::lock_guard verrou(runtime.verrou);
   ContexteApi contexte{runtime.etat, runtime.horloge(), [&runtime] { sauvegarderEtat(runtime); }};
   switch (route) {

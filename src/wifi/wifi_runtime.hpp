@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <semaphore>
 #include <set>
 #include <string>
 #include <thread>
@@ -49,6 +50,10 @@ struct WifiRuntime {
   // instead of waiting for their deadlines. Its own small lock, never held with the state lock.
   std::mutex verrouSockets;
   std::set<int> socketsOuverts;
+  // Parsing a body of a few MiB takes about ten times its size in memory: with every connection
+  // finishing a 4 MiB body at the same moment, that would be gigabytes. Large bodies take turns.
+  static constexpr std::size_t kGrandCorps = 64 * 1024;
+  std::counting_semaphore<> analysesGrandsCorps{4};
 };
 
 namespace wifi {

@@ -179,3 +179,28 @@ TEST(WifiCharge, FinDuProgrammeCoupeLesConnexionsEnCours) {
   fin.join();
   ::close(fd);
 }
+
+TEST(WifiCharge, GrandsCorpsAnalysesChacunASonTour) {
+  RuntimeTest t;
+  const std::uint16_t port = t.demarrer(snapshotBureau());
+  // The four turns are taken, as by four large bodies being parsed at this moment.
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(t.runtime.analysesGrandsCorps.try_acquire());
+
+  std::string grand = R"({"identifiant":"awa"})";
+  grand.resize(100 * 1024, ' ');
+  const int fd = connecter(port);
+  ASSERT_GE(fd, 0);
+  envoyer(fd, "POST /api/wifi/login HTTP/1.1\r\nContent-Length: " + std::to_string(grand.size()) + "\r\n\r\n" + grand);
+  pollfd attente{fd, POLLIN, 0};
+  EXPECT_EQ(::poll(&attente, 1, 300), 0);  // waits for its turn
+  // Small bodies do not queue behind large ones.
+  EXPECT_EQ(connexion(port, "awa", "pin-awa", "mdp-awa").size(), 64u);
+
+  t.runtime.analysesGrandsCorps.release(4);
+  const auto r = decouper(toutLire(fd));
+  ::close(fd);
+  EXPECT_EQ(r.code, 401);
+  EXPECT_EQ(r.json()["erreur"], "Code PIN incorrect.");
+  // Every turn was given back.
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(t.runtime.analysesGrandsCorps.try_acquire());
+}
