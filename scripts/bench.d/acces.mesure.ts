@@ -5,20 +5,13 @@
 // of rendering around the digest.
 import { afterAll, it } from "vitest";
 import { attendrePage, demarrerChromium, servirDist, toutArreter, type Navigateur } from "../../tests/e2e/harness.ts";
+import { attendre as attendrePresent, PIN, sel } from "../../tests/e2e/page.ts";
 
-const PIN = "246810";
 const REPETITIONS = 5;
 
 afterAll(toutArreter);
 
-const sel = (id: string) => `[data-testid="${id}"]`;
-
-async function attendre(nav: Navigateur, id: string): Promise<void> {
-  await nav.waitUntil(() => nav.execute((s: string) => document.querySelector(s) !== null, sel(id)), {
-    timeout: 60000,
-    timeoutMsg: `${id} not shown`,
-  });
-}
+const attendre = (nav: Navigateur, id: string) => attendrePresent(nav, id, 60000);
 
 /** One wrong-PIN check, timed inside the page. */
 function unEssai(nav: Navigateur): Promise<number> {

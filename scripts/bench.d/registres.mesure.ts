@@ -10,19 +10,38 @@ import {
   toutArreter,
   type Navigateur,
 } from "../../tests/e2e/harness.ts";
+import { attendre as attendrePresent, ecrireLignes, PIN, sel } from "../../tests/e2e/page.ts";
 
 const NOMBRE = 5000;
-const PIN = "246810";
 const REPETITIONS = 5;
 
 afterAll(toutArreter);
 
-const sel = (id: string) => `[data-testid="${id}"]`;
+const attendre = (nav: Navigateur, id: string) => attendrePresent(nav, id, 60000);
 
-async function attendre(nav: Navigateur, id: string): Promise<void> {
-  await nav.waitUntil(() => nav.execute((s: string) => document.querySelector(s) !== null, sel(id)), {
-    timeout: 60000,
-    timeoutMsg: `${id} not shown`,
+function fichesDeMesure(n: number): Record<string, unknown>[] {
+  const statuts = ["Conseil délivré", "En médiation", "Orienté Barreau/Juge", "Urgence sociale", "Résolu"];
+  const noms = ["Mme Clémentine Ndzalé", "M. Prosper Mpandzou", "Famille Ekouya", "Mlle Nadège Bitsindou", "M. Hervé Mabondzo"];
+  return Array.from({ length: n }, (_, i) => {
+    const instant = new Date(Date.UTC(2026, 0, 1) + i * 60000).toISOString();
+    return {
+      id: `bench-${i}`,
+      op_uuid: `op-bench-${i}`,
+      version_enregistrement: 1,
+      cree_le: instant,
+      modifie_le: instant,
+      est_exemple: false,
+      est_formation: false,
+      code_dossier: `DOS-2026-${String(i).padStart(4, "0")}`,
+      date_accueil: `${String((i % 28) + 1).padStart(2, "0")}/${String((i % 12) + 1).padStart(2, "0")}/2026`,
+      beneficiaire_nom: `${noms[i % noms.length]} ${i}`,
+      telephone_usager: `+242 06 ${String(100000 + i)}`,
+      profil_usager: "Veuve / Mère isolée",
+      domaine_droit: "Spoliation successorale",
+      juriste_referent: `Juriste ${i % 17}`,
+      statut: statuts[i % statuts.length],
+      observations: `Récit résumé numéro ${i} : information sur les droits et convocation amiable.`,
+    };
   });
 }
 
@@ -31,46 +50,7 @@ async function preparer(nav: Navigateur): Promise<void> {
   await (await nav.$(sel("assistant-pin"))).setValue(PIN);
   await (await nav.$(sel("assistant-creer"))).click();
   await attendre(nav, "ecran-accueil");
-  await nav.execute(
-    (n: number) =>
-      new Promise<void>((ok, ko) => {
-        const r = indexedDB.open("okavix_com_okavix_jurivex");
-        r.onsuccess = () => {
-          const tx = r.result.transaction("permanences_ecoute_juridique", "readwrite");
-          const store = tx.objectStore("permanences_ecoute_juridique");
-          const statuts = ["Conseil délivré", "En médiation", "Orienté Barreau/Juge", "Urgence sociale", "Résolu"];
-          const noms = ["Mme Clémentine Ndzalé", "M. Prosper Mpandzou", "Famille Ekouya", "Mlle Nadège Bitsindou", "M. Hervé Mabondzo"];
-          for (let i = 0; i < n; i++) {
-            const instant = new Date(Date.UTC(2026, 0, 1) + i * 60000).toISOString();
-            store.put({
-              id: `bench-${i}`,
-              op_uuid: `op-bench-${i}`,
-              version_enregistrement: 1,
-              cree_le: instant,
-              modifie_le: instant,
-              est_exemple: false,
-              est_formation: false,
-              code_dossier: `DOS-2026-${String(i).padStart(4, "0")}`,
-              date_accueil: `${String((i % 28) + 1).padStart(2, "0")}/${String((i % 12) + 1).padStart(2, "0")}/2026`,
-              beneficiaire_nom: `${noms[i % noms.length]} ${i}`,
-              telephone_usager: `+242 06 ${String(100000 + i)}`,
-              profil_usager: "Veuve / Mère isolée",
-              domaine_droit: "Spoliation successorale",
-              juriste_referent: `Juriste ${i % 17}`,
-              statut: statuts[i % statuts.length],
-              observations: `Récit résumé numéro ${i} : information sur les droits et convocation amiable.`,
-            });
-          }
-          tx.oncomplete = () => {
-            r.result.close();
-            ok();
-          };
-          tx.onerror = () => ko(tx.error);
-        };
-        r.onerror = () => ko(r.error);
-      }),
-    NOMBRE,
-  );
+  await ecrireLignes(nav, "permanences_ecoute_juridique", fichesDeMesure(NOMBRE));
 }
 
 /**

@@ -1,7 +1,6 @@
 // Register flows through the module screen: create, edit, search, filter, sort and delete records
 // in two modules, on the wide layout (desktop window, Chromium) and on the phone layout (Chromium),
 // with the audit journal checked after each change; a reader's read-only list; the shell's guard.
-import { pbkdf2Sync, randomBytes, randomUUID } from "node:crypto";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
   capturer,
@@ -13,33 +12,17 @@ import {
   type Navigateur,
   type SessionBureau,
 } from "./harness.ts";
+import { ajouterLecteur, attendre, cliquer, PIN, present, sel } from "./page.ts";
 
-const PIN = "246810";
 const TABLE1 = "permanences_ecoute_juridique";
 const TABLE2 = "mediations_communautaires";
 const TABLE5 = "fonds_aide_juridique";
 
 afterAll(toutArreter);
 
-const sel = (id: string) => `[data-testid="${id}"]`;
-
-async function present(nav: Navigateur, id: string): Promise<boolean> {
-  return nav.execute((s: string) => document.querySelector(s) !== null, sel(id));
-}
-
-async function attendre(nav: Navigateur, id: string, delai = 30000): Promise<void> {
-  await nav.waitUntil(() => present(nav, id), { timeout: delai, timeoutMsg: `${id} not shown` });
-}
-
 async function texte(nav: Navigateur, id: string): Promise<string> {
   await attendre(nav, id);
   return nav.execute((s: string) => (document.querySelector(s)?.textContent ?? "").trim(), sel(id));
-}
-
-async function cliquer(nav: Navigateur, id: string): Promise<void> {
-  const e = await nav.$(sel(id));
-  await e.waitForClickable({ timeout: 20000 });
-  await e.click();
 }
 
 async function cliquerTexte(nav: Navigateur, libelle: string): Promise<void> {
@@ -256,41 +239,6 @@ async function gardeNonEnregistre(nav: Navigateur, menu: string): Promise<void> 
   await cliquer(nav, menu);
   await cliquer(nav, "modal-quitter-sans-enregistrer");
   await nav.waitUntil(async () => !(await present(nav, "module-module1")), { timeout: 20000 });
-}
-
-/** A reader account written straight into the local database, as the team screen would. */
-async function ajouterLecteur(nav: Navigateur): Promise<void> {
-  const sel = randomBytes(16).toString("hex");
-  const compte = {
-    id: randomUUID(),
-    identifiant: "lecteur1",
-    nom_affiche: "lecteur1",
-    nom_complet: "Awa Lecteur",
-    role: "lecteur",
-    sel_hex: sel,
-    pin_hash_hex: pbkdf2Sync(PIN, Buffer.from(sel, "hex"), 600_000, 32, "sha256").toString("hex"),
-    mot_de_passe_hash_hex: "",
-    actif: true,
-    premier_acces: false,
-    cree_le: new Date().toISOString(),
-  };
-  await nav.execute(
-    (ligne: Record<string, unknown>) =>
-      new Promise<void>((ok, ko) => {
-        const r = indexedDB.open("okavix_com_okavix_jurivex");
-        r.onsuccess = () => {
-          const tx = r.result.transaction("comptes", "readwrite");
-          tx.objectStore("comptes").put(ligne);
-          tx.oncomplete = () => {
-            r.result.close();
-            ok();
-          };
-          tx.onerror = () => ko(tx.error);
-        };
-        r.onerror = () => ko(r.error);
-      }),
-    compte,
-  );
 }
 
 async function lectureSeule(nav: Navigateur): Promise<void> {

@@ -1,6 +1,5 @@
 // Owner flows through the application shell: set-up, session, sign-in, locks, back action, roles,
 // themes and the phone layout, in the real desktop window and in Chromium.
-import { pbkdf2Sync, randomBytes, randomUUID } from "node:crypto";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
   attendrePage,
@@ -13,8 +12,8 @@ import {
   type Navigateur,
   type SessionBureau,
 } from "./harness.ts";
+import { ajouterLecteur, cliquer, PIN, present } from "./page.ts";
 
-const PIN = "246810";
 const MAUVAIS_PIN = "135799";
 
 afterAll(toutArreter);
@@ -26,16 +25,6 @@ async function texte(nav: Navigateur, id: string, delai = 20000): Promise<string
   const element = await el(nav, id);
   await element.waitForDisplayed({ timeout: delai });
   return nav.execute((i: string) => (document.querySelector(`[data-testid="${i}"]`)?.textContent ?? "").trim(), id);
-}
-
-async function present(nav: Navigateur, id: string): Promise<boolean> {
-  return nav.execute((i: string) => document.querySelector(`[data-testid="${i}"]`) !== null, id);
-}
-
-async function cliquer(nav: Navigateur, id: string): Promise<void> {
-  const element = await el(nav, id);
-  await element.waitForClickable({ timeout: 20000 });
-  await element.click();
 }
 
 async function attendreAccueil(nav: Navigateur): Promise<string> {
@@ -170,41 +159,6 @@ async function verifierRetour(nav: Navigateur): Promise<void> {
   expect(await nav.getUrl()).toBe(adresse);
   await nav.execute(() => window.dispatchEvent(new Event("okavix-back")));
   expect(await present(nav, "ecran-accueil")).toBe(true);
-}
-
-/** A reader account written straight into the local database, as the team screen would. */
-async function ajouterLecteur(nav: Navigateur): Promise<void> {
-  const sel = randomBytes(16).toString("hex");
-  const compte = {
-    id: randomUUID(),
-    identifiant: "lecteur1",
-    nom_affiche: "lecteur1",
-    nom_complet: "Awa Lecteur",
-    role: "lecteur",
-    sel_hex: sel,
-    pin_hash_hex: pbkdf2Sync(PIN, Buffer.from(sel, "hex"), 600_000, 32, "sha256").toString("hex"),
-    mot_de_passe_hash_hex: "",
-    actif: true,
-    premier_acces: false,
-    cree_le: new Date().toISOString(),
-  };
-  await nav.execute(
-    (ligne: Record<string, unknown>) =>
-      new Promise<void>((ok, ko) => {
-        const r = indexedDB.open("okavix_com_okavix_jurivex");
-        r.onsuccess = () => {
-          const tx = r.result.transaction("comptes", "readwrite");
-          tx.objectStore("comptes").put(ligne);
-          tx.oncomplete = () => {
-            r.result.close();
-            ok();
-          };
-          tx.onerror = () => ko(tx.error);
-        };
-        r.onerror = () => ko(r.error);
-      }),
-    compte,
-  );
 }
 
 async function seConnecterCommeLecteur(nav: Navigateur): Promise<void> {
