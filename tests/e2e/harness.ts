@@ -222,8 +222,10 @@ export async function demarrerChromium(options: OptionsChromium = {}): Promise<N
   return navigateur;
 }
 
-/** Saves a screenshot under build/screenshots/ (never committed). */
+/** Saves a screenshot of the page under build/screenshots/ (never committed). */
 export async function capturer(navigateur: Navigateur, nom: string): Promise<string> {
+  // Let colour transitions settle, so the picture shows the screen as a person sees it.
+  await navigateur.pause(400);
   mkdirSync(DOSSIER_CAPTURES, { recursive: true });
   const chemin = join(DOSSIER_CAPTURES, `${nom}.png`);
   writeFileSync(chemin, Buffer.from(await navigateur.takeScreenshot(), "base64"));
