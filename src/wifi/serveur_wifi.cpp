@@ -59,13 +59,19 @@ void definirDelai(int fd, int option, int ms) {
   ::setsockopt(fd, SOL_SOCKET, option, &delai, sizeof delai);
 }
 
-void envoyerTout(int fd, std::string_view octets, int drapeaux) {
+/**
+ * Writes until done, the peer is gone, or the deadline for the whole answer has passed: a peer that
+ * reads a few bytes now and then cannot keep its thread forever. False when the answer was cut.
+ */
+bool envoyerTout(int fd, std::string_view octets, int drapeaux, Horloge::time_point limite) {
   while (!octets.empty()) {
+    if (Horloge::now() >= limite) return false;
     const ssize_t n = ::send(fd, octets.data(), octets.size(), MSG_NOSIGNAL | drapeaux);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // write errors are ignored: the peer is gone or stalled past the time-out
+    if (n <= 0) return false;  // write errors are ignored: the peer is gone or stalled past the time-out
     octets.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
 }
 
 /**
@@ -124,9 +130,11 @@ void traiterConnexion(WifiRuntime& runtime, int fd) {
   }
   // The answer is written after the state lock is released: a peer that does not read cannot hold the
   // lock for the length of the send time-out.
-  envoyerTout(fd, enTeteReponse(reponse), reponse.corps.empty() ? 0 : MSG_MORE);
-  envoyerTout(fd, reponse.corps, 0);
-  viderAvantFermeture(fd);
+  const auto limiteEcriture = Horloge::now() + std::chrono::milliseconds(options.delaiEcritureReponseMs);
+  if (envoyerTout(fd, enTeteReponse(reponse), reponse.corps.empty() ? 0 : MSG_MORE, limiteEcriture) &&
+      envoyerTout(fd, reponse.corps, 0, limiteEcriture)) {
+    viderAvantFermeture(fd);
+  }
 }
 
 void demarrerConnexion(WifiRuntime& runtime, int fd) {

@@ -25,6 +25,7 @@ struct OptionsServeurWifi {
   std::size_t connexionsMax = 256;                  // connections handled at once; more are closed at once
   int delaiLectureRequeteMs = 15'000;               // whole request, header and body, per connection
   int delaiSocketMs = 5'000;                        // each read and each write
+  int delaiEcritureReponseMs = 60'000;              // whole answer, per connection (a 2.6 MB snapshot on slow Wi-Fi)
   int attenteAcceptMs = 40;                         // how long the accept loop waits on the listener
   bool chercherAdresseReseau = true;                // false: keep "127.0.0.1" (tests)
 };

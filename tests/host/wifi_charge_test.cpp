@@ -204,3 +204,51 @@ TEST(WifiCharge, GrandsCorpsAnalysesChacunASonTour) {
   // Every turn was given back.
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(t.runtime.analysesGrandsCorps.try_acquire());
 }
+
+TEST(WifiCharge, DelaiGlobalDEcritureDeLaReponse) {
+  RuntimeTest t;
+  t.runtime.options.delaiSocketMs = 1000;
+  t.runtime.options.delaiEcritureReponseMs = 300;
+  // A snapshot larger than what the kernel buffers can hold between the two ends of a loopback connection.
+  Json snapshot = snapshotBureau();
+  Json& fiches = snapshot["tables"]["ecoutes"];
+  for (int i = 0; i < 12000; ++i) {
+    fiches.push_back({{"id", "f" + std::to_string(i)}, {"version_enregistrement", 1},
+                      {"objet", std::string(400, static_cast<char>('a' + i % 26))}});
+  }
+  const std::uint16_t port = t.demarrer(snapshot);
+  const std::string jeton = connexion(port, "awa", "pin-awa", "mdp-awa");
+  ASSERT_EQ(jeton.size(), 64u);
+
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  const int petit = 4096;
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &petit, sizeof petit);  // a small window, set before connecting
+  sockaddr_in adresse{};
+  adresse.sin_family = AF_INET;
+  adresse.sin_port = htons(port);
+  adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse), 0);
+  ASSERT_TRUE(envoyer(fd, "GET /api/wifi/snapshot HTTP/1.1\r\nAuthorization: Bearer " + jeton + "\r\n\r\n"));
+
+  // A peer that reads a little every few milliseconds: every single write makes progress, but the
+  // answer as a whole would take many seconds.
+  std::atomic<bool> arreter{false};
+  std::atomic<std::size_t> recus{0};
+  std::thread lecteur([&] {
+    char bloc[1024];
+    while (!arreter.load()) {
+      const ssize_t n = ::recv(fd, bloc, sizeof bloc, MSG_DONTWAIT);
+      if (n == 0) break;
+      if (n > 0) recus += static_cast<std::size_t>(n);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  const bool libere = attendreConnexions(t.runtime, 0);
+  const std::size_t recusALaLiberation = recus.load();
+  arreter = true;
+  lecteur.join();
+  ::close(fd);
+  EXPECT_TRUE(libere);
+  EXPECT_LT(recusALaLiberation, snapshot.dump().size());  // cut short, not sent in full
+}
