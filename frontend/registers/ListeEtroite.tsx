@@ -1,26 +1,14 @@
 // Narrow list (under 640 px): a selection box, three chosen columns with short headers, a row
 // menu and, when a money column is shown, a total row.
-import { estChampMontant, nombreOuZero, type ModuleDefinition } from "../config/index.ts";
+import { estChampMontant, nombreOuZero } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
 import { useRenduProgressif } from "./affichageProgressif.ts";
 import { BadgeStatut } from "./Badge.tsx";
-import type { SensTri } from "./listeAffichee.ts";
+import type { ProprietesListe } from "./ListeLarge.tsx";
 import { alignementEtroit, colonnesEtroites, enteteCourt, referenceAffichee } from "./presentationListe.ts";
 import { formatMonnaie, formeAffichage } from "./textes.ts";
 
-export interface ProprietesListeEtroite {
-  module: ModuleDefinition;
-  fiches: readonly FicheModule[];
-  devise: string;
-  /** Rows rendered at once (enough to restore a saved scroll position). */
-  lignesMinimales?: number;
-  selection: ReadonlySet<string>;
-  colonneTri: string | null;
-  sensTri: SensTri;
-  onTri: (cle: string) => void;
-  onSelection: (id: string) => void;
-  onToutSelectionner: () => void;
-  onOuvrir: (fiche: FicheModule) => void;
+export interface ProprietesListeEtroite extends ProprietesListe {
   onActions: (fiche: FicheModule) => void;
 }
 

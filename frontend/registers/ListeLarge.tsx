@@ -7,7 +7,8 @@ import type { SensTri } from "./listeAffichee.ts";
 import { alignementParDefaut } from "./presentationListe.ts";
 import { formatMonnaie, formeAffichage } from "./textes.ts";
 
-export interface ProprietesListeLarge {
+/** What both lists take from the module screen. */
+export interface ProprietesListe {
   module: ModuleDefinition;
   fiches: readonly FicheModule[];
   devise: string;
@@ -16,14 +17,16 @@ export interface ProprietesListeLarge {
   selection: ReadonlySet<string>;
   colonneTri: string | null;
   sensTri: SensTri;
-  peutEcrire: boolean;
   onTri: (cle: string) => void;
   onSelection: (id: string) => void;
   onToutSelectionner: () => void;
   onOuvrir: (fiche: FicheModule) => void;
-  onModifier: (fiche: FicheModule) => void;
 }
 
+export interface ProprietesListeLarge extends ProprietesListe {
+  peutEcrire: boolean;
+  onModifier: (fiche: FicheModule) => void;
+}
 
 export function ListeLarge(p: ProprietesListeLarge) {
   const colonnes = p.module.colonnes.slice(0, 6).map((cle) => p.module.champs.find((c) => c.cle === cle)!).filter(Boolean);
