@@ -178,7 +178,9 @@ async function ciblesTropPetites(nav: Navigateur, selecteurs: string[]): Promise
     for (const selecteur of liste) {
       for (const bouton of document.querySelectorAll<HTMLElement>(`${selecteur} button`)) {
         const { width, height } = bouton.getBoundingClientRect();
-        if (width > 0 && (width < 44 || height < 44)) petites.push(`${bouton.dataset.testid ?? bouton.textContent} ${width}×${height}`);
+        // Layout rounding can leave 43.99998 for a 44 px box: compare at a hundredth of a pixel.
+        const trop = (cote: number) => Math.round(cote * 100) < 4400;
+        if (width > 0 && (trop(width) || trop(height))) petites.push(`${bouton.dataset.testid ?? bouton.textContent} ${width}×${height}`);
       }
     }
     return petites;
