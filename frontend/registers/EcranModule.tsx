@@ -21,7 +21,7 @@ import { FormulaireFiche } from "./FormulaireFiche.tsx";
 import { valeursIndicateurs } from "./indicateurs.ts";
 import { FILTRE_TOUS, filtrerFiches, preparerRecherche, triApresClic, trierFiches, type SensTri } from "./listeAffichee.ts";
 import { ListeEtroite } from "./ListeEtroite.tsx";
-import { ListeLarge } from "./ListeLarge.tsx";
+import { ListeLarge, type ProprietesListe } from "./ListeLarge.tsx";
 import { ecrireMemoireVue, lireMemoireVue } from "./memoireVues.ts";
 import {
   chargerFiches,
@@ -380,6 +380,20 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
   const indicateurs = valeursIndicateurs(module, affichees);
   const selectionAffichee = affichees.filter((f) => selection.has(f.id));
 
+  const proprietesListe: ProprietesListe = {
+    module,
+    lignesMinimales,
+    fiches: affichees,
+    devise,
+    selection,
+    colonneTri: tri.colonneTri,
+    sensTri: tri.sensTri,
+    onTri: (cle) => setTri((t) => triApresClic(t, cle)),
+    onSelection: basculerSelection,
+    onToutSelectionner: toutSelectionner,
+    onOuvrir: ouvrirFiche,
+  };
+
   return (
     <div className="okavix-module" data-testid={`module-${module.id}`}>
       {vue !== "liste" && (
@@ -569,36 +583,9 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
               </button>
             </div>
           ) : large ? (
-            <ListeLarge
-              module={module}
-              lignesMinimales={lignesMinimales}
-              fiches={affichees}
-              devise={devise}
-              selection={selection}
-              colonneTri={tri.colonneTri}
-              sensTri={tri.sensTri}
-              peutEcrire={peutEcrire}
-              onTri={(cle) => setTri((t) => triApresClic(t, cle))}
-              onSelection={basculerSelection}
-              onToutSelectionner={toutSelectionner}
-              onOuvrir={ouvrirFiche}
-              onModifier={ouvrirEdition}
-            />
+            <ListeLarge {...proprietesListe} peutEcrire={peutEcrire} onModifier={ouvrirEdition} />
           ) : (
-            <ListeEtroite
-              module={module}
-              lignesMinimales={lignesMinimales}
-              fiches={affichees}
-              devise={devise}
-              selection={selection}
-              colonneTri={tri.colonneTri}
-              sensTri={tri.sensTri}
-              onTri={(cle) => setTri((t) => triApresClic(t, cle))}
-              onSelection={basculerSelection}
-              onToutSelectionner={toutSelectionner}
-              onOuvrir={ouvrirFiche}
-              onActions={setActionLigne}
-            />
+            <ListeEtroite {...proprietesListe} onActions={setActionLigne} />
           )}
         </>
       )}
