@@ -4,6 +4,7 @@ import { estChampMontant, nombreOuZero } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
 import { useRenduProgressif } from "./affichageProgressif.ts";
 import { BadgeStatut } from "./Badge.tsx";
+import { LigneSentinelle } from "./LigneSentinelle.tsx";
 import type { ProprietesListe } from "./ListeLarge.tsx";
 import { alignementEtroit, colonnesEtroites, enteteCourt, referenceAffichee } from "./presentationListe.ts";
 import { formatMonnaie, formeAffichage } from "./textes.ts";
@@ -77,11 +78,7 @@ export function ListeEtroite(p: ProprietesListeEtroite) {
               </td>
             </tr>
           ))}
-          {limite < p.fiches.length && (
-            <tr ref={(el) => (sentinelle.current = el)} className="okavix-sentinelle">
-              <td colSpan={colonnes.length + 2}>…</td>
-            </tr>
-          )}
+          {limite < p.fiches.length && <LigneSentinelle sentinelle={sentinelle} colonnes={colonnes.length + 2} />}
         </tbody>
         {monetaires.length > 0 && (
           <tfoot>

@@ -3,6 +3,7 @@ import { estChampMontant, type ModuleDefinition } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
 import { useRenduProgressif } from "./affichageProgressif.ts";
 import { BadgeStatut } from "./Badge.tsx";
+import { LigneSentinelle } from "./LigneSentinelle.tsx";
 import type { SensTri } from "./listeAffichee.ts";
 import { alignementParDefaut } from "./presentationListe.ts";
 import { formatMonnaie, formeAffichage } from "./textes.ts";
@@ -115,11 +116,7 @@ export function ListeLarge(p: ProprietesListeLarge) {
               </td>
             </tr>
           ))}
-          {limite < p.fiches.length && (
-            <tr ref={(el) => (sentinelle.current = el)} className="okavix-sentinelle">
-              <td colSpan={colonnes.length + 2}>…</td>
-            </tr>
-          )}
+          {limite < p.fiches.length && <LigneSentinelle sentinelle={sentinelle} colonnes={colonnes.length + 2} />}
         </tbody>
       </table>
     </div>
