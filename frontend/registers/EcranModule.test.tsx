@@ -143,6 +143,22 @@ describe("list, search, filter, indicators", () => {
   });
 });
 
+describe("long lists", () => {
+  it.each([1280, 390])("keeps every record reachable past the first slice (window %i px wide)", async (largeur) => {
+    Object.defineProperty(window, "innerWidth", { configurable: true, value: largeur });
+    const instant = "2026-01-01T00:00:00.000Z";
+    await db.table(module1.table).bulkPut(
+      Array.from({ length: 100 }, (_, i) => ({
+        id: `f${i}`, op_uuid: `o${i}`, version_enregistrement: 1, cree_le: instant, modifie_le: instant,
+        est_exemple: false, est_formation: false, code_dossier: `DOS-${i}`, beneficiaire_nom: `Usager ${i}`,
+      })),
+    );
+    monter(module1);
+    // The sentinel row starts the next slices (at once here: the test window has no IntersectionObserver).
+    await waitFor(() => expect(lignes("module1")).toHaveLength(100));
+  });
+});
+
 describe("record form", () => {
   it("offers defaults, keeps the draft after abandoning, and shows it again on +", async () => {
     const { rappels } = monter(module1);
