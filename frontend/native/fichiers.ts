@@ -103,10 +103,12 @@ export async function partagerFichier(
 
 export const MESSAGE_WHATSAPP = "WhatsApp s'est ouvert avec votre message : appuyez sur Envoyer dans WhatsApp.";
 
-/** The WhatsApp click-to-chat link for a message; without digits in the number, the issuer's. */
+/**
+ * The WhatsApp click-to-chat link for a message. Without digits in the number the link names no
+ * recipient and WhatsApp lets the user choose one: a message is never addressed on their behalf.
+ */
 export function lienWhatsApp(message: string, numero?: string): string {
-  let chiffres = (numero ?? "").replace(/\D/g, "");
-  if (!chiffres) chiffres = BUILD.numeroContactEditeur.replace(/\D/g, "");
+  const chiffres = (numero ?? "").replace(/\D/g, "");
   return `${BUILD.liensExternes.prefixeWhatsApp}${chiffres}?text=${encodeURIComponent(message)}`;
 }
 

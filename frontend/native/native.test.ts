@@ -180,13 +180,14 @@ describe("file save routine", () => {
 });
 
 describe("messaging link opener", () => {
-  it("keeps the recipient's digits, else uses the issuer number, and encodes the message", () => {
+  it("keeps the recipient's digits, else names no recipient, and encodes the message", () => {
     expect(lienWhatsApp("a", "+237 6 99 00")).toBe("https://wa.me/23769900?text=a");
-    const editeur = BUILD.numeroContactEditeur.replace(/\D/g, "");
-    expect(lienWhatsApp("a", "pas de chiffres")).toBe(`https://wa.me/${editeur}?text=a`);
-    expect(lienWhatsApp("*Fiche* & suite?\n#1 100% é")).toBe(
-      `https://wa.me/${editeur}?text=*Fiche*%20%26%20suite%3F%0A%231%20100%25%20%C3%A9`,
-    );
+    expect(lienWhatsApp("a", "pas de chiffres")).toBe("https://wa.me/?text=a");
+    const sansDestinataire = lienWhatsApp("*Fiche* & suite?\n#1 100% é");
+    expect(sansDestinataire).toBe("https://wa.me/?text=*Fiche*%20%26%20suite%3F%0A%231%20100%25%20%C3%A9");
+    // Still inside the host's allowed destinations, and never to the maker's contact number.
+    expect(sansDestinataire.startsWith(BUILD.liensExternes.prefixeWhatsApp)).toBe(true);
+    expect(sansDestinataire).not.toContain(BUILD.numeroContactEditeur.replace(/\D/g, ""));
   });
 
   it("tries the desktop host, then the browser, and always answers ok", async () => {
