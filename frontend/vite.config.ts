@@ -3,6 +3,7 @@ import type { Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import { BUILD } from "./config/build.ts";
 import { politiquePage } from "./config/politique.ts";
+import { iconesInterface } from "./scripts/icones.mjs";
 
 function echapperAttribut(texte: string): string {
   return texte.replace(/&/g, "&amp;").replace(/"/g, "&quot;").replace(/</g, "&lt;");
@@ -41,7 +42,7 @@ function pageEntree(): Plugin {
 export default defineConfig({
   root: import.meta.dirname,
   base: "./",
-  plugins: [react(), pageEntree()],
+  plugins: [react(), pageEntree(), iconesInterface()],
   build: {
     outDir: "../dist",
     emptyOutDir: true,

@@ -1,7 +1,7 @@
 /** First-run set-up: the owner account (step 1) and the organisation identity (step 2), with a draft. */
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { APPLICATION, PAYS, libellePays } from "../config/index.ts";
-import { EnteteReduite } from "../shell/Logos.tsx";
+import { EnteteReduite } from "../commun/Logos.tsx";
 import {
   construireStructure,
   ecrireBrouillon,
@@ -9,10 +9,10 @@ import {
   erreurAssistant,
   lireBrouillon,
   type BrouillonAssistant,
-  type StructureInitiale,
 } from "./assistant.ts";
+import type { StructureInitiale } from "../data/structure.ts";
 import { construireCompteProprietaire, type Compte } from "./compte.ts";
-import { deriverSecretHex } from "./aleatoire.ts";
+import { deriverSecretHex } from "./derivation.ts";
 import { nettoyerPin } from "./pin.ts";
 
 interface Props {

@@ -1,11 +1,11 @@
 /** Local sign-in, also the lock screen: account, six-digit PIN with dots, keypad and status line. */
 import { useLayoutEffect, useMemo, useRef, useState, type FormEvent } from "react";
 import { APPLICATION } from "../config/index.ts";
-import { EnteteReduite, LogoApplication } from "../shell/Logos.tsx";
-import { Icone } from "../shell/Icone.tsx";
-import { ajusterTitre, AJUSTEMENT_CONNEXION } from "../shell/ajustementTitre.ts";
+import { EnteteReduite, LogoApplication } from "../commun/Logos.tsx";
+import { Icone } from "../commun/Icone.tsx";
+import { ajusterTitre, AJUSTEMENT_CONNEXION } from "../commun/ajustementTitre.ts";
 import { comptesConnexion, verifierConnexion, type Compte } from "./compte.ts";
-import { deriverSecretHex } from "./aleatoire.ts";
+import { deriverSecretHex } from "./derivation.ts";
 import { LONGUEUR_PIN, nettoyerPin, statutPin } from "./pin.ts";
 import { PaveNumerique } from "./PaveNumerique.tsx";
 

@@ -1,5 +1,7 @@
 /** Pure rules of the first-run set-up assistant: its draft, its checks and the identity it builds. */
-import { paysParCode, type Pays } from "../config/pays.ts";
+import { CODE_PAYS_DEFAUT, paysParCode } from "../config/index.ts";
+import { effacerStockage, ecrireStockage, lireJsonStockage } from "../commun/stockage.ts";
+import { identitePays, STRUCTURE_PAR_DEFAUT, type StructureInitiale } from "../data/structure.ts";
 import { pinComplet } from "./pin.ts";
 
 export const CLE_BROUILLON_ASSISTANT = "okavix-assistant-draft-v1";
@@ -18,8 +20,8 @@ export const BROUILLON_INITIAL: BrouillonAssistant = {
   etape: 1,
   identifiant: "proprietaire",
   nomOrganisme: "",
-  paysCode: "CG",
-  villeSignature: "Brazzaville",
+  paysCode: CODE_PAYS_DEFAUT,
+  villeSignature: STRUCTURE_PAR_DEFAUT.villeSignature,
   signataireNom: "",
   signataireFonction: "Le Directeur",
 };
@@ -27,51 +29,29 @@ export const BROUILLON_INITIAL: BrouillonAssistant = {
 const CHAMPS_TEXTE = ["identifiant", "nomOrganisme", "paysCode", "villeSignature", "signataireNom", "signataireFonction"] as const;
 
 /** Each drafted field is taken only when it has the right type; an unreadable draft is ignored. */
-export function lireBrouillon(stockage: Pick<Storage, "getItem"> | undefined = stockageLocal()): BrouillonAssistant {
+export function lireBrouillon(): BrouillonAssistant {
   const brouillon = { ...BROUILLON_INITIAL };
-  try {
-    const brut = stockage?.getItem(CLE_BROUILLON_ASSISTANT);
-    if (!brut) return brouillon;
-    const lu: unknown = JSON.parse(brut);
-    if (!lu || typeof lu !== "object") return brouillon;
-    const objet = lu as Record<string, unknown>;
-    if (objet.etape === 1 || objet.etape === 2) brouillon.etape = objet.etape;
-    for (const cle of CHAMPS_TEXTE) {
-      if (typeof objet[cle] === "string") brouillon[cle] = objet[cle];
-    }
-  } catch {
-    // A draft that cannot be read is ignored.
+  const lu = lireJsonStockage(CLE_BROUILLON_ASSISTANT);
+  if (!lu || typeof lu !== "object") return brouillon;
+  const objet = lu as Record<string, unknown>;
+  if (objet.etape === 1 || objet.etape === 2) brouillon.etape = objet.etape;
+  for (const cle of CHAMPS_TEXTE) {
+    if (typeof objet[cle] === "string") brouillon[cle] = objet[cle];
   }
   return brouillon;
 }
 
 /** The PIN is never part of the draft. */
-export function ecrireBrouillon(brouillon: BrouillonAssistant, stockage: Pick<Storage, "setItem"> | undefined = stockageLocal()): void {
+export function ecrireBrouillon(brouillon: BrouillonAssistant): void {
   const { etape, identifiant, nomOrganisme, paysCode, villeSignature, signataireNom, signataireFonction } = brouillon;
-  try {
-    stockage?.setItem(
-      CLE_BROUILLON_ASSISTANT,
-      JSON.stringify({ etape, identifiant, nomOrganisme, paysCode, villeSignature, signataireNom, signataireFonction }),
-    );
-  } catch {
-    // A draft that cannot be written is ignored.
-  }
+  ecrireStockage(
+    CLE_BROUILLON_ASSISTANT,
+    JSON.stringify({ etape, identifiant, nomOrganisme, paysCode, villeSignature, signataireNom, signataireFonction }),
+  );
 }
 
-export function effacerBrouillon(stockage: Pick<Storage, "removeItem"> | undefined = stockageLocal()): void {
-  try {
-    stockage?.removeItem(CLE_BROUILLON_ASSISTANT);
-  } catch {
-    // Nothing to remove.
-  }
-}
-
-function stockageLocal(): Storage | undefined {
-  try {
-    return window.localStorage;
-  } catch {
-    return undefined;
-  }
+export function effacerBrouillon(): void {
+  effacerStockage(CLE_BROUILLON_ASSISTANT);
 }
 
 /** The first error that blocks the creation, or null. */
@@ -81,40 +61,16 @@ export function erreurAssistant(identifiant: string, pin: string): string | null
   return null;
 }
 
-/** The organisation identity created at set-up. */
-export interface StructureInitiale {
-  nomOrganisme: string;
-  niveaux: string[];
-  paysCode: string;
-  devise: string;
-  mentionsDroite: string;
-  villeSignature: string;
-  signataireTitre: string;
-  signataireNom: string;
-  signataireFonction: string;
-  afficherLogo: boolean;
-  apposerSignature: boolean;
-  apposerCachet: boolean;
-}
-
-export function mentionsPays(pays: Pays): string {
-  return `${pays.nom}\nDevise : ${pays.deviseAffichee} (${pays.devise})`;
-}
-
+/** The organisation identity of the draft: blank texts take the defaults. */
 export function construireStructure(brouillon: BrouillonAssistant): StructureInitiale {
-  const pays = paysParCode(brouillon.paysCode);
+  const defaut = STRUCTURE_PAR_DEFAUT;
   return {
-    nomOrganisme: brouillon.nomOrganisme.trim() || "Mon Entreprise",
+    ...defaut,
     niveaux: [],
-    paysCode: pays.code,
-    devise: pays.deviseAffichee,
-    mentionsDroite: mentionsPays(pays),
-    villeSignature: brouillon.villeSignature.trim() || "Brazzaville",
-    signataireTitre: "",
+    nomOrganisme: brouillon.nomOrganisme.trim() || defaut.nomOrganisme,
+    ...identitePays(paysParCode(brouillon.paysCode)),
+    villeSignature: brouillon.villeSignature.trim() || defaut.villeSignature,
     signataireNom: brouillon.signataireNom.trim(),
-    signataireFonction: brouillon.signataireFonction.trim() || "Le Responsable",
-    afficherLogo: false,
-    apposerSignature: false,
-    apposerCachet: false,
+    signataireFonction: brouillon.signataireFonction.trim() || defaut.signataireFonction,
   };
 }

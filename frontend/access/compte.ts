@@ -1,6 +1,7 @@
 /** Local accounts: their shape, the owner's creation and the sign-in check. */
 import type { Role } from "./roles.ts";
-import { deriverSecretHex, nouvelUuid, selAleatoireHex } from "./aleatoire.ts";
+import { nouvelUuid, selAleatoireHex } from "../commun/aleatoire.ts";
+import { deriverSecretHex } from "./derivation.ts";
 import { pinComplet } from "./pin.ts";
 
 export interface Compte {

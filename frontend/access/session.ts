@@ -1,29 +1,20 @@
 /**
  * The session marker: the id of the signed-in account in session storage, so a reload keeps the
- * user signed in while a new start of the application asks for the PIN.
+ * user signed in while a new start of the application asks for the PIN. Without session
+ * storage the user simply signs in again after a reload.
  */
+import { effacerStockage, ecrireStockage, lireStockage } from "../commun/stockage.ts";
+
 export const CLE_SESSION = "okavix-session-uid";
 
 export function lireSession(): string | null {
-  try {
-    return window.sessionStorage.getItem(CLE_SESSION);
-  } catch {
-    return null;
-  }
+  return lireStockage(CLE_SESSION, "session");
 }
 
 export function ecrireSession(compteId: string): void {
-  try {
-    window.sessionStorage.setItem(CLE_SESSION, compteId);
-  } catch {
-    // Without session storage the user simply signs in again after a reload.
-  }
+  ecrireStockage(CLE_SESSION, compteId, "session");
 }
 
 export function effacerSession(): void {
-  try {
-    window.sessionStorage.removeItem(CLE_SESSION);
-  } catch {
-    // Nothing stored, nothing to remove.
-  }
+  effacerStockage(CLE_SESSION, "session");
 }

@@ -1,4 +1,4 @@
-import { nouvelUuid } from "../access/aleatoire.ts";
+import { nouvelUuid } from "../commun/aleatoire.ts";
 import { estTableModule } from "../config/index.ts";
 import { db } from "./base.ts";
 import { ajouterEntreeJournal } from "./journal.ts";

@@ -1,5 +1,5 @@
 import Dexie from "dexie";
-import { nouvelUuid } from "../access/aleatoire.ts";
+import { nouvelUuid } from "../commun/aleatoire.ts";
 import { db } from "./base.ts";
 import { empreinteSha256Hex } from "./empreinte.ts";
 import type { EntreeJournal, VerificationJournal } from "./types.ts";

@@ -1,42 +1,18 @@
-// Produces the interface icons and the page icons into public/ before a build.
-// Interface icons come from the lucide-static set through a name map; the page icons
-// and logos are rendered from our one source logo.
+// Produces the interface icon files and the page icons into public/ before a build.
+// Interface icons come from the lucide-static set (see icones.mjs); the page icons and
+// logos are rendered from our one source logo.
 import { mkdirSync, readFileSync, writeFileSync, existsSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { Resvg } from "@resvg/resvg-js";
+import { fichierIcone, ICONES } from "./icones.mjs";
 
 const racine = join(dirname(fileURLToPath(import.meta.url)), "..");
 const publicDir = join(racine, "public");
-const lucide = join(racine, "node_modules", "lucide-static", "icons");
-
-/** Interface icon name → lucide icon name. */
-const ICONES = {
-  accueil: "house", aide: "circle-help", ajouter: "plus", alerte: "triangle-alert",
-  annuler: "undo-2", apercu: "eye", archive: "archive", balance: "scale", banque: "landmark",
-  billet: "banknote", "bouton-plus": "circle-plus", cadenas: "lock", calendrier: "calendar",
-  camion: "truck", carte: "credit-card", categorie: "tag", certificat: "award", check: "check",
-  "chevron-bas": "chevron-down", "chevron-droite": "chevron-right", "chevron-gauche": "chevron-left",
-  cle: "key", client: "user", cloche: "bell", "code-qr": "qr-code", colis: "package",
-  compte: "user-circle", copier: "copy", corbeille: "trash-2", crayon: "pencil",
-  dashboard: "layout-dashboard", deconnexion: "log-out", diplome: "graduation-cap",
-  document: "file-text", dossier: "folder", entrepot: "warehouse", equipe: "users",
-  exporter: "upload", facture: "receipt", fermer: "x", filtre: "filter",
-  formation: "book-open", horloge: "clock", importer: "download", imprimer: "printer",
-  info: "info", inventaire: "boxes", journal: "notebook-text", liste: "list", menu: "menu",
-  "mode-clair": "sun", "mode-sombre": "moon", paiement: "wallet", parametres: "settings",
-  partage: "share-2", rafraichir: "refresh-cw", recherche: "search",
-};
 
 function ecrire(chemin, contenu) {
   mkdirSync(dirname(chemin), { recursive: true });
   writeFileSync(chemin, contenu);
-}
-
-function icone(nomLucide) {
-  const source = readFileSync(join(lucide, `${nomLucide}.svg`), "utf8");
-  // Keep the licence comment; drop the class attribute that only matters inside lucide's own CSS.
-  return source.replace(/\s*class="[^"]*"/, "");
 }
 
 function png(svg, taille) {
@@ -63,8 +39,8 @@ function ico(images) {
   return Buffer.concat([entete, ...images.map((i) => i.donnees)]);
 }
 
-for (const [nom, nomLucide] of Object.entries(ICONES)) {
-  ecrire(join(publicDir, "icones", `${nom}.svg`), icone(nomLucide));
+for (const nom of Object.keys(ICONES)) {
+  ecrire(join(publicDir, "icones", `${nom}.svg`), fichierIcone(nom));
 }
 
 const logo = readFileSync(join(racine, "src-assets", "logo.svg"), "utf8");

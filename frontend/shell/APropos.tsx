@@ -1,7 +1,7 @@
 /** The About screen: logos, version, purpose and the issuer block. */
 import { APPLICATION, EMETTEUR } from "../config/index.ts";
-import { Icone } from "./Icone.tsx";
-import { LogoApplication, LogoEditeur } from "./Logos.tsx";
+import { Icone } from "../commun/Icone.tsx";
+import { LogoApplication, LogoEditeur } from "../commun/Logos.tsx";
 
 export function APropos({ collaborateur, onMisesAJour }: { collaborateur: boolean; onMisesAJour(): void }) {
   return (

@@ -14,7 +14,7 @@ import { appliquerAffichage, lireAffichage } from "./affichageFormulaire.ts";
 import { installerGardeHistorique } from "./gardeHistorique.ts";
 import { InterfacePrincipale, type ProprietesEcranModule } from "./InterfacePrincipale.tsx";
 import { servicesLocaux, type ComptesParModule, type ServicesCoquille } from "./services.ts";
-import { fusionnerStructure, type Structure } from "./structure.ts";
+import { fusionnerStructure, type Structure } from "../data/structure.ts";
 import { appliquerTheme, lireTheme, type Theme } from "./theme.ts";
 import { useClavierVirtuel, useDisposition } from "./useAppareil.ts";
 import { useVerrouillageAutomatique } from "./useVerrouillageAutomatique.ts";

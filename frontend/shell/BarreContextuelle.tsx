@@ -1,5 +1,5 @@
 /** The context bar above secondary screens: back, the screen's title, and home. */
-import { Icone } from "./Icone.tsx";
+import { Icone } from "../commun/Icone.tsx";
 
 interface Props {
   titre: string;

@@ -1,5 +1,5 @@
 /** The phone's bottom bar: the first three modules and "Plus". */
-import { Icone } from "./Icone.tsx";
+import { Icone } from "../commun/Icone.tsx";
 import { entreeActive, type EntreeMenu } from "./menus.ts";
 import type { Ecran } from "./navigation.ts";
 

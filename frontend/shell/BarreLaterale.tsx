@@ -1,5 +1,5 @@
 /** The side bar of tablets (icons and short labels) and desktops (full labels, collapsible). */
-import { Icone } from "./Icone.tsx";
+import { Icone } from "../commun/Icone.tsx";
 import { entreeActive, type EntreeMenu } from "./menus.ts";
 import type { Ecran } from "./navigation.ts";
 import type { Disposition } from "./appareil.ts";

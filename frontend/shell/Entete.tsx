@@ -1,9 +1,9 @@
 /** The main header: back (tablet), menu or side-bar toggle, logos and title; theme, settings and lock. */
 import { useLayoutEffect, useRef } from "react";
 import { APPLICATION } from "../config/index.ts";
-import { Icone } from "./Icone.tsx";
-import { LogoApplication, LogoEditeur } from "./Logos.tsx";
-import { ajusterTitre, AJUSTEMENT_ENTETE, relacherTitre } from "./ajustementTitre.ts";
+import { Icone } from "../commun/Icone.tsx";
+import { LogoApplication, LogoEditeur } from "../commun/Logos.tsx";
+import { ajusterTitre, AJUSTEMENT_ENTETE, relacherTitre } from "../commun/ajustementTitre.ts";
 import type { Disposition } from "./appareil.ts";
 import type { Theme } from "./theme.ts";
 

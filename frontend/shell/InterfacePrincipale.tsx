@@ -34,7 +34,7 @@ import {
   type Navigation,
 } from "./navigation.ts";
 import type { ComptesParModule } from "./services.ts";
-import type { Structure } from "./structure.ts";
+import type { Structure } from "../data/structure.ts";
 import type { Theme } from "./theme.ts";
 
 /** What the module screen receives from the shell and reports back. */

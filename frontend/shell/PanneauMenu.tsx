@@ -1,5 +1,5 @@
 /** A drawer: its bar ("Retour", title, "Fermer") and its sections of entries. */
-import { Icone } from "./Icone.tsx";
+import { Icone } from "../commun/Icone.tsx";
 import { entreeActive, type EntreeMenu, type SectionMenu } from "./menus.ts";
 import type { Ecran } from "./navigation.ts";
 

@@ -3,8 +3,8 @@ import { useState } from "react";
 import { paysParCode, type ModuleDefinition } from "../config/index.ts";
 import { libelleRole, type Permissions } from "../access/roles.ts";
 import type { Compte } from "../access/compte.ts";
-import { Icone } from "./Icone.tsx";
-import type { Structure } from "./structure.ts";
+import { Icone } from "../commun/Icone.tsx";
+import type { Structure } from "../data/structure.ts";
 import type { ComptesParModule } from "./services.ts";
 
 interface Props {

@@ -2,7 +2,7 @@
  * Form display preferences (field height and label gap), one set for phones and one for larger
  * layouts, each stored globally and per account, and applied as CSS custom properties.
  */
-import { ecrireLocal, lireLocal } from "./stockage.ts";
+import { ecrireStockage, lireJsonStockage } from "../commun/stockage.ts";
 
 export interface AffichageFormulaire {
   hauteurChampPx: number;
@@ -39,19 +39,14 @@ export function normaliserAffichage(brut: unknown, telephone: boolean): Affichag
   };
 }
 
-function lireJson(cle: string): unknown {
-  const brut = lireLocal(cle);
-  if (brut === null) return null;
-  try {
-    return JSON.parse(brut);
-  } catch {
-    return null;
-  }
+/** The account's key first, then the global key (null when neither holds a readable value). */
+function preferencesStockees(telephone: boolean, compteId?: string | null): unknown {
+  return (compteId ? lireJsonStockage(cleAffichage(telephone, compteId)) : null) ?? lireJsonStockage(cleAffichage(telephone));
 }
 
-/** The account's key first, then the global key; phone values left at the desktop defaults are replaced. */
+/** Phone values left at the desktop defaults are replaced. */
 export function lireAffichage(telephone: boolean, compteId?: string | null): AffichageFormulaire {
-  const stocke = (compteId ? lireJson(cleAffichage(telephone, compteId)) : null) ?? lireJson(cleAffichage(telephone));
+  const stocke = preferencesStockees(telephone, compteId);
   const preferences = normaliserAffichage(stocke, telephone);
   if (
     telephone &&
@@ -69,8 +64,8 @@ export function lireAffichage(telephone: boolean, compteId?: string | null): Aff
 
 function ecrirePreferences(preferences: AffichageFormulaire, telephone: boolean, compteId?: string | null) {
   const texte = JSON.stringify(preferences);
-  ecrireLocal(cleAffichage(telephone), texte);
-  if (compteId) ecrireLocal(cleAffichage(telephone, compteId), texte);
+  ecrireStockage(cleAffichage(telephone), texte);
+  if (compteId) ecrireStockage(cleAffichage(telephone, compteId), texte);
 }
 
 /** Clamps, sets the two custom properties and stores; the "customised" mark keeps its stored value. */
@@ -79,10 +74,7 @@ export function appliquerAffichage(
   telephone: boolean,
   compteId?: string | null,
 ): AffichageFormulaire {
-  const dejaStocke = normaliserAffichage(
-    (compteId ? lireJson(cleAffichage(telephone, compteId)) : null) ?? lireJson(cleAffichage(telephone)),
-    telephone,
-  );
+  const dejaStocke = normaliserAffichage(preferencesStockees(telephone, compteId), telephone);
   const propre = normaliserAffichage({ ...preferences, personnaliseParUtilisateur: dejaStocke.personnaliseParUtilisateur }, telephone);
   const racine = document.documentElement.style;
   racine.setProperty("--okavix-field-height", `${propre.hauteurChampPx}px`);

@@ -5,8 +5,7 @@
 import { MODULES } from "../config/index.ts";
 import { db, genererExemples, journaliser } from "../data/index.ts";
 import type { Compte } from "../access/compte.ts";
-import type { StructureInitiale } from "../access/assistant.ts";
-import { fusionnerStructure, type Structure } from "./structure.ts";
+import { fusionnerStructure, type Structure, type StructureInitiale } from "../data/structure.ts";
 
 export type ComptesParModule = Record<string, number>;
 

@@ -1,5 +1,5 @@
 /** Colour theme: stored globally and per account, applied through `data-theme` on the root. */
-import { ecrireLocal, lireLocal } from "./stockage.ts";
+import { ecrireStockage, lireStockage } from "../commun/stockage.ts";
 
 export type Theme = "clair" | "sombre";
 export const CLE_THEME = "okavix-theme";
@@ -10,10 +10,10 @@ function estTheme(valeur: unknown): valeur is Theme {
 
 /** The global key first, then the account's own key, else light. */
 export function lireTheme(compteId?: string | null): Theme {
-  const global = lireLocal(CLE_THEME);
+  const global = lireStockage(CLE_THEME);
   if (estTheme(global)) return global;
   if (compteId) {
-    const personnel = lireLocal(`${CLE_THEME}-${compteId}`);
+    const personnel = lireStockage(`${CLE_THEME}-${compteId}`);
     if (estTheme(personnel)) return personnel;
   }
   return "clair";
@@ -21,6 +21,6 @@ export function lireTheme(compteId?: string | null): Theme {
 
 export function appliquerTheme(theme: Theme, compteId?: string | null): void {
   document.documentElement.setAttribute("data-theme", theme);
-  ecrireLocal(CLE_THEME, theme);
-  if (compteId) ecrireLocal(`${CLE_THEME}-${compteId}`, theme);
+  ecrireStockage(CLE_THEME, theme);
+  if (compteId) ecrireStockage(`${CLE_THEME}-${compteId}`, theme);
 }

@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { webcrypto } from "node:crypto";
-import { deriverSecretHex, hexVersOctets, moteurDerivation, nouvelUuid, selAleatoireHex, type SourceCrypto } from "./aleatoire.ts";
+import { selAleatoireHex, type SourceCrypto } from "../commun/aleatoire.ts";
+import { deriverSecretHex, hexVersOctets, moteurDerivation } from "./derivation.ts";
 
 const webCrypto = webcrypto as unknown as SourceCrypto;
 /** What a page served over plain http offers: random bytes, but no `subtle` and no `randomUUID`. */
@@ -49,34 +50,8 @@ describe("deriverSecretHex", () => {
   });
 });
 
-describe("random helpers", () => {
-  it("writes salts as lower-case hexadecimal of the requested length", () => {
-    for (const source of [webCrypto, contexteNonSecurise]) {
-      expect(selAleatoireHex(16, source)).toMatch(/^[0-9a-f]{32}$/);
-      expect(selAleatoireHex(4, source)).toMatch(/^[0-9a-f]{8}$/);
-    }
+describe("hexVersOctets", () => {
+  it("reads upper and lower case pairs", () => {
     expect(Array.from(hexVersOctets("00Ff7a"))).toEqual([0, 255, 122]);
-  });
-
-  it("builds version-4 UUIDs with or without randomUUID", () => {
-    const format = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
-    const vus = new Set<string>();
-    for (let i = 0; i < 200; i += 1) {
-      const uuid = nouvelUuid(contexteNonSecurise);
-      expect(uuid).toMatch(format);
-      vus.add(uuid);
-    }
-    expect(vus.size).toBe(200);
-    expect(nouvelUuid(webCrypto)).toMatch(format);
-  });
-
-  it("fails loudly when the platform has no cryptographic generator", () => {
-    vi.stubGlobal("crypto", undefined);
-    try {
-      expect(() => selAleatoireHex()).toThrow("Générateur aléatoire cryptographique indisponible.");
-      expect(() => nouvelUuid()).toThrow();
-    } finally {
-      vi.unstubAllGlobals();
-    }
   });
 });
