@@ -14,7 +14,7 @@ export {
 } from "./catalogue.ts";
 export { estChampMontant } from "./montant.ts";
 export { genererCode, aujourdhui } from "./dates.ts";
-export { lireNombre, nombreOuZero, texteDe } from "./valeurs.ts";
+export { lireNombre, nombreOuZero, texteDe, estVide } from "./valeurs.ts";
 export type {
   TypeChamp,
   ValeursFiche,

@@ -16,7 +16,12 @@ export function nombreOuZero(valeur: unknown): number {
   return lireNombre(valeur) ?? 0;
 }
 
-/** The value as text for status comparisons; a missing value is the empty text. */
+/** The value as text; a missing value (undefined or null) is the empty text. */
 export function texteDe(valeur: unknown): string {
   return valeur === undefined || valeur === null ? "" : String(valeur);
+}
+
+/** A value left empty: missing, or only spaces. */
+export function estVide(valeur: unknown): boolean {
+  return texteDe(valeur).trim() === "";
 }

@@ -1,13 +1,9 @@
 import { nouvelUuid } from "../commun/aleatoire.ts";
-import { estTableModule } from "../config/index.ts";
+import { estTableModule, texteDe } from "../config/index.ts";
 import { db } from "./base.ts";
 import { ajouterEntreeJournal } from "./journal.ts";
 import { cleTombstone, ecrireTombstones, insererTombstones, lireTombstones } from "./tombstones.ts";
 import type { FicheEntrante, FicheModule, Tombstone } from "./types.ts";
-
-function texteOuVide(valeur: unknown): string {
-  return valeur === undefined || valeur === null ? "" : String(valeur);
-}
 
 /** The stored version as a whole number ≥ 0 (0 when absent or unreadable). */
 function versionStockee(fiche: FicheModule | undefined): number {
@@ -35,8 +31,8 @@ export async function enregistrerFiche(
 ): Promise<FicheModule | null> {
   if (!estTableModule(table)) return null;
   const maintenant = new Date().toISOString();
-  const id = texteOuVide(fiche.id) || nouvelUuid();
-  const opUuid = texteOuVide(fiche.op_uuid) || nouvelUuid();
+  const id = texteDe(fiche.id) || nouvelUuid();
+  const opUuid = texteDe(fiche.op_uuid) || nouvelUuid();
   const tableFiches = db.tableModule(table);
 
   return db.transaction("rw", [tableFiches, db.journal, db.meta], async () => {

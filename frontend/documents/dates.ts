@@ -1,5 +1,3 @@
-export { aujourdhui } from "../config/index.ts";
-
 /** "2026-03-05…" → "05/03/2026"; any other text is returned unchanged. */
 export function dateIsoVersJJMMAAAA(texte: string): string {
   const parties = /^(\d{4})-(\d{2})-(\d{2})/.exec(texte);

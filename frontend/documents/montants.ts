@@ -1,7 +1,5 @@
-import { estChampMontant, lireNombre, nombreOuZero } from "../config/index.ts";
+import { estChampMontant, estVide, lireNombre, nombreOuZero } from "../config/index.ts";
 import type { ChampDefinition } from "../config/index.ts";
-
-export { lireNombre };
 
 export const DEVISE_DEFAUT = "FCFA";
 
@@ -30,11 +28,11 @@ const FORMAT_ENTIER = new Intl.NumberFormat("fr-FR", { maximumFractionDigits: 0 
  */
 export function formaterValeurChamp(champ: Pick<ChampTexte, "cle" | "type">, valeur: unknown, devise: string = DEVISE_DEFAUT): string {
   if (estChampMontant(champ.cle, champ.type)) return formaterMontant(lireNombre(valeur) ?? 0, devise);
-  if (valeur === undefined || valeur === null || String(valeur).trim() === "") return "—";
+  if (estVide(valeur)) return "—";
   if (champ.type === "entier") {
     const nombre = lireNombre(valeur);
     // The French formatter groups with no-break spaces (U+00A0 or U+202F): shown as plain spaces.
     if (nombre !== null) return FORMAT_ENTIER.format(nombre).replace(/[\u00a0\u202f]/g, " ");
   }
-  return String(valeur).trim() || "—";
+  return String(valeur).trim();
 }
