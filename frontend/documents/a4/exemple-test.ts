@@ -1,0 +1,42 @@
+// Small document options for the tests of the A4 outputs.
+import type { OptionsDocument, StructureDocument } from "./types.ts";
+
+export const PNG_1PX =
+  "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+/** A 1×1 baseline JPEG. */
+export const JPEG_1PX =
+  "data:image/jpeg;base64,/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP//////////////////////////////////////////////////////////////////////////////////////wgALCAABAAEBAREA/8QAFBABAAAAAAAAAAAAAAAAAAAAAP/aAAgBAQABPxA=";
+
+export const STRUCTURE_TEST: StructureDocument = {
+  nomOrganisme: "Clinique Juridique Solidaire",
+  niveaux: ["Antenne de Poto-Poto"],
+  mentionsDroite: "République du Congo\nDevise : FCFA (XAF)",
+  villeSignature: "Brazzaville",
+  signataireFonction: "La Coordinatrice",
+  signataireTitre: "Me",
+  signataireNom: "Awa Mbemba",
+  afficherLogo: false,
+  apposerSignature: false,
+  apposerCachet: false,
+};
+
+export function optionsTest(partiel: Partial<OptionsDocument> = {}): OptionsDocument {
+  return {
+    titre: "État — Fonds",
+    dateDocument: "05/03/2026",
+    structure: STRUCTURE_TEST,
+    entetes: [],
+    lignes: [],
+    signable: false,
+    orientation: "portrait",
+    ...partiel,
+  };
+}
+
+/** A table of `nbLignes` rows and `nbColonnes` columns: cell texts "L{row}C{column}". */
+export function tableauTest(nbLignes: number, nbColonnes: number): Pick<OptionsDocument, "entetes" | "lignes"> {
+  return {
+    entetes: Array.from({ length: nbColonnes }, (_, c) => `Colonne ${c + 1}`),
+    lignes: Array.from({ length: nbLignes }, (_, l) => Array.from({ length: nbColonnes }, (_, c) => `L${l + 1}C${c + 1}`)),
+  };
+}
