@@ -10,39 +10,38 @@
 
 namespace okavix::fichiers {
 
-std::variant<std::filesystem::path, std::string> enregistrerFichierLocal(const DemandeEnregistrement& demande) {
-  using Resultat = std::variant<std::filesystem::path, std::string>;
+Resultat<std::filesystem::path> enregistrerFichierLocal(const DemandeEnregistrement& demande) {
   const std::string dossier = assainirNom(demande.dossierApp, kDossierParDefaut);
   const std::string fichier = assainirNom(demande.nomFichier, kFichierParDefaut);
 
-  auto decode = decoderBase64Strict(demande.contenuBase64);
-  if (decode.index() == 1) return Resultat(std::in_place_index<1>, std::get<1>(decode));
-  const std::string& octets = std::get<0>(decode);
+  const auto decode = decoderBase64Strict(demande.contenuBase64);
+  if (!decode) return erreur(decode.erreur());
+  const std::string& octets = decode.valeur();
 
   const auto base = dossierDeBase(plateforme::dossierUtilisateur(), plateforme::dossierDonneesLocales(),
                                   plateforme::dossierTemporaire());
   const auto cible = base / dossier;
-  std::error_code erreur;
-  std::filesystem::create_directories(cible, erreur);
-  if (erreur) return Resultat(std::in_place_index<1>, "Création dossier impossible : " + erreur.message());
+  std::error_code cause;
+  std::filesystem::create_directories(cible, cause);
+  if (cause) return erreur("Création dossier impossible : " + cause.message());
 
   const auto chemin = cible / fichier;
   errno = 0;
   std::ofstream sortie(chemin, std::ios::binary | std::ios::trunc);
   if (!sortie) {
-    return Resultat(std::in_place_index<1>, "Écriture fichier impossible : " + plateforme::texteErreurSysteme(errno));
+    return erreur("Écriture fichier impossible : " + plateforme::texteErreurSysteme(errno));
   }
   sortie.write(octets.data(), static_cast<std::streamsize>(octets.size()));
   sortie.close();
   if (!sortie) {
-    return Resultat(std::in_place_index<1>, "Écriture fichier impossible : " + plateforme::texteErreurSysteme(errno));
+    return erreur("Écriture fichier impossible : " + plateforme::texteErreurSysteme(errno));
   }
 
   if (demande.ouvrirApres) {
     // Whether a viewer starts or not does not change the result.
     (void)plateforme::ouvrirAvecProgrammeAssocie(chemin.string());
   }
-  return Resultat(std::in_place_index<0>, chemin);
+  return chemin;
 }
 
 bool lienAutorise(std::string_view url) {
@@ -52,10 +51,10 @@ bool lienAutorise(std::string_view url) {
   return false;
 }
 
-std::optional<std::string> ouvrirUrlExterne(const std::string& url) {
-  if (!lienAutorise(url)) return std::string(kRefusLien);
-  if (auto erreur = plateforme::ouvrirAvecProgrammeAssocie(url)) return "Ouverture externe impossible : " + *erreur;
-  return std::nullopt;
+Statut ouvrirUrlExterne(const std::string& url) {
+  if (!lienAutorise(url)) return erreur(std::string(kRefusLien));
+  if (auto cause = plateforme::ouvrirAvecProgrammeAssocie(url)) return erreur("Ouverture externe impossible : " + *cause);
+  return succes();
 }
 
 }  // namespace okavix::fichiers

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "commun/resultat.hpp"
 
 namespace okavix::fichiers {
 
@@ -17,7 +17,7 @@ struct DemandeEnregistrement {
 };
 
 /** Writes the decoded content; the full path, or the French error text. */
-std::variant<std::filesystem::path, std::string> enregistrerFichierLocal(const DemandeEnregistrement& demande);
+Resultat<std::filesystem::path> enregistrerFichierLocal(const DemandeEnregistrement& demande);
 
 /** True when the address starts, byte for byte, with one of the allowed prefixes. */
 bool lienAutorise(std::string_view url);
@@ -26,6 +26,6 @@ inline constexpr std::string_view kRefusLien =
     "Seule l'ouverture volontaire de WhatsApp ou des pages officielles OKAVIX est autorisée.";
 
 /** Nothing on success, or the French error text. */
-std::optional<std::string> ouvrirUrlExterne(const std::string& url);
+Statut ouvrirUrlExterne(const std::string& url);
 
 }  // namespace okavix::fichiers

@@ -53,7 +53,7 @@ std::string assainirNom(std::string_view nom, std::string_view parDefaut) {
   return r;
 }
 
-std::variant<std::string, std::string> decoderBase64Strict(std::string_view texte) {
+Resultat<std::string> decoderBase64Strict(std::string_view texte) {
   static const std::array<std::int8_t, 256> kValeurs = [] {
     std::array<std::int8_t, 256> v{};
     v.fill(-1);
@@ -68,7 +68,7 @@ std::variant<std::string, std::string> decoderBase64Strict(std::string_view text
   for (char c : texte) {
     if (c == '=') break;
     const std::int8_t v = kValeurs[static_cast<unsigned char>(c)];
-    if (v < 0) return std::variant<std::string, std::string>(std::in_place_index<1>, std::string(kErreurBase64));
+    if (v < 0) return erreur(std::string(kErreurBase64));
     groupe = (groupe << 6) | static_cast<std::uint32_t>(v);
     if (++n == 4) {
       octets += static_cast<char>((groupe >> 16) & 0xFF);
@@ -85,7 +85,7 @@ std::variant<std::string, std::string> decoderBase64Strict(std::string_view text
     octets += static_cast<char>((groupe >> 2) & 0xFF);
   }
   // A lone trailing character carries fewer than 8 bits: no byte, as in the usual decoders.
-  return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(octets));
+  return octets;
 }
 
 std::filesystem::path dossierDeBase(const std::optional<std::filesystem::path>& utilisateur,

@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "commun/resultat.hpp"
 
 namespace okavix::fichiers {
 
@@ -19,7 +20,7 @@ inline constexpr std::string_view kFichierParDefaut = "document-okavix.pdf";
 std::string assainirNom(std::string_view nom, std::string_view parDefaut);
 
 /** Standard base64, no white space; stops at the first "="; "Caractère base64 invalide" otherwise. */
-std::variant<std::string, std::string> decoderBase64Strict(std::string_view texte);
+Resultat<std::string> decoderBase64Strict(std::string_view texte);
 inline constexpr std::string_view kErreurBase64 = "Caractère base64 invalide";
 
 /**

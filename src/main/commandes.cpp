@@ -66,17 +66,17 @@ const Commande* trouver(const std::vector<Commande>& table, std::string_view nom
 
 }  // namespace
 
-std::variant<Arguments, std::string> lireArguments(const Commande& commande, const nlohmann::json& arguments) {
+Resultat<Arguments> lireArguments(const Commande& commande, const nlohmann::json& arguments) {
   Arguments lus;
   for (const auto& definition : commande.arguments) {
     const std::string cle(definition.nom);
     if (!arguments.is_object() || !arguments.contains(cle)) {
-      return "Argument manquant « " + cle + " » pour la commande « " + std::string(commande.nom) + " ».";
+      return erreur("Argument manquant « " + cle + " » pour la commande « " + std::string(commande.nom) + " ».");
     }
     auto valeur = convertir(arguments.at(cle), definition.type);
     if (!valeur) {
-      return "Argument « " + cle + " » invalide pour la commande « " + std::string(commande.nom) + " » : " +
-             nomDuType(definition.type) + " est attendu.";
+      return erreur("Argument « " + cle + " » invalide pour la commande « " + std::string(commande.nom) + " » : " +
+                    nomDuType(definition.type) + " est attendu.");
     }
     lus.definir(definition.nom, std::move(*valeur));
   }
@@ -92,24 +92,23 @@ bool appelerCommande(const std::vector<Commande>& table, std::string_view nom, c
                      ContexteCommande& contexte, const Repondre& repondre) {
   const Commande* commande = trouver(table, nom);
   if (commande == nullptr) {
-    repondre(Reponse::echec("Commande inconnue « " + std::string(nom) + " »."));
+    repondre(erreur("Commande inconnue « " + std::string(nom) + " »."));
     return false;
   }
   auto lus = lireArguments(*commande, arguments);
-  if (auto* rejet = std::get_if<std::string>(&lus)) {
-    repondre(Reponse::echec(*rejet));
+  if (!lus) {
+    repondre(erreur(lus.erreur()));
     return false;
   }
   // A body that throws instead of answering still gets its call answered.
   const std::string prefixe = commande->fil == Fil::Tache ? "Tâche interrompue : " : "Erreur interne : ";
-  auto executer = [commande, args = std::get<Arguments>(std::move(lus)), &contexte, repondre, prefixe]() {
-    Reponse reponse;
+  auto executer = [commande, args = std::move(lus).valeur(), &contexte, repondre, prefixe]() {
+    Reponse reponse = erreur(prefixe + "erreur inconnue");
     try {
       reponse = commande->executer(args, contexte);
     } catch (const std::exception& e) {
-      reponse = Reponse::echec(prefixe + e.what());
+      reponse = erreur(prefixe + e.what());
     } catch (...) {
-      reponse = Reponse::echec(prefixe + "erreur inconnue");
     }
     repondre(std::move(reponse));
   };

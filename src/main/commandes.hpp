@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commun/resultat.hpp"
+
 namespace okavix {
 
 struct WifiRuntime;
@@ -40,16 +42,8 @@ class Arguments {
   std::map<std::string, ValeurArgument, std::less<>> valeurs_;
 };
 
-/** Success value (a text, or nothing) or a French error text. */
-struct Reponse {
-  bool ok = true;
-  std::optional<std::string> valeur;  // success: text or nothing
-  std::string erreur;                 // failure: the message
-
-  static Reponse succes(std::string texte) { return {true, std::move(texte), {}}; }
-  static Reponse vide() { return {true, std::nullopt, {}}; }
-  static Reponse echec(std::string message) { return {false, std::nullopt, std::move(message)}; }
-};
+/** A command's answer: a text or nothing on success, or a French error text. */
+using Reponse = Resultat<std::optional<std::string>>;
 
 /** What every command may use besides its arguments; the page can neither supply nor replace it. */
 struct ContexteCommande {
@@ -81,6 +75,6 @@ bool appelerCommande(const std::vector<Commande>& table, std::string_view nom, c
                      ContexteCommande& contexte, const Repondre& repondre);
 
 /** Checks the arguments of one command; the French rejection text on failure. */
-std::variant<Arguments, std::string> lireArguments(const Commande& commande, const nlohmann::json& arguments);
+Resultat<Arguments> lireArguments(const Commande& commande, const nlohmann::json& arguments);
 
 }  // namespace okavix

@@ -26,10 +26,10 @@ int main() {
       okavix::appelerCommande(appel["cmd"].get<std::string>(), arguments, contexte,
                               [&promesse](okavix::Reponse r) { promesse.set_value(std::move(r)); });
       const okavix::Reponse reponse = futur.get();  // task commands are awaited here
-      if (reponse.ok) {
-        sortie["ok"] = reponse.valeur ? nlohmann::json(*reponse.valeur) : nlohmann::json(nullptr);
+      if (reponse) {
+        sortie["ok"] = reponse.valeur() ? nlohmann::json(*reponse.valeur()) : nlohmann::json(nullptr);
       } else {
-        sortie["err"] = reponse.erreur;
+        sortie["err"] = reponse.erreur();
       }
     }
     std::cout << sortie.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n' << std::flush;

@@ -14,18 +14,18 @@ using enum TypeArgument;
 Reponse enregistrerFichierLocal(const Arguments& a, ContexteCommande&) {
   auto resultat = fichiers::enregistrerFichierLocal(
       {a.texte("dossierApp"), a.texte("nomFichier"), a.texte("contenuBase64"), a.booleen("ouvrirApres")});
-  if (resultat.index() == 1) return Reponse::echec(std::get<1>(resultat));
-  return Reponse::succes(std::get<0>(resultat).string());
+  if (!resultat) return erreur(resultat.erreur());
+  return resultat.valeur().string();
 }
 
 Reponse ouvrirUrlExterne(const Arguments& a, ContexteCommande&) {
-  if (auto erreur = fichiers::ouvrirUrlExterne(a.texte("url"))) return Reponse::echec(*erreur);
-  return Reponse::vide();
+  if (auto ouverture = fichiers::ouvrirUrlExterne(a.texte("url")); !ouverture) return erreur(ouverture.erreur());
+  return std::nullopt;
 }
 
 Reponse depuisWifi(wifi::ResultatWifi resultat) {
-  if (!resultat.ok) return Reponse::echec(std::move(resultat.texte));
-  return Reponse::succes(std::move(resultat.texte));
+  if (!resultat.ok) return erreur(std::move(resultat.texte));
+  return std::move(resultat.texte);
 }
 
 Reponse demarrerServeurWifi(const Arguments& a, ContexteCommande& c) {
@@ -33,12 +33,12 @@ Reponse demarrerServeurWifi(const Arguments& a, ContexteCommande& c) {
 }
 
 Reponse etatServeurWifi(const Arguments&, ContexteCommande& c) {
-  return Reponse::succes(wifi::etatServeurWifi(c.wifi));
+  return wifi::etatServeurWifi(c.wifi);
 }
 
 Reponse arreterServeurWifi(const Arguments&, ContexteCommande& c) {
   wifi::arreterServeurWifi(c.wifi);
-  return Reponse::vide();
+  return std::nullopt;
 }
 
 Reponse majSnapshotWifi(const Arguments& a, ContexteCommande& c) {
@@ -46,12 +46,12 @@ Reponse majSnapshotWifi(const Arguments& a, ContexteCommande& c) {
 }
 
 Reponse tirerMutationsWifi(const Arguments&, ContexteCommande& c) {
-  return Reponse::succes(wifi::tirerMutationsWifi(c.wifi));
+  return wifi::tirerMutationsWifi(c.wifi);
 }
 
 Reponse revoquerSessionWifi(const Arguments& a, ContexteCommande& c) {
   wifi::revoquerSessionWifi(c.wifi, a.texte("token"));
-  return Reponse::vide();
+  return std::nullopt;
 }
 
 }  // namespace

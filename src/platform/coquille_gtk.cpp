@@ -92,12 +92,12 @@ struct ReponseEnAttente {
 };
 
 void envoyerReponse(WebKitScriptMessageReply* reponse, const Reponse& resultat) {
-  if (!resultat.ok) {
-    webkit_script_message_reply_return_error_message(reponse, resultat.erreur.c_str());
+  if (!resultat) {
+    webkit_script_message_reply_return_error_message(reponse, resultat.erreur().c_str());
     return;
   }
   JSCContext* js = jsc_context_new();
-  JSCValue* valeur = resultat.valeur ? jsc_value_new_string(js, resultat.valeur->c_str()) : jsc_value_new_null(js);
+  JSCValue* valeur = resultat.valeur() ? jsc_value_new_string(js, resultat.valeur()->c_str()) : jsc_value_new_null(js);
   webkit_script_message_reply_return_value(reponse, valeur);
   g_object_unref(valeur);
   g_object_unref(js);

@@ -22,7 +22,7 @@ namespace {
 Reponse appeler(const std::string& nom, const json& args) {
   static WifiRuntime wifi;
   static ContexteCommande contexte{wifi};
-  Reponse obtenue = Reponse::echec("aucune réponse");
+  Reponse obtenue = erreur("aucune réponse");
   appelerCommande(nom, args, contexte, [&](Reponse r) { obtenue = std::move(r); });
   return obtenue;
 }
@@ -58,8 +58,8 @@ TEST(PontDeCommandes, RejetsAvantExecution) {
   };
   for (const auto& c : cas) {
     const Reponse r = appeler(c.nom, c.args);
-    EXPECT_FALSE(r.ok) << c.nom;
-    EXPECT_EQ(r.erreur, c.message) << c.nom;
+    ASSERT_FALSE(r.ok()) << c.nom;
+    EXPECT_EQ(r.erreur(), c.message) << c.nom;
   }
 }
 
@@ -73,14 +73,14 @@ TEST(PontDeCommandes, EntierSeizeBits) {
                      {-1, false},   {1.5, false},  {"80", false}, {true, false},  {8080.0, true}};
   for (const auto& c : cas) {
     auto lus = lireArguments(commande, {{"port", c.valeur}});
-    EXPECT_EQ(lus.index() == 0, c.accepte) << c.valeur.dump();
+    EXPECT_EQ(lus.ok(), c.accepte) << c.valeur.dump();
   }
 }
 
 TEST(PontDeCommandes, ArgumentsEnTropIgnores) {
   const Reponse r = appeler("ouvrir_url_externe", {{"url", "https://exemple.com/"}, {"autre", 1}});
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.erreur, "Seule l'ouverture volontaire de WhatsApp ou des pages officielles OKAVIX est autorisée.");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.erreur(), "Seule l'ouverture volontaire de WhatsApp ou des pages officielles OKAVIX est autorisée.");
 }
 
 TEST(PontDeCommandes, TachesHorsDuFilAppelant) {
@@ -88,7 +88,7 @@ TEST(PontDeCommandes, TachesHorsDuFilAppelant) {
   ContexteCommande contexte{wifi};
   const std::vector<Commande> table{
       {"reussit", {{"x", TypeArgument::Texte}}, Fil::Tache,
-       [](const Arguments& a, ContexteCommande&) { return Reponse::succes("reçu " + a.texte("x")); }},
+       [](const Arguments& a, ContexteCommande&) { return Reponse("reçu " + a.texte("x")); }},
       {"echoue", {}, Fil::Tache,
        [](const Arguments&, ContexteCommande&) -> Reponse { throw std::runtime_error("disque plein"); }},
       {"principal", {}, Fil::Principal,
@@ -103,18 +103,18 @@ TEST(PontDeCommandes, TachesHorsDuFilAppelant) {
     return futur.get();
   };
   auto [reussite, filReussite] = attendre("reussit", {{"x", "a"}});
-  EXPECT_TRUE(reussite.ok);
-  EXPECT_EQ(reussite.valeur, "reçu a");
+  ASSERT_TRUE(reussite.ok());
+  EXPECT_EQ(reussite.valeur(), "reçu a");
   EXPECT_NE(filReussite, appelant);
   auto [echec, filEchec] = attendre("echoue", json::object());
-  EXPECT_FALSE(echec.ok);
-  EXPECT_EQ(echec.erreur, "Tâche interrompue : disque plein");
+  ASSERT_FALSE(echec.ok());
+  EXPECT_EQ(echec.erreur(), "Tâche interrompue : disque plein");
   auto [principal, filPrincipal] = attendre("principal", json::object());
   EXPECT_EQ(filPrincipal, appelant);
-  EXPECT_FALSE(principal.ok);
+  EXPECT_FALSE(principal.ok());
   // A task whose argument is wrong is rejected at once, on the caller's thread.
   auto [rejet, filRejet] = attendre("reussit", json::object());
-  EXPECT_FALSE(rejet.ok);
+  EXPECT_FALSE(rejet.ok());
   EXPECT_EQ(filRejet, appelant);
 }
 

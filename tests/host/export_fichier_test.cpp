@@ -53,11 +53,11 @@ TEST(DecoderBase64Strict, AlphabetEtRemplissage) {
   };
   for (const auto& c : cas) {
     auto r = decoderBase64Strict(c.entree);
-    ASSERT_EQ(r.index() == 0, c.valide) << c.entree;
+    ASSERT_EQ(r.ok(), c.valide) << c.entree;
     if (c.valide) {
-      EXPECT_EQ(std::get<0>(r), c.octets) << c.entree;
+      EXPECT_EQ(r.valeur(), c.octets) << c.entree;
     } else {
-      EXPECT_EQ(std::get<1>(r), "Caractère base64 invalide");
+      EXPECT_EQ(r.erreur(), "Caractère base64 invalide");
     }
   }
 }
@@ -75,7 +75,9 @@ TEST(LienAutorise, ComparaisonExacte) {
   EXPECT_FALSE(lienAutorise("http://wa.me/242"));
   EXPECT_FALSE(lienAutorise("https://wa.me.exemple.com/"));
   EXPECT_FALSE(lienAutorise("https://exemple.com/https://wa.me/"));
-  EXPECT_EQ(ouvrirUrlExterne("https://exemple.com/").value_or(""), kRefusLien);
+  const auto refus = ouvrirUrlExterne("https://exemple.com/");
+  ASSERT_FALSE(refus.ok());
+  EXPECT_EQ(refus.erreur(), kRefusLien);
 }
 
 namespace {
@@ -111,18 +113,18 @@ using EnregistrerFichierLocal = HomeTemporaire;
 
 TEST_F(EnregistrerFichierLocal, EcritSousDocumentsEtRemplace) {
   auto r = enregistrerFichierLocal({"OKAVIX Jurivex Pro", "../../secret.txt", "QUJD", false});
-  ASSERT_EQ(r.index(), 0u);
+  ASSERT_TRUE(r.ok()) << r.erreur();
   const fs::path attendu = racine_ / "Documents" / "OKAVIX Jurivex Pro" / "document-okavix.pdf";
-  EXPECT_EQ(std::get<0>(r), attendu);
+  EXPECT_EQ(r.valeur(), attendu);
   EXPECT_EQ(lire(attendu), "ABC");
-  ASSERT_EQ(enregistrerFichierLocal({"OKAVIX Jurivex Pro", "../../secret.txt", "QUI=", false}).index(), 0u);
+  ASSERT_TRUE(enregistrerFichierLocal({"OKAVIX Jurivex Pro", "../../secret.txt", "QUI=", false}).ok());
   EXPECT_EQ(lire(attendu), "AB");
 }
 
 TEST_F(EnregistrerFichierLocal, Base64InvalideNeCreeRien) {
   auto r = enregistrerFichierLocal({"OKAVIX", "a.pdf", "QU JD", false});
-  ASSERT_EQ(r.index(), 1u);
-  EXPECT_EQ(std::get<1>(r), "Caractère base64 invalide");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.erreur(), "Caractère base64 invalide");
   EXPECT_FALSE(fs::exists(racine_ / "Documents"));
 }
 
@@ -130,13 +132,13 @@ TEST_F(EnregistrerFichierLocal, DossierImpossible) {
   // A file where the Documents folder should be: the folder cannot be created.
   std::ofstream(racine_ / "Documents") << "x";
   auto r = enregistrerFichierLocal({"OKAVIX", "a.pdf", "QUJD", false});
-  ASSERT_EQ(r.index(), 1u);
-  EXPECT_EQ(std::get<1>(r).rfind("Création dossier impossible : ", 0), 0u) << std::get<1>(r);
+  ASSERT_FALSE(r.ok());
+  EXPECT_TRUE(r.erreur().starts_with("Création dossier impossible : ")) << r.erreur();
 }
 
 TEST_F(EnregistrerFichierLocal, EcritureImpossible) {
   fs::create_directories(racine_ / "Documents" / "OKAVIX" / "a.pdf");  // a folder in the file's place
   auto r = enregistrerFichierLocal({"OKAVIX", "a.pdf", "QUJD", false});
-  ASSERT_EQ(r.index(), 1u);
-  EXPECT_EQ(std::get<1>(r).rfind("Écriture fichier impossible : ", 0), 0u) << std::get<1>(r);
+  ASSERT_FALSE(r.ok());
+  EXPECT_TRUE(r.erreur().starts_with("Écriture fichier impossible : ")) << r.erreur();
 }

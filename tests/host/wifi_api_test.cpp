@@ -268,7 +268,9 @@ TEST_F(WifiApi, DeconnexionRevocationEtDesactivation) {
   EXPECT_EQ(requete(port, "POST", "/api/wifi/logout", std::nullopt, std::string(64, 'f')).json(), (Json{{"ok", true}}));
   EXPECT_EQ(requete(port, "POST", "/api/wifi/logout").json(), (Json{{"ok", true}}));
 
-  ASSERT_FALSE(serveur.commande("revoquer_session_wifi", {{"token", jetons["awa"]}}).valeur.has_value());
+  const auto revocation = serveur.commande("revoquer_session_wifi", {{"token", jetons["awa"]}});
+  ASSERT_TRUE(revocation.ok());
+  ASSERT_FALSE(revocation.valeur().has_value());
   EXPECT_EQ(lire(jetons["awa"]).json()["erreur"], "Session révoquée par le Propriétaire.");
   EXPECT_EQ(lire(second).code, 200);  // the other device goes on
 

@@ -16,8 +16,8 @@ using namespace okavix::wifi::test;
 namespace {
 
 Json valeurJson(const okavix::Reponse& r) {
-  EXPECT_TRUE(r.ok) << r.erreur;
-  return r.valeur ? Json::parse(*r.valeur) : Json();
+  EXPECT_TRUE(r.ok()) << r.erreur();
+  return r.ok() && r.valeur() ? Json::parse(*r.valeur()) : Json();
 }
 
 /** A listener on 127.0.0.1:port held for the test's life, or -1 when the port is taken. */
@@ -57,8 +57,8 @@ TEST(WifiCommandes, DemarrerEtatArreter) {
   EXPECT_EQ(deuxieme["sessions"][0]["token"], jeton);
 
   const auto arret = t.commande("arreter_serveur_wifi");
-  EXPECT_TRUE(arret.ok);
-  EXPECT_FALSE(arret.valeur.has_value());
+  ASSERT_TRUE(arret.ok());
+  EXPECT_FALSE(arret.valeur().has_value());
   const Json arrete = valeurJson(t.commande("etat_serveur_wifi"));
   EXPECT_FALSE(arrete["actif"].get<bool>());
   EXPECT_EQ(arrete["url_base"], "");
@@ -103,11 +103,11 @@ TEST(WifiCommandes, RechercheDuPort) {
 TEST(WifiCommandes, ArgumentsRefusesParLePont) {
   RuntimeTest t;
   const auto hors = t.commande("demarrer_serveur_wifi", {{"port", 70000}, {"snapshotJson", "{}"}});
-  EXPECT_FALSE(hors.ok);
+  EXPECT_FALSE(hors.ok());
   EXPECT_FALSE(t.runtime.enCours.load());
-  EXPECT_FALSE(t.commande("revoquer_session_wifi", {{"token", 5}}).ok);
-  EXPECT_FALSE(t.commande("maj_snapshot_wifi", Json::object()).ok);
-  EXPECT_FALSE(t.commande("Tirer_mutations_wifi").ok);
+  EXPECT_FALSE(t.commande("revoquer_session_wifi", {{"token", 5}}).ok());
+  EXPECT_FALSE(t.commande("maj_snapshot_wifi", Json::object()).ok());
+  EXPECT_FALSE(t.commande("Tirer_mutations_wifi").ok());
 }
 
 TEST(WifiCommandes, PublicationEtTirage) {
@@ -115,9 +115,9 @@ TEST(WifiCommandes, PublicationEtTirage) {
   // Cut short, empty, and a number too large for the parser: each refused with the parser's message.
   for (const char* texte : {"{\"comptes\": [", "", "{\"structure\": {\"taux\": 1e999}}"}) {
     const auto invalide = t.commande("maj_snapshot_wifi", {{"snapshotJson", texte}});
-    ASSERT_FALSE(invalide.ok) << texte;
-    EXPECT_TRUE(invalide.erreur.starts_with("Snapshot JSON invalide : ")) << invalide.erreur;
-    EXPECT_GT(invalide.erreur.size(), std::string("Snapshot JSON invalide : ").size());
+    ASSERT_FALSE(invalide.ok()) << texte;
+    EXPECT_TRUE(invalide.erreur().starts_with("Snapshot JSON invalide : ")) << invalide.erreur();
+    EXPECT_GT(invalide.erreur().size(), std::string("Snapshot JSON invalide : ").size());
   }
   EXPECT_EQ(valeurJson(t.commande("etat_serveur_wifi"))["revision"], 1);
 

@@ -86,7 +86,7 @@ struct RuntimeTest {
   /** Runs a command through the command table, as the page and okavix-cmd do. */
   Reponse commande(std::string_view nom, const Json& arguments = Json::object()) {
     ContexteCommande contexte{runtime};
-    Reponse reponse;
+    Reponse reponse = erreur("aucune réponse");
     appelerCommande(nom, arguments, contexte, [&](Reponse r) { reponse = std::move(r); });
     return reponse;
   }
