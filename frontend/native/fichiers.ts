@@ -24,17 +24,15 @@ export async function enregistrerFichier(demande: DemandeFichier): Promise<Resul
   const dossierApp = nomDossierApplication();
   const ouvrirApres = demande.ouvrirApres ?? false;
 
-  const invoke = hoteBureau();
-  if (invoke) {
+  const hote = hoteBureau();
+  if (hote) {
     try {
-      const chemin = String(
-        await invoke("enregistrer_fichier_local", {
-          dossierApp,
-          nomFichier: demande.nomFichier,
-          contenuBase64: demande.contenuBase64,
-          ouvrirApres,
-        }),
-      );
+      const chemin = await hote("enregistrer_fichier_local", {
+        dossierApp,
+        nomFichier: demande.nomFichier,
+        contenuBase64: demande.contenuBase64,
+        ouvrirApres,
+      });
       return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
     } catch (erreur) {
       return { ok: false, message: `Échec d'enregistrement Windows : ${texteErreur(erreur)}` };
@@ -119,10 +117,10 @@ export async function ouvrirWhatsApp(
 ): Promise<{ ok: true; lien: string; message: string }> {
   const lien = lienWhatsApp(message, numero);
   const reponse = { ok: true as const, lien, message: MESSAGE_WHATSAPP };
-  const invoke = hoteBureau();
-  if (invoke) {
+  const hote = hoteBureau();
+  if (hote) {
     try {
-      await invoke("ouvrir_url_externe", { url: lien });
+      await hote("ouvrir_url_externe", { url: lien });
       return reponse;
     } catch {
       // Try the next way.

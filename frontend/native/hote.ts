@@ -1,13 +1,12 @@
 // Host lookups: the desktop window's invoke function, or the mobile host's plug-in.
 // Repeated at every call: a page that gains or loses a host is handled on the next call.
-
-export type Invoke = (commande: string, args?: Record<string, unknown>) => Promise<unknown>;
+import { appelHote, type AppelHote, type InvokeBrut } from "./commandes.ts";
 
 type PluginMobile = Record<string, ((args?: Record<string, unknown>) => Promise<unknown>) | undefined>;
 
 interface FenetreAvecHotes {
-  __OKAVIX__?: { core?: { invoke?: Invoke } };
-  __OKAVIX_INTERNALS__?: { invoke?: Invoke };
+  __OKAVIX__?: { core?: { invoke?: InvokeBrut } };
+  __OKAVIX_INTERNALS__?: { invoke?: InvokeBrut };
   Capacitor?: {
     isNativePlatform?: () => boolean;
     Plugins?: { OkavixNative?: PluginMobile };
@@ -19,13 +18,19 @@ function globale(): FenetreAvecHotes {
 }
 
 /** The desktop host's invoke function (public namespace first, then the internal one), or nothing. */
-export function hoteBureau(): Invoke | null {
+function invokeBureau(): InvokeBrut | null {
   const g = globale();
   const core = g.__OKAVIX__?.core;
   if (core && typeof core.invoke === "function") return core.invoke.bind(core);
   const internes = g.__OKAVIX_INTERNALS__;
   if (internes && typeof internes.invoke === "function") return internes.invoke.bind(internes);
   return null;
+}
+
+/** Typed calls of the desktop host's commands, or nothing without a desktop host. */
+export function hoteBureau(): AppelHote | null {
+  const invoke = invokeBureau();
+  return invoke ? appelHote(invoke) : null;
 }
 
 /** The mobile host's plug-in object, or nothing. */

@@ -1,19 +1,7 @@
 // Wrappers of the collaboration commands: desktop host first, then the mobile host, then a
 // fallback that makes a plain browser behave as a device without a server.
+import type { ResultatSnapshot, ResultatTirage, StatutServeurWifi } from "./commandes.ts";
 import { hoteBureau, methodeMobile } from "./hote.ts";
-
-export interface SessionWifi {
-  [cle: string]: unknown;
-}
-
-export interface StatutServeurWifi {
-  actif: boolean;
-  ip: string;
-  port: number;
-  url_base: string;
-  sessions: SessionWifi[];
-  revision: number;
-}
 
 export const PORT_WIFI_PAR_DEFAUT = 47820;
 
@@ -21,26 +9,23 @@ export function statutParDefaut(): StatutServeurWifi {
   return { actif: false, ip: "127.0.0.1", port: PORT_WIFI_PAR_DEFAUT, url_base: "", sessions: [], revision: 0 };
 }
 
-function lireJson<T>(texte: unknown): T {
-  return JSON.parse(String(texte)) as T;
-}
-
+/** The mobile host answers with an object whose `json` member holds the JSON text. */
 async function jsonMobile<T>(reponse: unknown): Promise<T> {
-  return lireJson<T>((reponse as { json?: unknown } | null)?.json);
+  return JSON.parse(String((reponse as { json?: unknown } | null)?.json)) as T;
 }
 
 export async function demarrerServeurWifi(snapshotJson: string, port = PORT_WIFI_PAR_DEFAUT): Promise<StatutServeurWifi> {
-  const invoke = hoteBureau();
-  if (invoke) return lireJson(await invoke("demarrer_serveur_wifi", { port, snapshotJson }));
+  const hote = hoteBureau();
+  if (hote) return hote("demarrer_serveur_wifi", { port, snapshotJson });
   const mobile = methodeMobile("startWifiServer");
   if (mobile) return jsonMobile(await mobile({ port, snapshotJson }));
   return { ...statutParDefaut(), url_base: globalThis.location?.origin ?? "" };
 }
 
 export async function arreterServeurWifi(): Promise<unknown> {
-  const invoke = hoteBureau();
-  if (invoke) {
-    await invoke("arreter_serveur_wifi", {});
+  const hote = hoteBureau();
+  if (hote) {
+    await hote("arreter_serveur_wifi", {});
     return { ok: true };
   }
   const mobile = methodeMobile("stopWifiServer");
@@ -51,8 +36,8 @@ export async function arreterServeurWifi(): Promise<unknown> {
 /** Never fails: any problem gives the default status. */
 export async function etatServeurWifi(): Promise<StatutServeurWifi> {
   try {
-    const invoke = hoteBureau();
-    if (invoke) return lireJson(await invoke("etat_serveur_wifi", {}));
+    const hote = hoteBureau();
+    if (hote) return await hote("etat_serveur_wifi", {});
     const mobile = methodeMobile("wifiServerStatus");
     if (mobile) return await jsonMobile(await mobile());
   } catch {
@@ -61,39 +46,26 @@ export async function etatServeurWifi(): Promise<StatutServeurWifi> {
   return statutParDefaut();
 }
 
-export interface ResultatSnapshot {
-  ok: boolean;
-  revision: number;
-}
-
 export async function majSnapshotWifi(snapshotJson: string): Promise<ResultatSnapshot> {
-  const invoke = hoteBureau();
-  if (invoke) return lireJson(await invoke("maj_snapshot_wifi", { snapshotJson }));
+  const hote = hoteBureau();
+  if (hote) return hote("maj_snapshot_wifi", { snapshotJson });
   const mobile = methodeMobile("updateWifiSnapshot");
   if (mobile) return jsonMobile(await mobile({ snapshotJson }));
   return { ok: false, revision: 0 };
 }
 
-export interface ResultatTirage {
-  mutations: unknown[];
-  comptes_maj?: unknown;
-  invitations_maj?: unknown;
-  sessions: SessionWifi[];
-  revision: number;
-}
-
 export async function tirerMutationsWifi(): Promise<ResultatTirage> {
-  const invoke = hoteBureau();
-  if (invoke) return lireJson(await invoke("tirer_mutations_wifi", {}));
+  const hote = hoteBureau();
+  if (hote) return hote("tirer_mutations_wifi", {});
   const mobile = methodeMobile("pullWifiMutations");
   if (mobile) return jsonMobile(await mobile());
   return { mutations: [], sessions: [], revision: 0 };
 }
 
 export async function revoquerSessionWifi(token: string): Promise<unknown> {
-  const invoke = hoteBureau();
-  if (invoke) {
-    await invoke("revoquer_session_wifi", { token });
+  const hote = hoteBureau();
+  if (hote) {
+    await hote("revoquer_session_wifi", { token });
     return { ok: true };
   }
   const mobile = methodeMobile("revokeWifiSession");

@@ -1,0 +1,83 @@
+/**
+ * The host's native commands, typed: each name with its argument names and types, and how its
+ * answer is read. Every call to the desktop host goes through this map (see `hoteBureau`), and
+ * commandes.test.ts compares it both ways with the host's own command table
+ * (`okavix-cmd --table`), so a renamed command or argument fails a test rather than a user.
+ */
+
+/** Argument types of the host's command table. */
+export type TypeArgument = "texte" | "booleen" | "entier16";
+
+interface ValeurArgument {
+  texte: string;
+  booleen: boolean;
+  entier16: number;
+}
+
+/** A session of a collaborator as the host lists it. */
+export interface SessionWifi {
+  [cle: string]: unknown;
+}
+
+export interface StatutServeurWifi {
+  actif: boolean;
+  ip: string;
+  port: number;
+  url_base: string;
+  sessions: SessionWifi[];
+  revision: number;
+}
+
+export interface ResultatSnapshot {
+  ok: boolean;
+  revision: number;
+}
+
+export interface ResultatTirage {
+  mutations: unknown[];
+  comptes_maj?: unknown;
+  invitations_maj?: unknown;
+  sessions: SessionWifi[];
+  revision: number;
+}
+
+type Lecture<R> = (reponse: unknown) => R;
+
+/** The host answers with one text (or nothing): read as it is, as JSON, or ignored. */
+const texte: Lecture<string> = (reponse) => String(reponse);
+const json = <T>(): Lecture<T> => (reponse) => JSON.parse(String(reponse)) as T;
+const rien: Lecture<void> = () => undefined;
+
+function commande<A extends Record<string, TypeArgument>, R>(args: A, lire: Lecture<R>) {
+  return { arguments: args, lire };
+}
+
+export const COMMANDES_HOTE = {
+  enregistrer_fichier_local: commande(
+    { dossierApp: "texte", nomFichier: "texte", contenuBase64: "texte", ouvrirApres: "booleen" },
+    texte,
+  ),
+  ouvrir_url_externe: commande({ url: "texte" }, rien),
+  demarrer_serveur_wifi: commande({ port: "entier16", snapshotJson: "texte" }, json<StatutServeurWifi>()),
+  etat_serveur_wifi: commande({}, json<StatutServeurWifi>()),
+  arreter_serveur_wifi: commande({}, rien),
+  maj_snapshot_wifi: commande({ snapshotJson: "texte" }, json<ResultatSnapshot>()),
+  tirer_mutations_wifi: commande({}, json<ResultatTirage>()),
+  revoquer_session_wifi: commande({ token: "texte" }, rien),
+};
+
+type Commandes = typeof COMMANDES_HOTE;
+export type NomCommande = keyof Commandes;
+type ArgumentsTypes<N extends NomCommande> = Commandes[N]["arguments"] & Record<string, TypeArgument>;
+export type ArgumentsDe<N extends NomCommande> = { [K in keyof Commandes[N]["arguments"]]: ValeurArgument[ArgumentsTypes<N>[K]] };
+export type ResultatDe<N extends NomCommande> = ReturnType<Commandes[N]["lire"]>;
+
+/** The page's raw invoke function, as the host exposes it. */
+export type InvokeBrut = (commande: string, args?: Record<string, unknown>) => Promise<unknown>;
+
+/** A typed call of a host command: the name, its arguments, its read answer. */
+export type AppelHote = <N extends NomCommande>(nom: N, args: ArgumentsDe<N>) => Promise<ResultatDe<N>>;
+
+export function appelHote(invoke: InvokeBrut): AppelHote {
+  return async (nom, args) => COMMANDES_HOTE[nom].lire(await invoke(nom, args)) as ResultatDe<typeof nom>;
+}
