@@ -1,15 +1,15 @@
 // Date input of the record form: a masked "JJ/MM/AAAA" text box checked as the user types,
 // a calendar popover that jumps by decades, and the browser's own picker as a fallback.
 import { useEffect, useRef, useState, type CSSProperties } from "react";
+import { aujourdhui } from "../config/index.ts";
+import { dateIsoVersJJMMAAAA } from "../documents/index.ts";
 import {
   ANNEE_MAX_CALENDRIER,
   ANNEE_MIN_CALENDRIER,
   JOURS_SEMAINE,
   MOIS,
-  aujourdhuiDate,
   formaterDate,
   grilleMois,
-  isoVersDate,
   masquerDate,
   segmentSousCurseur,
   verifierDateComplete,
@@ -169,7 +169,7 @@ export function ChampDate(p: ProprietesChampDate) {
           className="okavix-datepicker-natif"
           style={{ position: "absolute", width: 1, height: 1, opacity: 0, pointerEvents: "none" }}
           onChange={(e) => {
-            if (e.target.value) choisir(isoVersDate(e.target.value));
+            if (e.target.value) choisir(dateIsoVersJJMMAAAA(e.target.value));
           }}
         />
       </div>
@@ -256,7 +256,7 @@ export function ChampDate(p: ProprietesChampDate) {
               className="okavix-btn"
               onClick={() => {
                 setErreur(null);
-                choisir(aujourdhuiDate());
+                choisir(aujourdhui());
               }}
             >
               Aujourd'hui

@@ -1,20 +1,10 @@
 // Dialogs of the module screen: delete confirmation, unsaved changes, and the row action
-// sheet of the narrow list.
-import type { ReactNode } from "react";
-
-function Modale({ nom, testid, children }: { nom: string; testid?: string; children: ReactNode }) {
-  return (
-    <div className="okavix-modal-backdrop">
-      <div className="okavix-modal-sheet" role="dialog" aria-modal="true" aria-label={nom} data-testid={testid}>
-        {children}
-      </div>
-    </div>
-  );
-}
+// sheet of the narrow list, each drawn inside the application's one modal frame.
+import { Modale } from "../commun/Modale.tsx";
 
 export function DialogueSuppression(p: { libelle: string; onAnnuler: () => void; onConfirmer: () => void }) {
   return (
-    <Modale nom="Confirmer la suppression">
+    <Modale etiquette="Confirmer la suppression">
       <h3>Confirmer la suppression</h3>
       <p>
         Voulez-vous supprimer définitivement {p.libelle} ? Cette opération est enregistrée dans le journal d'audit SHA-256.
@@ -31,9 +21,15 @@ export function DialogueSuppression(p: { libelle: string; onAnnuler: () => void;
   );
 }
 
-export function DialogueProtectionSaisie(p: { onContinuer: () => void; onAbandonner: () => void; onEnregistrer: () => void }) {
+export function DialogueProtectionSaisie(p: {
+  /** A save is running: "Enregistrer" waits for it. */
+  enregistrement: boolean;
+  onContinuer: () => void;
+  onAbandonner: () => void;
+  onEnregistrer: () => void;
+}) {
   return (
-    <Modale nom="Modifications non enregistrées" testid="modal-protection-saisie">
+    <Modale etiquette="Modifications non enregistrées" testId="modal-protection-saisie">
       <h3>Modifications non enregistrées</h3>
       <p>
         Vous avez commencé à renseigner ce formulaire. Souhaitez-vous enregistrer avant de quitter ou abandonner vos
@@ -46,7 +42,14 @@ export function DialogueProtectionSaisie(p: { onContinuer: () => void; onAbandon
         <button type="button" className="okavix-btn okavix-btn-destructif" data-testid="btn-abandonner-saisie" onClick={p.onAbandonner}>
           Abandonner
         </button>
-        <button type="button" className="okavix-btn okavix-btn-primaire" data-testid="btn-enregistrer-quitter" onClick={p.onEnregistrer}>
+        <button
+          type="button"
+          className="okavix-btn okavix-btn-primaire"
+          data-testid="btn-enregistrer-quitter"
+          disabled={p.enregistrement}
+          aria-busy={p.enregistrement}
+          onClick={p.onEnregistrer}
+        >
           Enregistrer
         </button>
       </div>
@@ -65,38 +68,34 @@ export function FeuilleActionsLigne(p: {
   onSupprimer: () => void;
 }) {
   return (
-    <div className="okavix-modal-backdrop" onClick={p.onFermer}>
-      <div
-        className="okavix-modal-sheet okavix-feuille-bas"
-        role="dialog"
-        aria-modal="true"
-        aria-label={`Actions — ${p.reference}`}
-        data-testid={`menu-actions-ligne-${p.moduleId}`}
-        onClick={(e) => e.stopPropagation()}
-      >
-        <div className="okavix-feuille-barre">
-          <button type="button" className="okavix-btn" data-testid="btn-retour-actions-ligne" onClick={p.onFermer}>
-            Retour
-          </button>
-          <strong>{p.reference}</strong>
-          <button type="button" className="okavix-btn" data-testid="btn-fermer-actions-ligne" onClick={p.onFermer}>
-            Fermer
-          </button>
-        </div>
-        <button type="button" className="okavix-btn okavix-feuille-entree" data-testid={`action-ouvrir-${p.moduleId}`} onClick={p.onOuvrir}>
-          Ouvrir la fiche détaillée
+    <Modale
+      etiquette={`Actions — ${p.reference}`}
+      classeFeuille="okavix-feuille-bas"
+      testId={`menu-actions-ligne-${p.moduleId}`}
+      onFermer={p.onFermer}
+    >
+      <div className="okavix-feuille-barre">
+        <button type="button" className="okavix-btn" data-testid="btn-retour-actions-ligne" onClick={p.onFermer}>
+          Retour
         </button>
-        {p.peutEcrire && (
-          <button type="button" className="okavix-btn okavix-feuille-entree" data-testid={`modifier-ligne-${p.moduleId}`} onClick={p.onModifier}>
-            Modifier l'enregistrement
-          </button>
-        )}
-        {p.peutSupprimer && (
-          <button type="button" className="okavix-btn okavix-feuille-entree okavix-btn-destructif" onClick={p.onSupprimer}>
-            Supprimer
-          </button>
-        )}
+        <strong>{p.reference}</strong>
+        <button type="button" className="okavix-btn" data-testid="btn-fermer-actions-ligne" onClick={p.onFermer}>
+          Fermer
+        </button>
       </div>
-    </div>
+      <button type="button" className="okavix-btn okavix-feuille-entree" data-testid={`action-ouvrir-${p.moduleId}`} onClick={p.onOuvrir}>
+        Ouvrir la fiche détaillée
+      </button>
+      {p.peutEcrire && (
+        <button type="button" className="okavix-btn okavix-feuille-entree" data-testid={`modifier-ligne-${p.moduleId}`} onClick={p.onModifier}>
+          Modifier l'enregistrement
+        </button>
+      )}
+      {p.peutSupprimer && (
+        <button type="button" className="okavix-btn okavix-feuille-entree okavix-btn-destructif" onClick={p.onSupprimer}>
+          Supprimer
+        </button>
+      )}
+    </Modale>
   );
 }

@@ -4,8 +4,21 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { moduleParId, type ModuleDefinition } from "../config/index.ts";
 import { db, genererExemples } from "../data/index.ts";
 import { viderBase } from "../data/test-utils.ts";
-import { EcranModule, type ProprietesEcranModule } from "./EcranModule.tsx";
+import { EcranModule } from "./EcranModule.tsx";
+import type { ProprietesEcranModule } from "./proprietesEcran.ts";
 import { oublierMemoireVues } from "./memoireVues.ts";
+
+// Storage failures injected into the record operations, one test at a time.
+const pannes = vi.hoisted(() => ({ suppression: null as Error | null }));
+vi.mock("../data/index.ts", async (original) => {
+  const reel = await original<typeof import("../data/index.ts")>();
+  return {
+    ...reel,
+    supprimerFiches: vi.fn((...args: Parameters<typeof reel.supprimerFiches>) =>
+      pannes.suppression ? Promise.reject(pannes.suppression) : reel.supprimerFiches(...args),
+    ),
+  };
+});
 
 const fichiersEnregistres: { nomFichier: string; typeMime: string; contenuBase64: string; ouvrirApres?: boolean }[] = [];
 vi.mock("../native/index.ts", async (original) => ({
@@ -27,9 +40,13 @@ beforeEach(async () => {
   localStorage.clear();
   oublierMemoireVues();
   fichiersEnregistres.length = 0;
+  pannes.suppression = null;
   Object.defineProperty(window, "innerWidth", { configurable: true, value: 1280 });
 });
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
 
 function monter(module: ModuleDefinition, extra: Partial<ProprietesEcranModule> = {}) {
   const rappels = { sale: vi.fn(), donnees: vi.fn(), vue: vi.fn() };
@@ -40,6 +57,8 @@ function monter(module: ModuleDefinition, extra: Partial<ProprietesEcranModule> 
       permissions={TOUT}
       devise="FCFA"
       structure={{ nomOrganisme: "Clinique juridique" }}
+      modeFormation={false}
+      onPratiquer={() => undefined}
       onFormulaireModifie={rappels.sale}
       onDonneesModifiees={rappels.donnees}
       onVueChange={rappels.vue}
@@ -52,6 +71,12 @@ function monter(module: ModuleDefinition, extra: Partial<ProprietesEcranModule> 
 const compte = (id: string) => screen.getByTestId(`decompte-${id}`).textContent;
 const lignes = (id: string) => within(screen.getByTestId(`liste-${id}`)).getAllByRole("row").slice(1);
 const bandeau = () => screen.getByTestId("message-info-module").querySelector("span")?.textContent;
+
+/** Opens the edit form from the wide-list row holding `texte`. */
+async function modifierLigne(id: string, texte: string) {
+  const ligne = lignes(id).find((r) => r.textContent?.includes(texte))!;
+  await userEvent.click(within(ligne).getByTestId(`modifier-ligne-${id}`));
+}
 
 async function journal() {
   return (await db.journal.orderBy("horodatage").toArray()).map((e) => `${e.action} ${e.cible} ${e.details}`);
@@ -95,6 +120,8 @@ describe("list, search, filter, indicators", () => {
     const { unmount } = monter(module5);
     await waitFor(() => expect(lignes("module5")).toHaveLength(3));
     const entete = () => screen.getByRole("button", { name: /^Montant exécuté/ });
+    // Headers promise only what they do: sorting (cell alignment is not built).
+    for (const th of screen.getAllByRole("columnheader")) expect(th.getAttribute("title") ?? "").not.toMatch(/align/i);
     await userEvent.click(entete());
     expect(entete().textContent).toBe("Montant exécuté [A-Z]");
     expect(lignes("module5").map((r) => r.textContent?.match(/FND-JVP-0\d/)?.[0])).toEqual(["FND-JVP-02", "FND-JVP-03", "FND-JVP-01"]);
@@ -249,6 +276,60 @@ describe("record form", () => {
     expect(disposition.slice(3, 8)).toEqual([["1", "34", "full"], ["1", "22", "full"], ["1", "22", "full"], ["1", "22", "full"], ["2", "50", "full"]]);
   });
 
+  it.each([
+    ["the submit button", "bouton-enregistrer"],
+    ["the unsaved-changes dialog's button", "btn-enregistrer-quitter"],
+  ])("creates one record when %s is pressed twice in a row", async (_nom, bouton) => {
+    monter(module1);
+    await waitFor(() => screen.getByTestId("ajouter-module1"));
+    await userEvent.click(screen.getByTestId("ajouter-module1"));
+    await userEvent.type(screen.getByTestId("champ-beneficiaire_nom"), "Mme Awa");
+    await userEvent.type(screen.getByTestId("champ-telephone_usager"), "06");
+    await userEvent.type(screen.getByTestId("champ-juriste_referent"), "J");
+    if (bouton === "btn-enregistrer-quitter") await userEvent.click(screen.getByTestId("btn-fermer-vue-module"));
+    const enregistrer = screen.getByTestId(bouton);
+    fireEvent.click(enregistrer);
+    fireEvent.click(enregistrer);
+    await waitFor(() => expect(bandeau()).toBe("Enregistrement créé avec succès."));
+    expect(await db.tableModule(module1.table).count()).toBe(1);
+    expect((await journal()).filter((l) => l.startsWith("CREATION"))).toHaveLength(1);
+  });
+
+  it.each([
+    ["0,75", 0.75],
+    ["12 500,50", 12500.5],
+    ["12.500,50", 12500.5],
+    ["12500.5", 12500.5],
+    ["300 000", 300000],
+  ])("stores the amount typed as %j as %j", async (saisie, montant) => {
+    await genererExemples("admin");
+    monter(module5);
+    await waitFor(() => expect(lignes("module5")).toHaveLength(3));
+    await modifierLigne("module5", "FND-JVP-03");
+    const boite = screen.getByTestId("champ-montant_verse");
+    await userEvent.clear(boite);
+    await userEvent.type(boite, saisie);
+    await userEvent.click(screen.getByTestId("bouton-enregistrer"));
+    await waitFor(() => expect(bandeau()).toBe("Modifications enregistrées."));
+    expect((await db.tableModule(module5.table).get("ex-module5-3"))?.montant_verse).toBe(montant);
+  });
+
+  it("keeps the decimals of a stored amount edited in its focused box", async () => {
+    await genererExemples("admin");
+    await db.tableModule(module5.table).update("ex-module5-3", { montant_verse: 12500.5 });
+    monter(module5);
+    await waitFor(() => expect(lignes("module5")).toHaveLength(3));
+    await modifierLigne("module5", "FND-JVP-03");
+    const boite = screen.getByTestId("champ-montant_verse") as HTMLInputElement;
+    expect(boite.value).toBe("12 500");
+    await userEvent.click(boite);
+    expect(boite.value).toBe("12500,5");
+    await userEvent.type(boite, "0");
+    await userEvent.click(screen.getByTestId("bouton-enregistrer"));
+    await waitFor(() => expect(bandeau()).toBe("Modifications enregistrées."));
+    expect((await db.tableModule(module5.table).get("ex-module5-3"))?.montant_verse).toBe(12500.5);
+  });
+
   it("edits a sample into a real record and returns to the list", async () => {
     await genererExemples("admin");
     monter(module1);
@@ -338,6 +419,32 @@ describe("sheet, deletion and roles", () => {
     ]);
   });
 
+  it("keeps the records and says why when a deletion fails", async () => {
+    await genererExemples("admin");
+    monter(module1);
+    await waitFor(() => expect(lignes("module1")).toHaveLength(3));
+    pannes.suppression = new Error("QuotaExceededError");
+    await userEvent.click(screen.getAllByRole("checkbox", { name: /^Sélectionner/ })[0]);
+    await userEvent.click(screen.getByRole("button", { name: "Supprimer (1)" }));
+    await userEvent.click(screen.getByTestId("confirmer-suppression"));
+    await waitFor(() => expect(bandeau()).toBe("Suppression impossible : QuotaExceededError"));
+    expect(screen.queryByTestId("confirmer-suppression")).toBeNull();
+    expect(lignes("module1")).toHaveLength(3);
+    expect(await db.tableModule(module1.table).count()).toBe(3);
+    // The selection stays, ready for another try.
+    expect(screen.getByRole("button", { name: "Supprimer (1)" })).toBeTruthy();
+  });
+
+  it("says why the records could not be read rather than showing an empty module", async () => {
+    await genererExemples("admin");
+    vi.spyOn(db, "tableModule").mockImplementationOnce(() => ({ toArray: () => Promise.reject(new Error("Base illisible")) }) as never);
+    monter(module1);
+    await waitFor(() => expect(bandeau()).toBe("Lecture des fiches impossible : Base illisible"));
+    expect(screen.queryByText(`Aucun élément enregistré dans ${module1.nom}.`)).toBeNull();
+    await userEvent.click(screen.getByRole("button", { name: "Réessayer" }));
+    await waitFor(() => expect(lignes("module1")).toHaveLength(3));
+  });
+
   it("shows an imported status that is not an option in blue, and no badge for a record without one", async () => {
     monter(module1);
     await waitFor(() => screen.getByTestId("csv-import-module1"));
@@ -352,6 +459,7 @@ describe("sheet, deletion and roles", () => {
     expect(screen.getByText("Aucun résultat ne correspond à votre recherche ou à vos filtres.")).toBeTruthy();
     await userEvent.click(screen.getByRole("button", { name: "Effacer les filtres" }));
     const ligneSansStatut = lignes("module1").find((r) => r.textContent?.includes("B-2"))!;
+    expect(ligneSansStatut.querySelectorAll(".okavix-badge")).toHaveLength(0);
     await userEvent.click(within(ligneSansStatut).getByRole("button", { name: "Ouvrir" }));
     const fiche = screen.getByTestId("fiche-module1");
     expect(fiche.querySelectorAll(".okavix-badge")).toHaveLength(0);

@@ -1,10 +1,10 @@
 // Read-only record sheet: heading, version, status badge and every field in a grid where
 // long items take a full row.
-import { champStatut, type ModuleDefinition } from "../config/index.ts";
+import { champStatut, estVide, type ModuleDefinition } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
+import { formaterValeurChamp, libellesFormulaire } from "../documents/index.ts";
 import { BadgeStatut } from "./Badge.tsx";
 import { itemLong, pleinesLignes } from "./grilleFiche.ts";
-import { formeAffichage, libellesFormulaire } from "./textes.ts";
 
 export interface ProprietesFicheLecture {
   module: ModuleDefinition;
@@ -23,10 +23,8 @@ export function FicheLecture(p: ProprietesFicheLecture) {
   const statut = champStatut(module);
   const premiere = fiche[module.colonnes[0]];
   const titre = premiere !== undefined && String(premiere) !== "" ? String(premiere) : fiche.id.slice(0, 8);
-  const affichages = module.champs.map((c) => formeAffichage(c, fiche[c.cle], p.devise));
+  const affichages = module.champs.map((c) => formaterValeurChamp(c, fiche[c.cle], p.devise));
   const pleines = pleinesLignes(module.champs.map((c, i) => itemLong(c.type, affichages[i])));
-  // A record without a status (one brought in by CSV, say) shows no empty badge.
-  const aUnStatut = (c: { cle: string }) => String(fiche[c.cle] ?? "").trim() !== "";
   return (
     <section className="okavix-fiche okavix-card" data-testid={`fiche-${module.id}`}>
       <div className="okavix-fiche-entete">
@@ -36,13 +34,13 @@ export function FicheLecture(p: ProprietesFicheLecture) {
           </h2>
           <div className="okavix-muted">Version {String(fiche.version_enregistrement ?? 1)}</div>
         </div>
-        {statut && aUnStatut(statut) && <BadgeStatut statut={fiche[statut.cle]} />}
+        {statut && <BadgeStatut statut={fiche[statut.cle]} />}
       </div>
       <dl className="okavix-fiche-grille">
         {module.champs.map((c, i) => (
           <div key={c.cle} className={`okavix-fiche-item${pleines[i] ? " pleine" : ""}`}>
             <dt>{libelles[c.cle].label}</dt>
-            <dd>{c.type === "statut" && aUnStatut(c) ? <BadgeStatut statut={fiche[c.cle]} /> : affichages[i]}</dd>
+            <dd>{c.type === "statut" && !estVide(fiche[c.cle]) ? <BadgeStatut statut={fiche[c.cle]} /> : affichages[i]}</dd>
           </div>
         ))}
       </dl>

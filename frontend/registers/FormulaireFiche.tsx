@@ -1,11 +1,11 @@
 // The record form: fields in catalogue order laid out in adaptive rows, each rendered by
 // its type, with the validation messages under them. State lives in the module screen.
 import { useMemo, useState, type CSSProperties, type FormEvent } from "react";
-import { estChampMontant, type ChampDefinition, type ModuleDefinition } from "../config/index.ts";
+import { estChampMontant, texteDe, type ChampDefinition, type ModuleDefinition } from "../config/index.ts";
+import { formaterValeurChamp, libellesFormulaire, type LibelleOptimise } from "../documents/index.ts";
 import { ChampDate } from "./ChampDate.tsx";
 import { disposerFormulaire, type PlacementChamp } from "./disposition.ts";
-import { convertirSaisieNumerique, grouperNombre } from "./saisieNumerique.ts";
-import { formeAffichage, libellesFormulaire, type LibelleOptimise } from "./textes.ts";
+import { convertirSaisieNumerique, grouperNombre, saisieDeValeur } from "./saisieNumerique.ts";
 import type { ValeursFormulaire } from "./types.ts";
 
 export interface ProprietesFormulaire {
@@ -15,6 +15,8 @@ export interface ProprietesFormulaire {
   erreurs: Record<string, string>;
   nouveau: boolean;
   formation: boolean;
+  /** A save is running: the submit button waits for it. */
+  enregistrement: boolean;
   onChange: (cle: string, valeur: unknown) => void;
   onEnregistrer: () => void;
   onAnnuler: () => void;
@@ -23,11 +25,10 @@ export interface ProprietesFormulaire {
 
 const estTelephone = (cle: string) => /telephone|tel|whatsapp/i.test(cle);
 
-function texteDe(valeur: unknown): string {
-  return valeur === undefined || valeur === null ? "" : String(valeur);
-}
-
-/** A numeric box: grouped digits while it does not have the focus, the typed text while it has. */
+/**
+ * A numeric box: grouped digits while it does not have the focus, the typed text while it has.
+ * Focusing shows the stored number written the way it is read back, so its decimals survive.
+ */
 function BoiteNumerique(p: {
   champ: ChampDefinition;
   valeur: unknown;
@@ -40,11 +41,11 @@ function BoiteNumerique(p: {
       id={`f-${p.champ.cle}`}
       data-testid={`champ-${p.champ.cle}`}
       type="text"
-      inputMode="numeric"
+      inputMode={p.champ.type === "montant" ? "decimal" : "numeric"}
       placeholder={p.placeholder}
       className={p.champ.auto ? "okavix-auto" : undefined}
       value={saisie ?? grouperNombre(p.valeur)}
-      onFocus={() => setSaisie(texteDe(p.valeur))}
+      onFocus={() => setSaisie(saisieDeValeur(p.valeur))}
       onBlur={() => setSaisie(null)}
       onChange={(e) => {
         setSaisie(e.target.value);
@@ -99,7 +100,7 @@ function Controle(p: {
           data-testid={testid}
           className="okavix-calcule"
           readOnly
-          value={formeAffichage(champ, p.valeur, p.devise)}
+          value={formaterValeurChamp(champ, p.valeur, p.devise)}
         />
       );
     case "entier":
@@ -212,7 +213,13 @@ export function FormulaireFiche(p: ProprietesFormulaire) {
         <button type="button" className="okavix-btn" onClick={p.onAnnuler}>
           Annuler
         </button>
-        <button type="submit" className="okavix-btn okavix-btn-primaire" data-testid="bouton-enregistrer">
+        <button
+          type="submit"
+          className="okavix-btn okavix-btn-primaire"
+          data-testid="bouton-enregistrer"
+          disabled={p.enregistrement}
+          aria-busy={p.enregistrement}
+        >
           {p.nouveau ? "Enregistrer" : "Mettre à jour"}
         </button>
       </div>

@@ -2,12 +2,12 @@
 // menu and, when a money column is shown, a total row.
 import { estChampMontant, nombreOuZero } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
+import { formaterMontant, formaterValeurChamp } from "../documents/index.ts";
 import { useRenduProgressif } from "./affichageProgressif.ts";
 import { BadgeStatut } from "./Badge.tsx";
 import { LigneSentinelle } from "./LigneSentinelle.tsx";
 import type { ProprietesListe } from "./ListeLarge.tsx";
 import { alignementEtroit, colonnesEtroites, enteteCourt, referenceAffichee } from "./presentationListe.ts";
-import { formatMonnaie, formeAffichage } from "./textes.ts";
 
 export interface ProprietesListeEtroite extends ProprietesListe {
   onActions: (fiche: FicheModule) => void;
@@ -59,9 +59,9 @@ export function ListeEtroite(p: ProprietesListeEtroite) {
                   {c.type === "statut" ? (
                     <BadgeStatut statut={fiche[c.cle]} court />
                   ) : estChampMontant(c.cle, c.type) ? (
-                    formatMonnaie(fiche[c.cle], p.devise)
+                    formaterMontant(fiche[c.cle], p.devise)
                   ) : (
-                    formeAffichage(c, fiche[c.cle], p.devise).replace(/^—$/, "")
+                    formaterValeurChamp(c, fiche[c.cle], p.devise).replace(/^—$/, "")
                   )}
                 </td>
               ))}
@@ -89,7 +89,7 @@ export function ListeEtroite(p: ProprietesListeEtroite) {
                   {i === 0
                     ? `Total (${p.fiches.length})`
                     : estChampMontant(c.cle, c.type)
-                      ? formatMonnaie(
+                      ? formaterMontant(
                           Math.round(p.fiches.reduce((s, f) => s + nombreOuZero(f[c.cle]), 0) * 100) / 100,
                           p.devise,
                         )

@@ -1,12 +1,12 @@
 // Wide list (640 px and more): selection column, the module's columns, and row actions.
 import { estChampMontant, type ModuleDefinition } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
+import { formaterMontant, formaterValeurChamp } from "../documents/index.ts";
 import { useRenduProgressif } from "./affichageProgressif.ts";
 import { BadgeStatut } from "./Badge.tsx";
 import { LigneSentinelle } from "./LigneSentinelle.tsx";
-import type { SensTri } from "./listeAffichee.ts";
+import type { SensTri } from "../config/index.ts";
 import { alignementParDefaut } from "./presentationListe.ts";
-import { formatMonnaie, formeAffichage } from "./textes.ts";
 
 /** What both lists take from the module screen. */
 export interface ProprietesListe {
@@ -50,7 +50,7 @@ export function ListeLarge(p: ProprietesListeLarge) {
               <th
                 key={c.cle}
                 data-col-key={c.cle}
-                title="Cliquer pour trier (double-clic pour aligner)"
+                title="Cliquer pour trier"
                 style={{ textAlign: alignementParDefaut(c) }}
                 aria-sort={p.colonneTri === c.cle ? (p.sensTri === "asc" ? "ascending" : "descending") : undefined}
               >
@@ -90,9 +90,9 @@ export function ListeLarge(p: ProprietesListeLarge) {
                     {c.type === "statut" ? (
                       <BadgeStatut statut={fiche[c.cle]} />
                     ) : estChampMontant(c.cle, c.type) ? (
-                      formatMonnaie(fiche[c.cle], p.devise)
+                      formaterMontant(fiche[c.cle], p.devise)
                     ) : (
-                      texteCellule(formeAffichage(c, fiche[c.cle], p.devise))
+                      texteCellule(formaterValeurChamp(c, fiche[c.cle], p.devise))
                     )}
                   </td>
                 );

@@ -27,7 +27,8 @@ describe("CSV export text", () => {
     ["ligne\nsuite", '"ligne\nsuite"'],
     ["a, b", "a, b"],
     [undefined, ""],
-    [12500.5, "12500.5"],
+    [12500.5, "12500,5"],
+    [300000, "300000"],
   ])("value %j → %j", (v, attendu) => expect(valeurCsv(v)).toBe(attendu));
 
   it("names the file after the module and today", () => {
@@ -74,9 +75,12 @@ describe("CSV import text", () => {
   });
 
   it("reads back what it exports", () => {
-    const fiche = { ...appliquerCalculs(module5, module5.exemples[0]), observations: 'Deux lignes;\n"citées"' };
+    const fiche = {
+      ...appliquerCalculs(module5, { ...module5.exemples[0], montant_attendu: 1234.5, montant_verse: 123.456 }),
+      observations: 'Deux lignes;\n"citées"',
+    };
     const r = lireCsvImport(texteCsvExport(module5.champs, [fiche]), module5.champs);
     // The computed field comes back as text; the import recomputes it before saving.
-    expect(r.ok && r.lignes[0]).toEqual({ est_exemple: false, ...fiche, reste_a_payer: "115000" });
+    expect(r.ok && r.lignes[0]).toEqual({ est_exemple: false, ...fiche, reste_a_payer: "1111,044" });
   });
 });

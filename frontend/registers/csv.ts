@@ -1,5 +1,6 @@
 // CSV text exchanged with spreadsheets: the exported text (BOM, ";", CR LF, quoting) and
 // the reading of an imported text into field values (separator, header matching, cells).
+import { ecrireNombreFrancais, lireNombreFrancais } from "./saisieNumerique.ts";
 import type { ChampRegistre } from "./types.ts";
 
 export const TYPE_MEDIA_CSV = "text/csv;charset=utf-8";
@@ -7,9 +8,10 @@ export const MESSAGE_CSV_VIDE = "Le fichier CSV ne contient aucune donnée à im
 export const MESSAGE_CSV_ILLISIBLE = "Impossible de lire ce fichier CSV. Vérifiez l'encodage UTF-8 et les colonnes.";
 export const MESSAGE_CSV_REFUS = "Rôle Lecteur : import CSV refusé.";
 
-/** A stored value as CSV text: numbers as plain digits, missing values empty. */
+/** A stored value as CSV text: numbers as plain digits (decimals after a comma), missing values empty. */
 export function valeurCsv(valeur: unknown): string {
   if (valeur === null || valeur === undefined) return "";
+  if (typeof valeur === "number") return ecrireNombreFrancais(valeur);
   const texte = typeof valeur === "object" ? JSON.stringify(valeur) : String(valeur);
   return /[;"\r\n]/.test(texte) ? `"${texte.replace(/"/g, '""')}"` : texte;
 }
@@ -108,12 +110,9 @@ export function decouperLignes(texte: string): string[] {
   return lignes.filter((l) => l.trim() !== "");
 }
 
-/** A number read from a cell: spaces removed, first "," as decimal point; 0 when unreadable. */
+/** A number read from a cell as the record form reads it; 0 when unreadable. */
 export function nombreCsv(cellule: string): number {
-  const texte = cellule.replace(/\s/g, "").replace(",", ".");
-  if (texte === "") return 0;
-  const n = Number(texte);
-  return Number.isFinite(n) ? n : 0;
+  return lireNombreFrancais(cellule) ?? 0;
 }
 
 export type LectureCsv = { ok: true; lignes: Record<string, unknown>[] } | { ok: false; message: string };

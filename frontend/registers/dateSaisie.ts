@@ -1,5 +1,6 @@
 // Typed dates "JJ/MM/AAAA": masking as the user types, the live check of partial dates,
 // and the full check used on leaving the box, by the calendar and when a record is saved.
+import { dateIsoVersJJMMAAAA } from "../documents/index.ts";
 
 export const MOIS = [
   "Janvier", "Février", "Mars", "Avril", "Mai", "Juin",
@@ -21,8 +22,8 @@ const deux = (n: number) => String(n).padStart(2, "0");
 
 /** Masks typed text into the "JJ/MM/AAAA" pattern; a pasted "AAAA-MM-JJ" is turned around. */
 export function masquerDate(saisie: string): string {
-  const iso = /^(\d{4})-(\d{2})-(\d{2})/.exec(saisie.trim());
-  if (iso) return `${iso[3]}/${iso[2]}/${iso[1]}`;
+  const texte = saisie.trim();
+  if (/^\d{4}-\d{2}-\d{2}/.test(texte)) return dateIsoVersJJMMAAAA(texte);
   const chiffres = saisie.replace(/\D/g, "").slice(0, 8);
   if (chiffres.length <= 2) return chiffres;
   if (chiffres.length <= 4) return `${chiffres.slice(0, 2)}/${chiffres.slice(2)}`;
@@ -83,18 +84,8 @@ export function formaterDate(jour: number, mois: number, annee: number): string 
   return `${deux(jour)}/${deux(mois)}/${annee}`;
 }
 
-/** "AAAA-MM-JJ" from the native picker to "JJ/MM/AAAA"; other text unchanged. */
-export function isoVersDate(iso: string): string {
-  const m = /^(\d{4})-(\d{2})-(\d{2})/.exec(iso);
-  return m ? `${m[3]}/${m[2]}/${m[1]}` : iso;
-}
-
 /** Blank cells before the 1st (weeks start on Monday) and the number of days of the month. */
 export function grilleMois(mois: number, annee: number): { decalage: number; jours: number } {
   const premier = new Date(annee, mois - 1, 1).getDay(); // 0 = Sunday
   return { decalage: (premier + 6) % 7, jours: new Date(annee, mois, 0).getDate() };
-}
-
-export function aujourdhuiDate(maintenant = new Date()): string {
-  return formaterDate(maintenant.getDate(), maintenant.getMonth() + 1, maintenant.getFullYear());
 }

@@ -9,6 +9,7 @@ import {
   rangerEnLignes,
   type CompatibiliteColonnes,
 } from "./disposition.ts";
+import type { TypeChamp } from "../config/index.ts";
 import type { ChampRegistre } from "./types.ts";
 
 // Expected layout of every module: key, profile, row (from 1), width %.
@@ -81,7 +82,7 @@ describe("form layout of the catalogue", () => {
   }
 });
 
-const champ = (cle: string, type = "texte", extra: Partial<ChampRegistre> = {}): ChampRegistre => ({
+const champ = (cle: string, type: TypeChamp = "texte", extra: Partial<ChampRegistre> = {}): ChampRegistre => ({
   cle,
   libelle: cle,
   type,

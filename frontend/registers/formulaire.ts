@@ -1,12 +1,8 @@
 // Pure rules of the record form: initial values (draft, then defaults), validation on save,
 // and the record handed to the save operation.
-import { appliquerCalculs, nombreOuZero, type ChampDefinition, type ModuleDefinition } from "../config/index.ts";
+import { appliquerCalculs, estVide, nombreOuZero, type ChampDefinition, type ModuleDefinition } from "../config/index.ts";
 import { verifierDateComplete } from "./dateSaisie.ts";
 import type { ValeursFormulaire } from "./types.ts";
-
-function estVide(valeur: unknown): boolean {
-  return valeur === undefined || valeur === null || String(valeur).trim() === "";
-}
 
 /** Default of one field for a new record: its generator, today for a date, the first option. */
 export function valeurParDefaut(champ: ChampDefinition, aujourdhui: string): unknown {

@@ -1,10 +1,9 @@
 // The shown list of a module: status filter, accent-insensitive search over every value,
 // and stable sorts whose comparison depends on the column's field type.
+import { estChampMontant, nombreOuZero, texteDe, type SensTri } from "../config/index.ts";
 import type { ChampRegistre, FicheRegistre } from "./types.ts";
-import { estChampMontant as estChampMonetaire, nombreOuZero as nombreDe } from "../config/index.ts";
 
 export const FILTRE_TOUS = "TOUS";
-export type SensTri = "asc" | "desc";
 
 export interface CriteresListe {
   recherche: string;
@@ -19,9 +18,7 @@ export function normaliserRecherche(texte: string): string {
 }
 
 function enTexte(valeur: unknown): string {
-  if (valeur === null || valeur === undefined) return "";
-  if (typeof valeur === "object") return JSON.stringify(valeur);
-  return String(valeur);
+  return typeof valeur === "object" && valeur !== null ? JSON.stringify(valeur) : texteDe(valeur);
 }
 
 // Records are immutable once loaded, so their search text is computed once per object.
@@ -64,13 +61,13 @@ type CleTri = number | string;
 
 /** The sort key of one record on one column: a number, a year-month-day date or a text. */
 function extracteurCle(champ: ChampRegistre | undefined, cle: string): (f: Record<string, unknown>) => CleTri {
-  if (champ && (champ.type === "entier" || estChampMonetaire(champ.cle, champ.type))) return (f) => nombreDe(f[cle]);
+  if (champ && (champ.type === "entier" || estChampMontant(champ.cle, champ.type))) return (f) => nombreOuZero(f[cle]);
   if (champ?.type === "date") return (f) => cleDate(f[cle]);
   return (f) => enTexte(f[cle]);
 }
 
 function comparerCles(champ: ChampRegistre | undefined): (a: CleTri, b: CleTri) => number {
-  if (champ && (champ.type === "entier" || estChampMonetaire(champ.cle, champ.type))) return (a, b) => (a as number) - (b as number);
+  if (champ && (champ.type === "entier" || estChampMontant(champ.cle, champ.type))) return (a, b) => (a as number) - (b as number);
   if (champ?.type === "date") return (a, b) => (a < b ? -1 : a > b ? 1 : 0);
   return (a, b) => collateurFrancais.compare(a as string, b as string);
 }

@@ -1,6 +1,6 @@
 // What each module's list looked like when it was left, kept in memory only, so that
 // returning to a module restores its search, filter, sort and scroll position.
-import type { SensTri } from "./listeAffichee.ts";
+import type { SensTri } from "../config/index.ts";
 
 export interface MemoireVue {
   recherche: string;

@@ -1,11 +1,10 @@
 // Reads and writes of the module screen on the owner device (and in training mode).
-import { appliquerCalculs, aujourdhui, type ModuleDefinition } from "../config/index.ts";
+import { appliquerCalculs, aujourdhui, estChampMontant, estVide, type ModuleDefinition } from "../config/index.ts";
 import { db, enregistrerFiche, supprimerFiches, type FicheModule } from "../data/index.ts";
+import { formaterValeurChamp, libelleResume, texteVersBase64 } from "../documents/index.ts";
 import { enregistrerFichier, ouvrirWhatsApp } from "../native/index.ts";
-import { lireCsvImport, MESSAGE_CSV_ILLISIBLE, nomFichierCsv, texteCsvExport, TYPE_MEDIA_CSV } from "./csv.ts";
+import { lireCsvImport, nomFichierCsv, texteCsvExport, TYPE_MEDIA_CSV } from "./csv.ts";
 import { trierParModification } from "./listeAffichee.ts";
-import { formeAffichage, libelleRecapitulatif, texteEnBase64 } from "./textes.ts";
-import { estChampMontant } from "../config/index.ts";
 
 /** Records of the module in the current mode, newest change first. */
 export async function chargerFiches(module: ModuleDefinition, formation: boolean): Promise<FicheModule[]> {
@@ -32,7 +31,7 @@ export async function exporterCsv(module: ModuleDefinition, fiches: readonly Rec
   const resultat = await enregistrerFichier({
     nomFichier: nomFichierCsv(module.id, aujourdhui()),
     typeMime: TYPE_MEDIA_CSV,
-    contenuBase64: texteEnBase64(texte),
+    contenuBase64: texteVersBase64(texte),
     ouvrirApres: false,
   });
   return resultat.ok ? `${fiches.length} ligne(s) CSV exportée(s). ${resultat.message}` : resultat.message;
@@ -42,9 +41,7 @@ export async function exporterCsv(module: ModuleDefinition, fiches: readonly Rec
 export function completerLigneImportee(module: ModuleDefinition, valeurs: Record<string, unknown>): Record<string, unknown> {
   const fiche = appliquerCalculs(module, valeurs) as Record<string, unknown>;
   for (const champ of module.champs) {
-    if (champ.type === "calcule" || !champ.auto) continue;
-    const v = fiche[champ.cle];
-    if (v === undefined || v === null || String(v).trim() === "") fiche[champ.cle] = champ.auto();
+    if (champ.type !== "calcule" && champ.auto && estVide(fiche[champ.cle])) fiche[champ.cle] = champ.auto();
   }
   fiche.est_exemple = false;
   return fiche;
@@ -69,14 +66,6 @@ export async function importerTexteCsv(
   return `${n} ligne(s) importée(s) depuis le fichier CSV.`;
 }
 
-export async function lireFichierTexte(fichier: Blob): Promise<string> {
-  try {
-    return await fichier.text();
-  } catch {
-    throw new Error(MESSAGE_CSV_ILLISIBLE);
-  }
-}
-
 /** The record summary message: a title line, then one line per money field or non-empty value. */
 export function texteRecapitulatif(
   module: ModuleDefinition,
@@ -87,13 +76,13 @@ export function texteRecapitulatif(
   const lignes = [`*${nomOrganisme} — ${module.objetCentral}*`];
   for (const champ of module.champs) {
     const v = fiche[champ.cle];
-    const vide = v === undefined || v === null || String(v).trim() === "";
-    if (!estChampMontant(champ.cle, champ.type) && vide) continue;
-    lignes.push(`- ${libelleRecapitulatif(champ)} : ${formeAffichage(champ, v, devise)}`);
+    if (!estChampMontant(champ.cle, champ.type) && estVide(v)) continue;
+    lignes.push(`- ${libelleResume(champ)} : ${formaterValeurChamp(champ, v, devise)}`);
   }
   return lignes.join("\n");
 }
 
+/** Opens WhatsApp with the summary and no recipient: the user chooses who receives it. */
 export async function envoyerRecapitulatif(texte: string): Promise<string> {
   await ouvrirWhatsApp(texte);
   return "WhatsApp ouvert avec le récapitulatif de la fiche.";

@@ -68,7 +68,7 @@ describe("narrow list", () => {
     ["Nom usager", "texte", "Nom usager"],
     ["Bénéficiaire principal", "texte", "Bénéficiaire"],
     ["Un très long intitulé", "texte", "Un très long intitulé"],
-  ])("short header of %s", (libelle, type, court) => {
+  ] as const)("short header of %s", (libelle, type, court) => {
     expect(enteteCourt({ cle: "x", libelle, type })).toBe(court);
   });
 });

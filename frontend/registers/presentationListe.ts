@@ -1,7 +1,7 @@
 // Presentation rules of the module lists: badge colours, short statuses and short headers
 // of the narrow list, its column choice, and the display reference of a record.
 import type { ChampRegistre } from "./types.ts";
-import { estChampMontant as estChampMonetaire } from "../config/index.ts";
+import { estChampMontant } from "../config/index.ts";
 import { normaliserRecherche } from "./listeAffichee.ts";
 
 export type CouleurBadge = "vert" | "orange" | "rouge" | "gris" | "";
@@ -86,7 +86,7 @@ export function colonnesEtroites(colonnes: readonly string[], champs: readonly C
   const places = statut ? 2 : 3;
   const monetaire = colonnes.find((c) => {
     const ch = champ(c);
-    return c !== premiere && ch !== undefined && estChampMonetaire(ch.cle, ch.type);
+    return c !== premiere && ch !== undefined && estChampMontant(ch.cle, ch.type);
   });
   const choisies = [premiere];
   for (const c of colonnes.slice(1)) {
@@ -129,7 +129,7 @@ export function referenceAffichee(fiche: Record<string, unknown>): string {
 /** Narrow-list alignment: numbers right, statuses and dates centred, others left. */
 export function alignementEtroit(champ: ChampRegistre | undefined): "left" | "center" | "right" {
   if (!champ) return "left";
-  if (champ.type === "entier" || estChampMonetaire(champ.cle, champ.type)) return "right";
+  if (champ.type === "entier" || estChampMontant(champ.cle, champ.type)) return "right";
   if (champ.type === "statut" || champ.type === "date") return "center";
   return "left";
 }

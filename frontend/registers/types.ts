@@ -1,13 +1,12 @@
 // Structural shapes the registers read from the module catalogue and the stored records.
 // They are satisfied by the catalogue's own types; keeping them minimal lets the pure
 // logic here be tested with small fixtures.
-
-export type TypeChamp = "texte" | "textarea" | "date" | "select" | "statut" | "entier" | "montant" | "calcule";
+import type { TypeChamp } from "../config/index.ts";
 
 export interface ChampRegistre {
   cle: string;
   libelle: string;
-  type: TypeChamp | string;
+  type: TypeChamp;
   obligatoire?: boolean;
   court?: boolean;
   options?: readonly string[];

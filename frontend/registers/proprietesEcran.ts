@@ -1,0 +1,36 @@
+// What the shell hands to the module screen and the callbacks it listens to: one shape shared by
+// the shell, which builds it, and the registers, which use it.
+import type { ModuleDefinition } from "../config/index.ts";
+
+export type VueModule = "liste" | "formulaire" | "fiche";
+
+export interface ProprietesEcranModule {
+  module: ModuleDefinition;
+  /** The signed-in user's `identifiant`, written in the journal. */
+  identifiant: string;
+  /** The screen decides by these flags only, never by role names. */
+  permissions: { peutEcrire: boolean; peutSupprimer: boolean };
+  /** Currency label of the organisation (its `devise`). */
+  devise: string;
+  /** Organisation identity; its name heads the record summary message. */
+  structure: { nomOrganisme?: string };
+  /** Training mode: only training records are shown and written. */
+  modeFormation: boolean;
+  /** True while the form is open with unsaved changes. */
+  onFormulaireModifie(sale: boolean): void;
+  onVueChange(vue: VueModule, titre: string): void;
+  /** After every save, delete or import, so that counters and the published snapshot follow. */
+  onDonneesModifiees(): void;
+  /** Practise on this form: the shell turns training mode on for this module. */
+  onPratiquer(moduleId: string): void;
+}
+
+/** From this window width the wide list is shown, below it the narrow one. */
+export const LARGEUR_LISTE_LARGE = 640;
+
+export const MESSAGES_ROLE = {
+  creation: "Rôle Lecteur : la création d'enregistrements n'est pas autorisée.",
+  modification: "Rôle Lecteur : la modification n'est pas autorisée.",
+  enregistrement: "Rôle Lecteur : enregistrement refusé (lecture seule).",
+  suppression: "Votre rôle ne permet pas la suppression d'enregistrements.",
+} as const;
