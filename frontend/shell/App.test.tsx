@@ -4,7 +4,7 @@ import { useEffect, useState } from "react";
 import { App, RAISON_DEMARRAGE } from "./App.tsx";
 import type { ServicesCoquille } from "./services.ts";
 import type { Compte } from "../access/compte.ts";
-import type { ProprietesEcranModule } from "./InterfacePrincipale.tsx";
+import type { ProprietesEcranModule, VueModule } from "../registers/index.ts";
 
 const deriver = async (secret: string, sel: string) => `${secret}@${sel}`;
 const tid = (id: string) => screen.getByTestId(id);
@@ -295,7 +295,7 @@ describe("navigation and back", () => {
 
   /** A module screen with its own list/form state, as the registers keep it. */
   function ModuleAvecFormulaire(p: ProprietesEcranModule) {
-    const [vue, setVue] = useState("liste");
+    const [vue, setVue] = useState<VueModule>("liste");
     const { onVueChange, onFormulaireModifie } = p;
     useEffect(() => onVueChange(vue, vue), [vue, onVueChange]);
     useEffect(() => onFormulaireModifie(vue === "formulaire"), [vue, onFormulaireModifie]);

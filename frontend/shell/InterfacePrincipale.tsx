@@ -33,24 +33,10 @@ import {
   type EtatNavigation,
   type Navigation,
 } from "./navigation.ts";
+import type { ProprietesEcranModule } from "../registers/index.ts";
 import type { ComptesParModule } from "./services.ts";
 import type { Structure } from "../data/structure.ts";
 import type { Theme } from "./theme.ts";
-
-/** What the module screen receives from the shell and reports back. */
-export interface ProprietesEcranModule {
-  module: ModuleDefinition;
-  identifiant: string;
-  role: string;
-  permissions: Permissions;
-  devise: string;
-  structure: Structure;
-  modeFormation: boolean;
-  onFormulaireModifie(modifie: boolean): void;
-  onVueChange(vue: string, titre: string): void;
-  onDonneesModifiees(): void;
-  onPratiquer(moduleId: string): void;
-}
 
 interface Props {
   modules: readonly ModuleDefinition[];
@@ -181,7 +167,6 @@ export function InterfacePrincipale(props: Props) {
             {props.rendreModule({
               module: moduleCourant,
               identifiant: compte.identifiant,
-              role: String(compte.role),
               permissions,
               devise: props.structure.devise,
               structure: props.structure,
