@@ -3,6 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { useEffect, useState } from "react";
 import { App, RAISON_DEMARRAGE } from "./App.tsx";
 import type { ServicesCoquille } from "./services.ts";
+import { ATTENDUS_ROLES } from "../access/attendusRoles.ts";
 import type { Compte } from "../access/compte.ts";
 import type { ProprietesEcranModule, VueModule } from "../registers/index.ts";
 
@@ -173,19 +174,13 @@ describe("automatic lock while the page is hidden", () => {
 });
 
 describe("roles in the shell", () => {
-  it.each([
-    ["proprietaire", true, true, true, true],
-    ["gestionnaire", false, false, true, true],
-    ["operateur", false, false, false, true],
-    ["lecteur", false, false, false, false],
-    ["inconnu", false, false, false, false],
-  ])("%s: settings %s, team %s, journal %s, samples %s", async (role, parametres, equipe, journal, exemples) => {
+  it.each(ATTENDUS_ROLES)("$role sees the entries of what it may open, and samples only when it may write", async ({ role, ecransPermis, permissions }) => {
     sessionStorage.setItem("okavix-session-uid", "id-u");
-    await monter(servicesMemoire([compte("u", role)]).services);
-    expect(existe("entete-parametres")).toBe(parametres);
-    expect(existe("lateral-equipe")).toBe(equipe);
-    expect(existe("lateral-journal")).toBe(journal);
-    expect(existe("charger-exemples-accueil")).toBe(exemples);
+    await monter(servicesMemoire([compte("u", role as string)]).services);
+    expect(existe("entete-parametres")).toBe(ecransPermis.includes("parametres"));
+    expect(existe("lateral-equipe")).toBe(ecransPermis.includes("equipe"));
+    expect(existe("lateral-journal")).toBe(ecransPermis.includes("journal"));
+    expect(existe("charger-exemples-accueil")).toBe(permissions.peutEcrire);
     fireEvent.click(tid("entete-basculer-menu"));
     expect(existe("barre-laterale")).toBe(false);
   });

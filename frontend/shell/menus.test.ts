@@ -1,9 +1,11 @@
 import { describe, expect, it } from "vitest";
+import { DESSINS_ICONES } from "virtual:okavix-icones";
 import { MODULES } from "../config/index.ts";
+import { ATTENDUS_ROLES, ECRANS_GARDES } from "../access/attendusRoles.ts";
 import { permissionsDuRole } from "../access/roles.ts";
 import { entreeActive, menuInferieur, menuLateral, menuModules, menuPlus, type ContexteMenus } from "./menus.ts";
 
-const contexte = (role: string, collaborateur = false, themeSombre = false): ContexteMenus => ({
+const contexte = (role: unknown, collaborateur = false, themeSombre = false): ContexteMenus => ({
   modules: MODULES,
   permissions: permissionsDuRole(role),
   collaborateur,
@@ -32,17 +34,16 @@ describe("menus", () => {
     expect(menuInferieur(contexte("proprietaire")).map((e) => e.libelle)).toEqual([...MODULES.slice(0, 3).map((m) => m.nomCourt), "Plus"]);
   });
 
-  it.each([
-    ["gestionnaire", ["journal"]],
-    ["operateur", []],
-    ["lecteur", []],
-    ["n'importe quoi", []],
-  ])("leaves out what %s may not open (keeps %j)", (role, gardes) => {
-    const tous = [...menuModules(contexte(role)), ...menuPlus(contexte(role))].flatMap((s) => s.entrees).concat(menuLateral(contexte(role)));
-    for (const ecran of ["parametres", "equipe", "journal"]) {
-      expect(tous.some((e) => e.cle === ecran)).toBe(gardes.includes(ecran));
+  it.each(ATTENDUS_ROLES)("offers $role only the guarded screens it may open", ({ role, ecransPermis }) => {
+    const menus = { modules: menuModules, plus: menuPlus };
+    for (const [nom, menu] of Object.entries(menus)) {
+      const cles = menu(contexte(role)).flatMap((s) => s.entrees.map((e) => e.cle));
+      expect(ECRANS_GARDES.filter((ecran) => cles.includes(ecran)), nom).toEqual(ecransPermis);
+      expect(cles, nom).toContain("mises_a_jour");
     }
-    expect(tous.filter((e) => e.cle === "mises_a_jour")).toHaveLength(3);
+    const lateral = menuLateral(contexte(role)).map((e) => e.cle);
+    expect(ECRANS_GARDES.filter((ecran) => lateral.includes(ecran))).toEqual(ecransPermis.filter((ecran) => ecran !== "parametres"));
+    expect(lateral).toContain("mises_a_jour");
   });
 
   it("offers neither administration nor updates in a collaborator's browser, and signs out there", () => {
@@ -52,6 +53,13 @@ describe("menus", () => {
     expect(cles).not.toContain("mises_a_jour");
     expect(sections.at(-1)!.entrees.at(-1)!.libelle).toBe("Déconnexion Wi-Fi");
     expect(menuLateral(contexte("proprietaire", true)).map((e) => e.cle)).not.toContain("mises_a_jour");
+  });
+
+  it.each([false, true])("has a compiled drawing for every entry's icon (dark theme %s)", (themeSombre) => {
+    const proprietaire = { ...contexte("proprietaire"), themeSombre };
+    const entrees = [...menuModules(proprietaire), ...menuPlus(proprietaire)].flatMap((s) => s.entrees).concat(menuLateral(proprietaire), menuInferieur(proprietaire));
+    const sansDessin = entrees.filter((e) => !Object.prototype.hasOwnProperty.call(DESSINS_ICONES, e.icone)).map((e) => `${e.cle}: ${e.icone}`);
+    expect(sansDessin).toEqual([]);
   });
 
   it("marks the entry of what is shown", () => {

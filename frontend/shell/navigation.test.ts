@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { ATTENDUS_ROLES, ECRANS_GARDES, type EcranGarde } from "../access/attendusRoles.ts";
 import { permissionsDuRole } from "../access/roles.ts";
 import {
   continuerSaisie,
@@ -71,17 +72,12 @@ describe("stack", () => {
 });
 
 describe("permissions", () => {
-  it.each([
-    ["lecteur", ["equipe", "journal", "parametres"]],
-    ["operateur", ["equipe", "journal", "parametres"]],
-    ["gestionnaire", ["equipe", "parametres"]],
-    ["proprietaire", []],
-  ] as const)("%s is silently refused %j", (role, refuses) => {
+  it.each(ATTENDUS_ROLES)("opens for $role only the guarded screens it may open, refusing the others silently", ({ role, ecransPermis }) => {
     const contexte = { permissions: permissionsDuRole(role), collaborateur: false };
-    for (const ecran of ["equipe", "journal", "parametres", "aide", "mises_a_jour"] as const) {
+    for (const ecran of [...ECRANS_GARDES, "aide", "mises_a_jour"] as const) {
       const depart = etatInitial("module1");
       const apres = naviguer(depart, vers(ecran), contexte);
-      if ((refuses as readonly string[]).includes(ecran)) expect(apres).toBe(depart);
+      if (ECRANS_GARDES.includes(ecran as EcranGarde) && !ecransPermis.includes(ecran as EcranGarde)) expect(apres).toBe(depart);
       else expect(apres.ecran).toBe(ecran);
     }
   });
