@@ -209,6 +209,7 @@ describe("blank entry form", () => {
       titre: "Fiche de saisie vierge — Subventions ONG & Fonds d'appui légal",
       sousTitre: "Registre papier de terrain à reporter sans doublon dans l'application",
       dateDocument: "05/03/2026",
+      densiteTableau: "confort",
       signable: false,
     });
     expect(options.entetes).toEqual(entetes);

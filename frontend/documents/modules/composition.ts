@@ -146,6 +146,8 @@ function ficheVierge(demande: DemandeDocumentModule): OptionsDocument {
     entetes,
     lignes: Array.from({ length: nbLignes }, (_, i) => [String(i + 1), ...champs.map(() => ""), "[ ]", ""]),
     alignements: entetes.map((_, i) => (i === 0 || i === entetes.length - 2 ? "center" : "left")),
+    // Roomy rows: they are filled in by hand.
+    densiteTableau: "confort",
     signable: false,
   };
 }
