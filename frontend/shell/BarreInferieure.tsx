@@ -1,5 +1,5 @@
 /** The phone's bottom bar: the first three modules and "Plus". */
-import { Icone } from "../commun/Icone.tsx";
+import { BoutonEntree } from "./BoutonEntree.tsx";
 import { entreeActive, type EntreeMenu } from "./menus.ts";
 import type { Ecran } from "./navigation.ts";
 
@@ -15,20 +15,20 @@ export function BarreInferieure({ entrees, ecran, moduleId, plusOuvert, onChoisi
   return (
     <nav className="okavix-bottom-nav okavix-no-print" aria-label="Navigation mobile" data-testid="barre-inferieure">
       {entrees.map((entree) => {
-        const actif = entree.action.type === "plus" ? plusOuvert : entreeActive(entree, ecran, moduleId);
+        const plus = entree.action.type === "plus";
+        const actif = plus ? plusOuvert : entreeActive(entree, ecran, moduleId);
         return (
-          <button
+          <BoutonEntree
             key={entree.cle}
-            type="button"
-            className={actif ? "okavix-bottom-entree okavix-actif" : "okavix-bottom-entree"}
-            aria-current={actif && entree.action.type !== "plus" ? "page" : undefined}
-            aria-expanded={entree.action.type === "plus" ? plusOuvert : undefined}
-            onClick={() => onChoisir(entree)}
-            data-testid={`inferieure-${entree.cle}`}
-          >
-            <Icone nom={entree.icone} taille={22} />
-            <span>{entree.libelle}</span>
-          </button>
+            entree={entree}
+            classe="okavix-bottom-entree"
+            actif={actif}
+            pageCourante={actif && !plus}
+            ouvert={plus ? plusOuvert : undefined}
+            testId={`inferieure-${entree.cle}`}
+            tailleIcone={22}
+            onChoisir={onChoisir}
+          />
         );
       })}
     </nav>

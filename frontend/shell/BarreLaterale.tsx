@@ -1,5 +1,5 @@
 /** The side bar of tablets (icons and short labels) and desktops (full labels, collapsible). */
-import { Icone } from "../commun/Icone.tsx";
+import { BoutonEntree } from "./BoutonEntree.tsx";
 import { entreeActive, type EntreeMenu } from "./menus.ts";
 import type { Ecran } from "./navigation.ts";
 import type { Disposition } from "./appareil.ts";
@@ -18,20 +18,20 @@ export function BarreLaterale({ entrees, disposition, ecran, moduleId, onChoisir
       <ul>
         {entrees.map((entree) => {
           const actif = entreeActive(entree, ecran, moduleId);
-          const libelle = disposition === "tablette" ? entree.libelleCourt ?? entree.libelle : entree.libelle;
+          const tablette = disposition === "tablette";
           return (
             <li key={entree.cle}>
-              <button
-                type="button"
-                className={actif ? "okavix-sidebar-entree okavix-actif" : "okavix-sidebar-entree"}
-                aria-current={actif ? "page" : undefined}
-                title={entree.libelle}
-                onClick={() => onChoisir(entree)}
-                data-testid={`lateral-${entree.cle}`}
-              >
-                <Icone nom={entree.icone} taille={disposition === "tablette" ? 22 : 20} />
-                <span>{libelle}</span>
-              </button>
+              <BoutonEntree
+                entree={entree}
+                classe="okavix-sidebar-entree"
+                actif={actif}
+                pageCourante={actif}
+                libelle={tablette ? entree.libelleCourt ?? entree.libelle : entree.libelle}
+                titre={entree.libelle}
+                testId={`lateral-${entree.cle}`}
+                tailleIcone={tablette ? 22 : 20}
+                onChoisir={onChoisir}
+              />
             </li>
           );
         })}

@@ -1,5 +1,6 @@
 /** A drawer: its bar ("Retour", title, "Fermer") and its sections of entries. */
 import { Icone } from "../commun/Icone.tsx";
+import { BoutonEntree } from "./BoutonEntree.tsx";
 import { entreeActive, type EntreeMenu, type SectionMenu } from "./menus.ts";
 import type { Ecran } from "./navigation.ts";
 
@@ -39,13 +40,17 @@ export function PanneauMenu({ cote, titre, etiquette, sections, ecran, moduleId,
                 <ul>
                   {section.entrees.map((entree) => {
                     const actif = entreeActive(entree, ecran, moduleId);
-                    const classes = ["okavix-menu-entree", actif ? "okavix-actif" : "", entree.destructif ? "okavix-destructif" : ""].filter(Boolean).join(" ");
                     return (
                       <li key={entree.cle}>
-                        <button type="button" className={classes} aria-current={actif ? "page" : undefined} onClick={() => onChoisir(entree)} data-testid={`tiroir-${cote}-${entree.cle}`}>
-                          <Icone nom={entree.icone} taille={20} />
-                          <span>{entree.libelle}</span>
-                        </button>
+                        <BoutonEntree
+                          entree={entree}
+                          classe="okavix-menu-entree"
+                          actif={actif}
+                          pageCourante={actif}
+                          testId={`tiroir-${cote}-${entree.cle}`}
+                          tailleIcone={20}
+                          onChoisir={onChoisir}
+                        />
                       </li>
                     );
                   })}
