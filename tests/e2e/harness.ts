@@ -222,6 +222,14 @@ export async function demarrerChromium(options: OptionsChromium = {}): Promise<N
   return navigateur;
 }
 
+/** Chromium at the given size, showing the page at `url` once the front end has rendered. */
+export async function ouvrirDansChromium(url: string, options: OptionsChromium = {}): Promise<Navigateur> {
+  const navigateur = await demarrerChromium(options);
+  await navigateur.url(url);
+  await attendrePage(navigateur);
+  return navigateur;
+}
+
 /** Saves a screenshot of the page under build/screenshots/ (never committed). */
 export async function capturer(navigateur: Navigateur, nom: string): Promise<string> {
   // Let colour transitions settle, so the picture shows the screen as a person sees it.

@@ -1,5 +1,6 @@
 // Page helpers shared by the end-to-end flows and the browser benchmarks: elements by their
-// `data-testid`, waiting, clicking, and rows written straight into the local database.
+// `data-testid`, waiting, clicking, typing, the common steps of the shell (set-up, samples,
+// changing account), and rows written straight into the local database.
 import { pbkdf2Sync, randomBytes, randomUUID } from "node:crypto";
 import type { Navigateur } from "./harness.ts";
 
@@ -20,6 +21,66 @@ export async function cliquer(nav: Navigateur, id: string): Promise<void> {
   const element = await nav.$(sel(id));
   await element.waitForClickable({ timeout: 20000 });
   await element.click();
+}
+
+/** The element's text once it is there (read from the DOM: drivers differ on rendered text). */
+export async function texte(nav: Navigateur, id: string, delai?: number): Promise<string> {
+  await attendre(nav, id, delai);
+  return nav.execute((s: string) => (document.querySelector(s)?.textContent ?? "").trim(), sel(id));
+}
+
+/** Empties a React-controlled box the way typing would (WebDriver's clear fires no input event). */
+export async function vider(nav: Navigateur, id: string): Promise<void> {
+  await nav.execute((s: string) => {
+    const e = document.querySelector(s) as HTMLInputElement | HTMLTextAreaElement;
+    const proto = e instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+    Object.getOwnPropertyDescriptor(proto, "value")!.set!.call(e, "");
+    e.dispatchEvent(new Event("input", { bubbles: true }));
+  }, sel(id));
+}
+
+/** Replaces the content of a box with the given text, typed. */
+export async function saisir(nav: Navigateur, id: string, valeur: string): Promise<void> {
+  const e = await nav.$(sel(id));
+  await e.waitForDisplayed({ timeout: 20000 });
+  await vider(nav, id);
+  await e.addValue(valeur);
+}
+
+/** Waits for the dashboard and gives its title. */
+export async function attendreAccueil(nav: Navigateur): Promise<string> {
+  await attendre(nav, "ecran-accueil");
+  return texte(nav, "accueil-titre");
+}
+
+/** Waits for the sign-in screen and gives the reason it shows. */
+export async function attendreConnexion(nav: Navigateur): Promise<string> {
+  await attendre(nav, "ecran-connexion");
+  return texte(nav, "connexion-raison");
+}
+
+/** First run: the owner account with every default of the set-up assistant, then the dashboard. */
+export async function creerProprietaire(nav: Navigateur): Promise<string> {
+  await attendre(nav, "assistant-installation");
+  await saisir(nav, "assistant-pin", PIN);
+  await cliquer(nav, "assistant-creer");
+  return attendreAccueil(nav);
+}
+
+/** Loads the sample records from the dashboard (three per module). */
+export async function chargerExemples(nav: Navigateur): Promise<void> {
+  await cliquer(nav, "charger-exemples-accueil");
+  await nav.waitUntil(async () => (await texte(nav, "accueil-total")) === "15", { timeout: 20000, timeoutMsg: "samples not counted" });
+}
+
+/** Locks from the header and signs in again as another account, by its identifiant and PIN. */
+export async function changerDeCompte(nav: Navigateur, identifiant: string): Promise<void> {
+  await cliquer(nav, "entete-verrouiller");
+  await attendreConnexion(nav);
+  await (await nav.$(sel("connexion-compte"))).selectByAttribute("value", identifiant);
+  await saisir(nav, "connexion-pin", PIN);
+  await cliquer(nav, "connexion-deverrouiller");
+  await attendreAccueil(nav);
 }
 
 /** Puts rows into one table of the local database, in one transaction. */

@@ -5,14 +5,27 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
   capturer,
   demarrerBureau,
-  demarrerChromium,
   homeTemporaire,
+  ouvrirDansChromium,
   servirDist,
   toutArreter,
   type Navigateur,
   type SessionBureau,
 } from "./harness.ts";
-import { ajouterLecteur, attendre, cliquer, PIN, present, sel } from "./page.ts";
+import {
+  ajouterLecteur,
+  attendre,
+  BASE_LOCALE,
+  changerDeCompte,
+  chargerExemples,
+  cliquer,
+  creerProprietaire,
+  present,
+  saisir,
+  sel,
+  texte,
+  vider,
+} from "./page.ts";
 
 const TABLE1 = "permanences_ecoute_juridique";
 const TABLE2 = "mediations_communautaires";
@@ -20,32 +33,10 @@ const TABLE5 = "fonds_aide_juridique";
 
 afterAll(toutArreter);
 
-async function texte(nav: Navigateur, id: string): Promise<string> {
-  await attendre(nav, id);
-  return nav.execute((s: string) => (document.querySelector(s)?.textContent ?? "").trim(), sel(id));
-}
-
 async function cliquerTexte(nav: Navigateur, libelle: string): Promise<void> {
   const e = await nav.$(`button=${libelle}`);
   await e.waitForClickable({ timeout: 20000 });
   await e.click();
-}
-
-/** Empties a React-controlled box the way typing would (WebDriver's clear fires no input event). */
-async function vider(nav: Navigateur, id: string): Promise<void> {
-  await nav.execute((s: string) => {
-    const e = document.querySelector(s) as HTMLInputElement | HTMLTextAreaElement;
-    const proto = e instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
-    Object.getOwnPropertyDescriptor(proto, "value")!.set!.call(e, "");
-    e.dispatchEvent(new Event("input", { bubbles: true }));
-  }, sel(id));
-}
-
-async function saisir(nav: Navigateur, id: string, valeur: string): Promise<void> {
-  const e = await nav.$(sel(id));
-  await e.waitForDisplayed({ timeout: 20000 });
-  await vider(nav, id);
-  await e.addValue(valeur);
 }
 
 async function banniere(nav: Navigateur): Promise<string> {
@@ -84,12 +75,37 @@ async function premieresCellules(nav: Navigateur, moduleId: string, colonne = 1)
   );
 }
 
+/**
+ * How the wide list sits in the window: how far it (or the page) scrolls sideways, and for each
+ * row the labels of its action buttons that lie wholly in view.
+ */
+async function placeListeLarge(nav: Navigateur, moduleId: string) {
+  return nav.execute((s: string) => {
+    const table = document.querySelector(s)!;
+    const cadre = table.parentElement!;
+    const bordDroit = Math.min(window.innerWidth, cadre.getBoundingClientRect().right);
+    return {
+      fenetre: [window.innerWidth, window.innerHeight],
+      defilementListe: cadre.scrollWidth - cadre.clientWidth,
+      defilementPage: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+      actionsVisibles: [...table.querySelectorAll("tbody tr")].map((tr) =>
+        [...tr.querySelectorAll("td:last-child button")]
+          .filter((b) => {
+            const r = b.getBoundingClientRect();
+            return r.left >= 0 && r.right <= bordDroit + 0.5;
+          })
+          .map((b) => b.textContent?.trim() || b.getAttribute("aria-label")),
+      ),
+    };
+  }, sel(`liste-${moduleId}`));
+}
+
 /** Journal entries as "ACTION cible details", in journal order. */
 async function journal(nav: Navigateur): Promise<string[]> {
   return nav.execute(
-    () =>
+    (base: string) =>
       new Promise<string[]>((ok, ko) => {
-        const r = indexedDB.open("okavix_com_okavix_jurivex");
+        const r = indexedDB.open(base);
         r.onsuccess = () => {
           const tx = r.result.transaction("journal", "readonly");
           const req = tx.objectStore("journal").index("horodatage").getAll();
@@ -101,6 +117,7 @@ async function journal(nav: Navigateur): Promise<string[]> {
         };
         r.onerror = () => ko(r.error);
       }),
+    BASE_LOCALE,
   );
 }
 
@@ -108,13 +125,29 @@ async function nouvellesEntrees(nav: Navigateur, avant: number): Promise<string[
   return (await journal(nav)).slice(avant);
 }
 
+/**
+ * From a list of the three samples: ticks the first two rows, deletes them as a group and checks
+ * the count and the one journal entry. `capture` names a screenshot of the ticked rows.
+ */
+async function supprimerDeuxPremieres(nav: Navigateur, moduleId: string, table: string, capture?: string): Promise<void> {
+  await attendreDecompte(nav, moduleId, "3 éléments (exemples)");
+  const avant = (await journal(nav)).length;
+  await nav.execute((s: string) => {
+    const cases = [...document.querySelectorAll(`${s} tbody input[type="checkbox"]`)] as HTMLInputElement[];
+    cases[0].click();
+    cases[1].click();
+  }, sel(`liste-${moduleId}`));
+  if (capture) await capturer(nav, capture);
+  await cliquerTexte(nav, "Supprimer (2)");
+  await cliquer(nav, "confirmer-suppression");
+  await attendreBanniere(nav, "2 élément(s) supprimé(s) définitivement.");
+  await attendreDecompte(nav, moduleId, "1 élément (exemples)");
+  expect(await nouvellesEntrees(nav, avant)).toEqual([`SUPPRESSION_GROUPEE ${table} nb=2`]);
+}
+
 async function installerEtChargerExemples(nav: Navigateur): Promise<void> {
-  await attendre(nav, "assistant-installation");
-  await saisir(nav, "assistant-pin", PIN);
-  await cliquer(nav, "assistant-creer");
-  await attendre(nav, "ecran-accueil");
-  await cliquer(nav, "charger-exemples-accueil");
-  await nav.waitUntil(async () => (await texte(nav, "accueil-total")) === "15", { timeout: 20000 });
+  await creerProprietaire(nav);
+  await chargerExemples(nav);
 }
 
 async function ouvrirModule(nav: Navigateur, moduleId: string): Promise<void> {
@@ -127,10 +160,17 @@ async function ouvrirModule(nav: Navigateur, moduleId: string): Promise<void> {
 }
 
 /** Creates, searches, filters, sorts, edits and deletes in module1, then deletes a group in module2. */
-async function parcoursLarge(nav: Navigateur, prefixe: string, captures: boolean): Promise<void> {
+async function parcoursLarge(nav: Navigateur, prefixe: string, captures: boolean, fenetre: [number, number]): Promise<void> {
   await ouvrirModule(nav, "module1");
   await attendreDecompte(nav, "module1", "3 éléments (exemples)");
   if (captures) await capturer(nav, `${prefixe}-liste-module1`);
+  // The whole list, row actions included, fits the window without sideways scrolling.
+  expect(await placeListeLarge(nav, "module1")).toEqual({
+    fenetre,
+    defilementListe: 0,
+    defilementPage: 0,
+    actionsVisibles: [["Ouvrir", "Modifier"], ["Ouvrir", "Modifier"], ["Ouvrir", "Modifier"]],
+  });
 
   // Create.
   const avant = (await journal(nav)).length;
@@ -213,18 +253,7 @@ async function parcoursLarge(nav: Navigateur, prefixe: string, captures: boolean
 
   // Grouped delete in a second module.
   await ouvrirModule(nav, "module2");
-  await attendreDecompte(nav, "module2", "3 éléments (exemples)");
-  const avantGroupe = (await journal(nav)).length;
-  await nav.execute((s: string) => {
-    const cases = [...document.querySelectorAll(`${s} tbody input[type="checkbox"]`)] as HTMLInputElement[];
-    cases[0].click();
-    cases[1].click();
-  }, sel("liste-module2"));
-  await cliquerTexte(nav, "Supprimer (2)");
-  await cliquer(nav, "confirmer-suppression");
-  await attendreBanniere(nav, "2 élément(s) supprimé(s) définitivement.");
-  await attendreDecompte(nav, "module2", "1 élément (exemples)");
-  expect(await nouvellesEntrees(nav, avantGroupe)).toEqual([`SUPPRESSION_GROUPEE ${TABLE2} nb=2`]);
+  await supprimerDeuxPremieres(nav, "module2", TABLE2);
 }
 
 /** The shell's unsaved-changes guard stops a menu move away from a dirty form. */
@@ -245,12 +274,7 @@ async function lectureSeule(nav: Navigateur): Promise<void> {
   await ajouterLecteur(nav);
   await nav.refresh();
   await attendre(nav, "ecran-accueil");
-  await cliquer(nav, "entete-verrouiller");
-  await attendre(nav, "ecran-connexion");
-  await (await nav.$(sel("connexion-compte"))).selectByAttribute("value", "lecteur1");
-  await saisir(nav, "connexion-pin", PIN);
-  await cliquer(nav, "connexion-deverrouiller");
-  await attendre(nav, "ecran-accueil");
+  await changerDeCompte(nav, "lecteur1");
   await ouvrirModule(nav, "module1");
   await attendreDecompte(nav, "module1", "3 éléments (exemples) · Lecture seule");
   for (const id of ["ajouter-module1", "csv-import-module1", "modifier-ligne-module1"]) expect(await present(nav, id)).toBe(false);
@@ -265,7 +289,8 @@ describe("registers in the desktop window", () => {
 
   it("creates, edits, searches, filters, sorts and deletes records in two modules", async () => {
     await installerEtChargerExemples(session.navigateur);
-    await parcoursLarge(session.navigateur, "bureau", true);
+    // The window opens at its default size, 1200 × 800.
+    await parcoursLarge(session.navigateur, "bureau", true, [1200, 800]);
   });
 
   it("guards an unsaved form against a side-bar move", async () => {
@@ -285,15 +310,13 @@ describe("registers in Chromium", () => {
   });
 
   it("runs the same flows at desktop size", async () => {
-    const nav = await demarrerChromium({ largeur: 1280, hauteur: 800 });
-    await nav.url(adresse);
+    const nav = await ouvrirDansChromium(adresse, { largeur: 1280, hauteur: 800 });
     await installerEtChargerExemples(nav);
-    await parcoursLarge(nav, "chromium", false);
+    await parcoursLarge(nav, "chromium", false, await nav.execute(() => [window.innerWidth, window.innerHeight]));
   });
 
   it("works in the phone layout: narrow list, action sheet, grouped delete, total row, form and sheet", async () => {
-    const nav = await demarrerChromium({ largeur: 390, hauteur: 844 });
-    await nav.url(adresse);
+    const nav = await ouvrirDansChromium(adresse, { largeur: 390, hauteur: 844 });
     await installerEtChargerExemples(nav);
     await ouvrirModule(nav, "module5");
     await attendreDecompte(nav, "module5", "3 éléments (exemples)");
@@ -348,19 +371,7 @@ describe("registers in Chromium", () => {
     ]);
 
     // Grouped delete on the phone: two rows ticked in the narrow list.
-    await attendreDecompte(nav, "module5", "3 éléments (exemples)");
-    const avantGroupe = (await journal(nav)).length;
-    await nav.execute((s: string) => {
-      const cases = [...document.querySelectorAll(`${s} tbody input[type="checkbox"]`)] as HTMLInputElement[];
-      cases[0].click();
-      cases[1].click();
-    }, sel("liste-module5"));
-    await capturer(nav, "telephone-selection-module5");
-    await cliquerTexte(nav, "Supprimer (2)");
-    await cliquer(nav, "confirmer-suppression");
-    await attendreBanniere(nav, "2 élément(s) supprimé(s) définitivement.");
-    await attendreDecompte(nav, "module5", "1 élément (exemples)");
-    expect(await nouvellesEntrees(nav, avantGroupe)).toEqual([`SUPPRESSION_GROUPEE ${TABLE5} nb=2`]);
+    await supprimerDeuxPremieres(nav, "module5", TABLE5, "telephone-selection-module5");
 
     // module1 on the phone: create, filter, delete through the sheet.
     await ouvrirModule(nav, "module1");

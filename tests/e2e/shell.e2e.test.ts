@@ -5,37 +5,33 @@ import {
   attendrePage,
   capturer,
   demarrerBureau,
-  demarrerChromium,
   homeTemporaire,
+  ouvrirDansChromium,
   servirDist,
   toutArreter,
   type Navigateur,
   type SessionBureau,
 } from "./harness.ts";
-import { ajouterLecteur, cliquer, PIN, present } from "./page.ts";
+import {
+  ajouterLecteur,
+  attendre,
+  attendreAccueil,
+  attendreConnexion,
+  changerDeCompte,
+  chargerExemples,
+  cliquer,
+  creerProprietaire,
+  PIN,
+  present,
+  sel,
+  texte,
+} from "./page.ts";
 
 const MAUVAIS_PIN = "135799";
 
 afterAll(toutArreter);
 
-const el = (nav: Navigateur, id: string) => nav.$(`[data-testid="${id}"]`);
-
-/** The element's text once it is shown (read from the DOM: drivers differ on rendered text). */
-async function texte(nav: Navigateur, id: string, delai = 20000): Promise<string> {
-  const element = await el(nav, id);
-  await element.waitForDisplayed({ timeout: delai });
-  return nav.execute((i: string) => (document.querySelector(`[data-testid="${i}"]`)?.textContent ?? "").trim(), id);
-}
-
-async function attendreAccueil(nav: Navigateur): Promise<string> {
-  await nav.waitUntil(async () => present(nav, "ecran-accueil"), { timeout: 30000, timeoutMsg: "dashboard not shown" });
-  return texte(nav, "accueil-titre");
-}
-
-async function attendreConnexion(nav: Navigateur): Promise<string> {
-  await nav.waitUntil(async () => present(nav, "ecran-connexion"), { timeout: 30000, timeoutMsg: "sign-in screen not shown" });
-  return texte(nav, "connexion-raison");
-}
+const el = (nav: Navigateur, id: string) => nav.$(sel(id));
 
 /** Types a PIN on the on-screen keypad and presses OK. */
 async function saisirPinAuPave(nav: Navigateur, pin: string): Promise<void> {
@@ -61,21 +57,13 @@ async function statutsVus(nav: Navigateur): Promise<string[]> {
   return nav.execute(() => (window as unknown as { __statuts: string[] }).__statuts);
 }
 
-/** Screenshot once colour transitions have settled. */
-async function capturerEcran(nav: Navigateur, nom: string): Promise<void> {
-  await nav.pause(400);
-  await capturer(nav, nom);
-}
-
 /** First run: set-up from step 1 with every default. */
 async function installer(nav: Navigateur): Promise<void> {
-  await el(nav, "assistant-installation").then((e) => e.waitForDisplayed({ timeout: 30000 }));
+  await attendre(nav, "assistant-installation");
   expect(await present(nav, "assistant-etape-1")).toBe(true);
   expect(await (await el(nav, "assistant-identifiant")).getValue()).toBe("proprietaire");
-  await (await el(nav, "assistant-pin")).setValue(PIN);
-  await capturerEcran(nav, `assistant-${await nav.execute(() => window.innerWidth)}`);
-  await cliquer(nav, "assistant-creer");
-  expect(await attendreAccueil(nav)).toBe("Tableau de bord — Mon Entreprise");
+  await capturer(nav, `assistant-${await nav.execute(() => window.innerWidth)}`);
+  expect(await creerProprietaire(nav)).toBe("Tableau de bord — Mon Entreprise");
 }
 
 /** The unlock button lies wholly inside the window, without scrolling. */
@@ -88,7 +76,7 @@ async function boutonDeverrouillerVisible(nav: Navigateur): Promise<boolean> {
 
 /** `fenetreBureau`: the desktop window at its opening size, where the whole card must fit. */
 async function verifierMauvaisPuisBonPin(nav: Navigateur, fenetreBureau = false): Promise<void> {
-  await capturerEcran(nav, `connexion-${await nav.execute(() => window.innerWidth)}`);
+  await capturer(nav, `connexion-${await nav.execute(() => window.innerWidth)}`);
   await espionnerStatut(nav);
   await saisirPinAuPave(nav, MAUVAIS_PIN);
   expect(await texte(nav, "connexion-erreur")).toBe("Code PIN incorrect. Veuillez réessayer.");
@@ -161,16 +149,6 @@ async function verifierRetour(nav: Navigateur): Promise<void> {
   expect(await present(nav, "ecran-accueil")).toBe(true);
 }
 
-async function seConnecterCommeLecteur(nav: Navigateur): Promise<void> {
-  await cliquer(nav, "entete-verrouiller");
-  await attendreConnexion(nav);
-  await (await el(nav, "connexion-compte")).selectByAttribute("value", "lecteur1");
-  await (await el(nav, "connexion-pin")).setValue(PIN);
-  await cliquer(nav, "connexion-deverrouiller");
-  await attendreAccueil(nav);
-  expect(await texte(nav, "accueil-infos")).toContain("Awa Lecteur (Lecteur)");
-}
-
 /** Buttons of the given areas smaller than a 44 × 44 px touch target, described for the failure message. */
 async function ciblesTropPetites(nav: Navigateur, selecteurs: string[]): Promise<string[]> {
   return nav.execute((liste: string[]) => {
@@ -185,6 +163,20 @@ async function ciblesTropPetites(nav: Navigateur, selecteurs: string[]): Promise
     }
     return petites;
   }, selecteurs);
+}
+
+/** Icons of the page that are not drawn inline, and icon files the page has requested. */
+async function iconesNonDessinees(nav: Navigateur): Promise<string[]> {
+  return nav.execute(() => [
+    ...[...document.querySelectorAll(".okavix-icone")]
+      .filter((icone) => icone.tagName.toLowerCase() !== "svg" || icone.childElementCount === 0)
+      .map((icone) => `not drawn: ${icone.outerHTML.slice(0, 80)}`),
+    ...performance
+      .getEntriesByType("resource")
+      .map((entree) => entree.name)
+      .filter((adresse) => adresse.includes("/icones/"))
+      .map((adresse) => `fetched: ${adresse}`),
+  ]);
 }
 
 const ENTREES_PROTEGEES = ["parametres", "equipe", "journal"];
@@ -218,8 +210,7 @@ describe("owner flows in the desktop window", () => {
 
   it("loads the samples and counts them", async () => {
     const nav = session.navigateur;
-    await cliquer(nav, "charger-exemples-accueil");
-    await nav.waitUntil(async () => (await texte(nav, "accueil-total")) === "15", { timeout: 20000 });
+    await chargerExemples(nav);
     expect(await texte(nav, "compte-module1")).toBe("3");
     expect(await present(nav, "charger-exemples-accueil")).toBe(false);
   });
@@ -239,10 +230,10 @@ describe("owner flows in the desktop window", () => {
 
   it("switches themes and keeps the choice", async () => {
     const nav = session.navigateur;
-    await capturerEcran(nav, "bureau-accueil-clair");
+    await capturer(nav, "bureau-accueil-clair");
     await cliquer(nav, "entete-theme");
     expect(await nav.execute(() => document.documentElement.dataset.theme)).toBe("sombre");
-    await capturerEcran(nav, "bureau-accueil-sombre");
+    await capturer(nav, "bureau-accueil-sombre");
     await nav.refresh();
     await attendreAccueil(nav);
     expect(await nav.execute(() => document.documentElement.dataset.theme)).toBe("sombre");
@@ -257,7 +248,8 @@ describe("owner flows in the desktop window", () => {
     await ajouterLecteur(nav);
     await nav.refresh();
     await attendreAccueil(nav);
-    await seConnecterCommeLecteur(nav);
+    await changerDeCompte(nav, "lecteur1");
+    expect(await texte(nav, "accueil-infos")).toContain("Awa Lecteur (Lecteur)");
     expect(await present(nav, "entete-parametres")).toBe(false);
     for (const cle of ENTREES_PROTEGEES) expect(await present(nav, `lateral-${cle}`)).toBe(false);
     expect(await present(nav, "lateral-aide")).toBe(true);
@@ -271,14 +263,11 @@ describe("owner flows in Chromium", () => {
   });
 
   it("runs the flows at desktop size", async () => {
-    const nav = await demarrerChromium({ largeur: 1280, hauteur: 800 });
-    await nav.url(url);
-    await attendrePage(nav);
+    const nav = await ouvrirDansChromium(url, { largeur: 1280, hauteur: 800 });
     await installer(nav);
     await nav.refresh();
     await attendreAccueil(nav);
-    await cliquer(nav, "charger-exemples-accueil");
-    await nav.waitUntil(async () => (await texte(nav, "accueil-total")) === "15", { timeout: 20000 });
+    await chargerExemples(nav);
 
     // A new browsing context (a tab opened by nobody) has no session marker.
     const { handle } = await nav.createWindow("tab");
@@ -289,23 +278,21 @@ describe("owner flows in Chromium", () => {
     await verifierVerrous(nav);
     await verifierRetour(nav);
 
-    await capturerEcran(nav, "chromium-accueil-clair");
+    await capturer(nav, "chromium-accueil-clair");
     await cliquer(nav, "entete-theme");
     expect(await nav.execute(() => document.documentElement.dataset.theme)).toBe("sombre");
-    await capturerEcran(nav, "chromium-accueil-sombre");
+    await capturer(nav, "chromium-accueil-sombre");
     await cliquer(nav, "entete-theme");
   });
 
   it("uses the tablet layout from 640 px: short labels, header back button and the Modules drawer", async () => {
-    const nav = await demarrerChromium({ largeur: 820, hauteur: 1000 });
-    await nav.url(url);
-    await attendrePage(nav);
+    const nav = await ouvrirDansChromium(url, { largeur: 820, hauteur: 1000 });
     await installer(nav);
     expect(await texte(nav, "lateral-module1")).toBe("Permanences");
     expect(await texte(nav, "lateral-mises_a_jour")).toBe("MAJ");
     expect(await present(nav, "entete-retour")).toBe(false);
     expect(await present(nav, "barre-inferieure")).toBe(false);
-    await capturerEcran(nav, "tablette-accueil-clair");
+    await capturer(nav, "tablette-accueil-clair");
     await cliquer(nav, "entete-menu");
     expect(await present(nav, "tiroir-modules")).toBe(true);
     await cliquer(nav, "tiroir-modules-apropos");
@@ -317,10 +304,10 @@ describe("owner flows in Chromium", () => {
   });
 
   it("runs the flows in the phone layout at 390 × 844 with its bottom bar", async () => {
-    const nav = await demarrerChromium({ largeur: 390, hauteur: 844 });
-    await nav.url(url);
-    await attendrePage(nav);
+    const nav = await ouvrirDansChromium(url, { largeur: 390, hauteur: 844 });
     await installer(nav);
+    // The dashboard's and the bottom bar's icons come with the script: drawn at once, never fetched.
+    expect(await iconesNonDessinees(nav)).toEqual([]);
     const taille = await nav.execute(() => ({ largeur: window.innerWidth, telephone: document.documentElement.classList.contains("okavix-apk-phone") }));
     expect(taille).toEqual({ largeur: 390, telephone: true });
 
@@ -331,7 +318,7 @@ describe("owner flows in Chromium", () => {
     expect(await barre.$$("button").length).toBe(4);
     expect(await texte(nav, "inferieure-module1")).toBe("Permanences");
     expect(await ciblesTropPetites(nav, ['[data-testid="entete"]', '[data-testid="barre-inferieure"]'])).toEqual([]);
-    await capturerEcran(nav, "telephone-accueil-clair");
+    await capturer(nav, "telephone-accueil-clair");
 
     // Theme from the Plus drawer.
     await cliquer(nav, "inferieure-plus");
@@ -340,7 +327,7 @@ describe("owner flows in Chromium", () => {
     await cliquer(nav, "tiroir-plus-theme");
     expect(await present(nav, "tiroir-plus")).toBe(false);
     expect(await nav.execute(() => document.documentElement.dataset.theme)).toBe("sombre");
-    await capturerEcran(nav, "telephone-accueil-sombre");
+    await capturer(nav, "telephone-accueil-sombre");
     await cliquer(nav, "inferieure-plus");
     await cliquer(nav, "tiroir-plus-theme");
 
@@ -372,7 +359,7 @@ describe("owner flows in Chromium", () => {
     await cliquer(nav, "inferieure-plus");
     await cliquer(nav, "tiroir-plus-verrouiller");
     expect(await attendreConnexion(nav)).toBe("Session verrouillée manuellement.");
-    await capturerEcran(nav, "telephone-connexion");
+    await capturer(nav, "telephone-connexion");
     await (await el(nav, "connexion-compte")).selectByAttribute("value", "lecteur1");
     await saisirPinAuPave(nav, PIN);
     await attendreAccueil(nav);
