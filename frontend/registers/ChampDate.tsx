@@ -1,15 +1,9 @@
 // Date input of the record form: a masked "JJ/MM/AAAA" text box checked as the user types,
-// a calendar popover that jumps by decades, and the browser's own picker as a fallback.
+// the calendar popover (CalendrierDate), and the browser's own picker as a fallback.
 import { useEffect, useRef, useState, type CSSProperties } from "react";
-import { aujourdhui } from "../config/index.ts";
 import { dateIsoVersJJMMAAAA } from "../documents/index.ts";
+import { CalendrierDate, type MoisAffiche } from "./CalendrierDate.tsx";
 import {
-  ANNEE_MAX_CALENDRIER,
-  ANNEE_MIN_CALENDRIER,
-  JOURS_SEMAINE,
-  MOIS,
-  formaterDate,
-  grilleMois,
   masquerDate,
   segmentSousCurseur,
   verifierDateComplete,
@@ -38,7 +32,7 @@ const DELAI_DOUBLE_TAPE_MS = 320;
 export function ChampDate(p: ProprietesChampDate) {
   const [erreur, setErreur] = useState<string | null>(null);
   const [ouvert, setOuvert] = useState(false);
-  const [vue, setVue] = useState({ mois: 1, annee: 2026 });
+  const [vue, setVue] = useState<MoisAffiche>({ mois: 1, annee: 2026 });
   const [aDroite, setADroite] = useState(false);
   const conteneur = useRef<HTMLDivElement>(null);
   const saisie = useRef<HTMLInputElement>(null);
@@ -104,9 +98,6 @@ export function ChampDate(p: ProprietesChampDate) {
     boite.setSelectionRange(debut, Math.min(fin, boite.value.length));
   }
 
-  const { decalage, jours } = grilleMois(vue.mois, vue.annee);
-  const annees: number[] = [];
-  for (let a = ANNEE_MIN_CALENDRIER; a <= ANNEE_MAX_CALENDRIER; a++) annees.push(a);
   const message = erreur ?? p.erreurFormulaire ?? "";
   const label = p.label ?? p.libelle;
 
@@ -177,110 +168,24 @@ export function ChampDate(p: ProprietesChampDate) {
         {message}
       </div>
       {ouvert && (
-        <div
-          className={`okavix-calendrier${aDroite ? " a-droite" : ""}`}
-          role="dialog"
-          aria-label={`Calendrier ${p.libelle}`}
-          data-testid={`calendrier-popover-${p.cle}`}
-        >
-          <div className="okavix-calendrier-haut">
-            <button
-              type="button"
-              className="okavix-btn"
-              title="Reculer de 10 ans"
-              data-testid={`cal-decennie-moins-${p.cle}`}
-              onClick={() => setVue((v) => ({ ...v, annee: Math.max(ANNEE_MIN_CALENDRIER, v.annee - 10) }))}
-            >
-              -10a
-            </button>
-            <select
-              aria-label="Mois"
-              data-testid={`cal-mois-${p.cle}`}
-              value={vue.mois}
-              onChange={(e) => setVue((v) => ({ ...v, mois: Number(e.target.value) }))}
-            >
-              {MOIS.map((m, i) => (
-                <option key={m} value={i + 1}>
-                  {m}
-                </option>
-              ))}
-            </select>
-            <select
-              aria-label="Année"
-              data-testid={`cal-annee-${p.cle}`}
-              value={vue.annee}
-              onChange={(e) => setVue((v) => ({ ...v, annee: Number(e.target.value) }))}
-            >
-              {annees.map((a) => (
-                <option key={a} value={a}>
-                  {a}
-                </option>
-              ))}
-            </select>
-            <button
-              type="button"
-              className="okavix-btn"
-              title="Avancer de 10 ans"
-              data-testid={`cal-decennie-plus-${p.cle}`}
-              onClick={() => setVue((v) => ({ ...v, annee: Math.min(ANNEE_MAX_CALENDRIER, v.annee + 10) }))}
-            >
-              +10a
-            </button>
-          </div>
-          <div className="okavix-calendrier-grille">
-            {JOURS_SEMAINE.map((j) => (
-              <span key={j} className="okavix-calendrier-entete">
-                {j}
-              </span>
-            ))}
-            {Array.from({ length: decalage }, (_, i) => (
-              <span key={`vide-${i}`} />
-            ))}
-            {Array.from({ length: jours }, (_, i) => {
-              const texte = formaterDate(i + 1, vue.mois, vue.annee);
-              return (
-                <button
-                  type="button"
-                  key={texte}
-                  className={`okavix-calendrier-jour${texte === jourActif ? " actif" : ""}`}
-                  onClick={() => choisir(texte)}
-                >
-                  {i + 1}
-                </button>
-              );
-            })}
-          </div>
-          <div className="okavix-calendrier-pied">
-            <button
-              type="button"
-              className="okavix-btn"
-              onClick={() => {
-                setErreur(null);
-                choisir(aujourdhui());
-              }}
-            >
-              Aujourd'hui
-            </button>
-            <button
-              type="button"
-              className="okavix-btn"
-              title="Sélecteur système"
-              onClick={() => {
-                const n = natif.current as (HTMLInputElement & { showPicker?: () => void }) | null;
-                try {
-                  n?.showPicker?.();
-                } catch {
-                  n?.click();
-                }
-              }}
-            >
-              Système
-            </button>
-            <button type="button" className="okavix-btn" onClick={() => setOuvert(false)}>
-              Fermer
-            </button>
-          </div>
-        </div>
+        <CalendrierDate
+          cle={p.cle}
+          libelle={p.libelle}
+          vue={vue}
+          aDroite={aDroite}
+          jourActif={jourActif}
+          onVue={setVue}
+          onChoisir={choisir}
+          onSysteme={() => {
+            const n = natif.current as (HTMLInputElement & { showPicker?: () => void }) | null;
+            try {
+              n?.showPicker?.();
+            } catch {
+              n?.click();
+            }
+          }}
+          onFermer={() => setOuvert(false)}
+        />
       )}
     </div>
   );

@@ -197,12 +197,14 @@ describe("record form", () => {
     expect((screen.getByTestId("champ-domaine_droit") as HTMLSelectElement).value).toBe("État civil & Naissance");
     expect((screen.getByTestId("champ-statut") as HTMLSelectElement).value).toBe("Conseil délivré");
     expect((screen.getByTestId("champ-date_accueil") as HTMLInputElement).value).toMatch(/^\d{2}\/\d{2}\/\d{4}$/);
+    expect(rappels.vue).toHaveBeenLastCalledWith("formulaire", "Nouveau — Dossier d'accueil");
     await userEvent.type(screen.getByTestId("champ-beneficiaire_nom"), "Mme Awa");
     expect(rappels.sale).toHaveBeenLastCalledWith(true);
     await userEvent.click(screen.getByTestId("btn-fermer-vue-module"));
     expect(screen.getByTestId("modal-protection-saisie")).toBeTruthy();
     await userEvent.click(screen.getByTestId("btn-abandonner-saisie"));
     expect(rappels.sale).toHaveBeenLastCalledWith(false);
+    expect(rappels.vue).toHaveBeenLastCalledWith("liste", module1.nom);
     await userEvent.click(screen.getByTestId("ajouter-module1"));
     expect((screen.getByTestId("champ-beneficiaire_nom") as HTMLInputElement).value).toBe("Mme Awa");
     expect((screen.getByTestId("champ-code_dossier") as HTMLInputElement).value).toBe(code);

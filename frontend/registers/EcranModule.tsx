@@ -24,6 +24,7 @@ import { useEchangesModule } from "./useEchangesModule.ts";
 import { useFichesModule } from "./useFichesModule.ts";
 import { useFormulaireModule } from "./useFormulaireModule.ts";
 import { useListeAffichee } from "./useListeAffichee.ts";
+import { useRapportCoquille } from "./useRapportCoquille.ts";
 import { useRetourModule } from "./useRetourModule.ts";
 import { useSelectionSuppression } from "./useSelectionSuppression.ts";
 
@@ -131,18 +132,8 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
     return true;
   });
 
-  // Title and unsaved state reported to the shell.
   const etatFormulaire = formulaire.formulaire;
-  const titre =
-    vue === "formulaire"
-      ? `${etatFormulaire?.idEdite ? "Modifier" : "Nouveau"} — ${module.objetCentral}`
-      : vue === "fiche"
-        ? `Fiche — ${module.objetCentral}`
-        : module.nom;
-  const { onVueChange, onFormulaireModifie } = p;
-  useEffect(() => onVueChange(vue, titre), [vue, titre, onVueChange]);
-  const sale = vue === "formulaire" && !!etatFormulaire?.sale;
-  useEffect(() => onFormulaireModifie(sale), [sale, onFormulaireModifie]);
+  useRapportCoquille(p, vue, etatFormulaire);
 
   const { affichees } = liste;
   const proprietesListe: ProprietesListe = {

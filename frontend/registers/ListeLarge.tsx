@@ -56,7 +56,13 @@ export function ListeLarge(p: ProprietesListeLarge) {
               >
                 <button type="button" className="okavix-entete-tri" onClick={() => p.onTri(c.cle)}>
                   {c.libelle}
-                  {p.colonneTri === c.cle && <span className="okavix-marque-tri">{p.sensTri === "asc" ? " [A-Z]" : " [Z-A]"}</span>}
+                  {/* The marker may go to the next line, so it never widens the column. */}
+                  {p.colonneTri === c.cle && (
+                    <>
+                      {" "}
+                      <span className="okavix-marque-tri">{p.sensTri === "asc" ? "[A-Z]" : "[Z-A]"}</span>
+                    </>
+                  )}
                 </button>
               </th>
             ))}
