@@ -1,0 +1,202 @@
+// One page of a document drawn as a proportional A4 sheet (794 × 1123 px, or swapped).
+import type { CSSProperties } from "react";
+import { REMPLISSAGE_ECRAN, dimensionsMm, geometrie, libelleOrientation } from "../a4/geometrie.ts";
+import {
+  TEXTE_SIGNATURE_IMPORTEE,
+  TEXTE_SIGNATURE_MANUSCRITE,
+  aUnTableau,
+  alignementCorps,
+  alignementEntete,
+  alignementTotaux,
+  fonctionSignataire,
+  formatA4,
+  imagesSignature,
+  lignesEnteteDroite,
+  lignesOrganisme,
+  logoAffiche,
+  nomSignataire,
+  texteBasDePage,
+  texteFaitA,
+  titreEnMajuscules,
+} from "../a4/regles.ts";
+import type { AlignementCellule, AlignementHorizontal, Densite, OptionsDocument, Orientation } from "../a4/types.ts";
+import type { PageVisualiseur } from "./pagination.ts";
+
+interface Props {
+  options: OptionsDocument & { orientation: Orientation };
+  page: PageVisualiseur;
+  totalPages: number;
+}
+
+function styleCellule(h: AlignementHorizontal, alignement: AlignementCellule | undefined, densite: Densite): CSSProperties {
+  return {
+    textAlign: h,
+    verticalAlign: alignement?.v ?? "middle",
+    padding: REMPLISSAGE_ECRAN[alignement?.pad ?? densite] ?? REMPLISSAGE_ECRAN.normal,
+  };
+}
+
+function ligneComplete(ligne: readonly string[] | undefined, nb: number): string[] {
+  return Array.from({ length: nb }, (_, i) => ligne?.[i] ?? "");
+}
+
+/** The line under the title: the sub-title, or the sheet format and the number of columns. */
+export function texteSousTitre(options: OptionsDocument): string {
+  const sousTitre = options.sousTitre?.trim();
+  if (sousTitre) return sousTitre;
+  const format = `Format ${libelleOrientation(options.orientation)} (${dimensionsMm(options.orientation)})`;
+  return aUnTableau(options) ? `${format} · ${options.entetes.length} colonnes` : format;
+}
+
+function Entete({ options }: { options: OptionsDocument }) {
+  const logo = logoAffiche(options.structure);
+  return (
+    <header className="okavix-a4-entete" data-testid="doc-a4-header-3col">
+      <div className="okavix-a4-organisme">
+        {lignesOrganisme(options.structure).map((ligne, i) => (
+          <div key={i}>{ligne}</div>
+        ))}
+      </div>
+      <div className="okavix-a4-logo">{logo && <img src={logo} alt="Logo entreprise" />}</div>
+      <div className="okavix-a4-mentions">
+        {lignesEnteteDroite(options).map((ligne, i) => (
+          <div key={i}>{ligne}</div>
+        ))}
+        <div>Format : {formatA4(options.orientation)}</div>
+      </div>
+    </header>
+  );
+}
+
+function Paires({ options }: { options: OptionsDocument }) {
+  const paires = options.pairesFiche ?? [];
+  if (paires.length === 0) return null;
+  return (
+    <section
+      className="okavix-a4-paires"
+      data-testid="doc-a4-fiche-structuree"
+      style={{ gridTemplateColumns: `repeat(${geometrie(options.orientation).pairesParLigne}, minmax(0, 1fr))` }}
+    >
+      {paires.map((p, i) => (
+        <div key={i} className={`okavix-a4-paire${p.estMontant ? " montant" : ""}${p.pleineLargeur ? " pleine" : ""}`}>
+          <div className="okavix-a4-paire-libelle">{p.libelle}</div>
+          <div className="okavix-a4-paire-valeur">{p.valeur}</div>
+        </div>
+      ))}
+    </section>
+  );
+}
+
+function Tableau({ options, page }: { options: OptionsDocument; page: PageVisualiseur }) {
+  if (!aUnTableau(options)) return null;
+  const nb = options.entetes.length;
+  const densite = options.densiteTableau ?? "normal";
+  const lignes = options.lignes.slice(page.debut, page.fin);
+  return (
+    <table className="okavix-a4-tableau">
+      <thead>
+        <tr>
+          {ligneComplete(options.entetes, nb).map((t, c) => (
+            <th key={c} style={styleCellule(alignementEntete(options, c), options.alignementsEntetes?.[c], densite)}>
+              {t}
+            </th>
+          ))}
+        </tr>
+      </thead>
+      <tbody>
+        {lignes.map((ligne, i) => {
+          const l = page.debut + i;
+          return (
+            <tr key={l}>
+              {ligneComplete(ligne, nb).map((t, c) => (
+                <td key={c} style={styleCellule(alignementCorps(options, l, c), options.alignementsCellules?.[l]?.[c], densite)}>
+                  {t}
+                </td>
+              ))}
+            </tr>
+          );
+        })}
+        {page.derniere && options.ligneTotaux && (
+          <tr className="okavix-a4-totaux">
+            {ligneComplete(options.ligneTotaux, nb).map((t, c) => (
+              <td key={c} style={styleCellule(alignementTotaux(options, c), undefined, densite)}>
+                {t}
+              </td>
+            ))}
+          </tr>
+        )}
+      </tbody>
+    </table>
+  );
+}
+
+function Sections({ options }: { options: OptionsDocument }) {
+  return (
+    <>
+      {(options.sections ?? []).map((s, i) => (
+        <section key={i} className={`okavix-a4-section${s.encadre ? ` ${s.encadre}` : ""}`}>
+          <h3>{s.titre}</h3>
+          {(s.paragraphes ?? []).map((p, j) => (
+            <p key={j}>{p}</p>
+          ))}
+          {s.points && s.points.length > 0 && (
+            <ul>
+              {s.points.map((p, j) => (
+                <li key={j}>{p}</li>
+              ))}
+            </ul>
+          )}
+        </section>
+      ))}
+    </>
+  );
+}
+
+function Signature({ options }: { options: OptionsDocument }) {
+  const s = options.structure;
+  const { signature, cachet } = imagesSignature(s);
+  const nom = nomSignataire(s);
+  return (
+    <section className="okavix-a4-signature" data-testid="doc-a4-signature">
+      <div className="okavix-a4-fait-a">{texteFaitA(s, options.dateDocument)}</div>
+      <div className="okavix-a4-fonction">{fonctionSignataire(s)}</div>
+      {signature || cachet ? (
+        <>
+          <div className="okavix-a4-images">
+            {signature && <img className="signature" src={signature} alt="Signature" />}
+            {cachet && <img className="cachet" src={cachet} alt="Cachet" />}
+          </div>
+          <div className="okavix-a4-importee">{TEXTE_SIGNATURE_IMPORTEE}</div>
+        </>
+      ) : (
+        <div className="okavix-a4-manuscrite">{TEXTE_SIGNATURE_MANUSCRITE}</div>
+      )}
+      {nom && <div className="okavix-a4-nom">{nom}</div>}
+    </section>
+  );
+}
+
+export function FeuilleA4({ options, page, totalPages }: Props) {
+  const geo = geometrie(options.orientation);
+  return (
+    <article
+      className="okavix-a4-feuille"
+      data-testid="apercu-feuille-a4"
+      data-orientation={options.orientation}
+      style={{ width: geo.largeurFeuillePx, minHeight: geo.hauteurFeuillePx }}
+    >
+      <div className="okavix-a4-bandeau" />
+      <Entete options={options} />
+      <h2 className="okavix-a4-titre">{titreEnMajuscules(options.titre)}</h2>
+      <p className="okavix-a4-sous-titre">{texteSousTitre(options)}</p>
+      <Paires options={options} />
+      <Tableau options={options} page={page} />
+      <Sections options={options} />
+      {page.derniere && options.signable && <Signature options={options} />}
+      <footer className="okavix-a4-pied">
+        <span>{options.structure.nomOrganisme}</span>
+        <span>{texteBasDePage(options.orientation, page.numero, totalPages)}</span>
+      </footer>
+    </article>
+  );
+}
