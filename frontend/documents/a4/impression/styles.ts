@@ -37,7 +37,7 @@ h1.seul { margin-bottom: 12px; }
 table { width: 100%; border-collapse: collapse; border: 1pt solid ${c.filetExterieur}; font-size: ${orientation === "landscape" ? 11 : 12}px; margin-bottom: 10px; }
 thead { display: table-header-group; }
 tr { break-inside: avoid; page-break-inside: avoid; }
-th, td { border: 0.5pt solid ${c.filetTableau}; overflow-wrap: anywhere; }
+th, td { border: 0.5pt solid ${c.filetTableau}; overflow-wrap: break-word; }
 th { background: ${c.bleu}; color: #fff; font-weight: 700; }
 tbody tr:nth-child(even) { background: ${c.fondClair}; }
 tbody tr.totaux { background: ${c.fondTotaux}; font-weight: 700; }

@@ -1,0 +1,82 @@
+// @vitest-environment node
+// The print page as a real browser prints it: Chromium prints it to PDF, poppler reads it back.
+// Checks the page size, the header repeated on every page and page numbers out of the real total.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { moduleParId } from "../../../config/index.ts";
+import { composerDocumentModule } from "../../modules/composition.ts";
+import { STRUCTURE_TEST } from "../exemple-test.ts";
+import type { Orientation } from "../types.ts";
+import { pageImpression } from "./page.ts";
+
+const CHROMIUM = "/usr/bin/chromium";
+const DELAI_OUTIL_MS = 90_000;
+const DELAI_TEST_MS = 180_000;
+let dossier = "";
+
+beforeAll(() => {
+  dossier = mkdtempSync(join(tmpdir(), "okavix-impression-"));
+});
+
+afterAll(() => {
+  if (dossier) rmSync(dossier, { recursive: true, force: true });
+});
+
+function imprimerAvecChromium(nom: string, html: string): string {
+  const page = join(dossier, `${nom}.html`);
+  const pdf = join(dossier, `${nom}.pdf`);
+  writeFileSync(page, html);
+  execFileSync(
+    CHROMIUM,
+    [
+      "--headless",
+      "--no-sandbox",
+      "--disable-gpu",
+      `--user-data-dir=${join(dossier, `profil-${nom}`)}`,
+      "--no-pdf-header-footer",
+      `--print-to-pdf=${pdf}`,
+      `file://${page}`,
+    ],
+    { stdio: "ignore", timeout: DELAI_OUTIL_MS },
+  );
+  return pdf;
+}
+
+const outil = (nom: string, ...args: string[]) => execFileSync(nom, args, { encoding: "utf8", timeout: DELAI_OUTIL_MS });
+
+describe("print page printed by Chromium", () => {
+  it.each([
+    ["portrait", 595, 842],
+    ["landscape", 842, 595],
+  ] as const)(
+    "%s: every page carries the table header and its number out of the real total",
+    (orientation: Orientation, largeur, hauteur) => {
+      const module5 = moduleParId("module5")!;
+      const fiches = Array.from({ length: 90 }, (_, i) => ({ ...module5.exemples[i % 3], id: `id-${i}`, code_ligne: `FND-${i + 1}` }));
+      const options = composerDocumentModule({ module: module5, type: "liste", fiches, orientation, structure: STRUCTURE_TEST, date: "05/03/2026" });
+      const pdf = imprimerAvecChromium(orientation, pageImpression(options));
+      const info = outil("pdfinfo", pdf);
+      const pages = Number(/^Pages:\s+(\d+)/m.exec(info)?.[1]);
+      const [, l, h] = /^Page size:\s+([\d.]+) x ([\d.]+) pts/m.exec(info) ?? [];
+      // Chromium rounds A4 to whole hundredths of a millimetre in its own way: within a point.
+      expect(Math.abs(Number(l) - largeur)).toBeLessThan(1);
+      expect(Math.abs(Number(h) - hauteur)).toBeLessThan(1);
+      expect(pages).toBeGreaterThan(1);
+      for (let page = 1; page <= Math.min(pages, 12); page++) {
+        // Table cells wrap: compare texts with their line breaks as spaces.
+        const texte = outil("pdftotext", "-f", String(page), "-l", String(page), pdf, "-").replace(/\s+/g, " ");
+        expect(texte).toContain(`Page ${page} sur ${pages}`);
+        expect(texte).toContain("N° pièce / ligne");
+        // Words and dates wrap between words only, never inside one.
+        expect(texte).toContain("Date opération");
+        expect(texte).toMatch(/\b\d{2}\/11\/2026\b/);
+      }
+      expect(outil("pdftotext", pdf, "-")).not.toContain("Page 1 sur 1");
+      expect(outil("pdftotext", "-f", String(pages), "-l", String(pages), pdf, "-").replace(/\s+/g, " ")).toContain("TOTAL (90)");
+    },
+    DELAI_TEST_MS,
+  );
+});
