@@ -57,6 +57,15 @@ std::optional<ValeurArgument> convertir(const nlohmann::json& valeur, TypeArgume
   return std::nullopt;
 }
 
+const char* nomTechniqueDuType(TypeArgument type) {
+  switch (type) {
+    case TypeArgument::Texte: return "texte";
+    case TypeArgument::Booleen: return "booleen";
+    case TypeArgument::Entier16: return "entier16";
+  }
+  return "";
+}
+
 const Commande* trouver(const std::vector<Commande>& table, std::string_view nom) {
   for (const auto& commande : table) {
     if (commande.nom == nom) return &commande;
@@ -65,6 +74,20 @@ const Commande* trouver(const std::vector<Commande>& table, std::string_view nom
 }
 
 }  // namespace
+
+nlohmann::ordered_json decrireTable(const std::vector<Commande>& table) {
+  auto description = nlohmann::ordered_json::array();
+  for (const auto& commande : table) {
+    auto arguments = nlohmann::ordered_json::array();
+    for (const auto& definition : commande.arguments) {
+      arguments.push_back({{"nom", definition.nom}, {"type", nomTechniqueDuType(definition.type)}});
+    }
+    description.push_back({{"nom", commande.nom},
+                           {"arguments", std::move(arguments)},
+                           {"fil", commande.fil == Fil::Tache ? "tache" : "principal"}});
+  }
+  return description;
+}
 
 Resultat<Arguments> lireArguments(const Commande& commande, const nlohmann::json& arguments) {
   Arguments lus;

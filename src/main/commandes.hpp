@@ -74,6 +74,12 @@ bool appelerCommande(std::string_view nom, const nlohmann::json& arguments, Cont
 bool appelerCommande(const std::vector<Commande>& table, std::string_view nom, const nlohmann::json& arguments,
                      ContexteCommande& contexte, const Repondre& repondre);
 
+/**
+ * The table as data, for the front end's typed calls: one object per command,
+ * {"nom", "arguments": [{"nom", "type": "texte"|"booleen"|"entier16"}], "fil": "principal"|"tache"}.
+ */
+nlohmann::ordered_json decrireTable(const std::vector<Commande>& table);
+
 /** Checks the arguments of one command; the French rejection text on failure. */
 Resultat<Arguments> lireArguments(const Commande& commande, const nlohmann::json& arguments);
 

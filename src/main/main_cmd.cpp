@@ -1,15 +1,25 @@
 // okavix-cmd: the command table without a window, one JSON call per input line.
 //   in:  {"cmd": NAME, "args": {...}}
 //   out: {"ok": VALUE} or {"err": TEXT}
+// okavix-cmd --table prints the command table as JSON and exits.
 #include <future>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "main/commandes.hpp"
 #include "wifi/wifi_runtime.hpp"
 
-int main() {
+int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
+  if (argc == 2 && std::string_view(argv[1]) == "--table") {
+    std::cout << okavix::decrireTable(okavix::tableDesCommandes()).dump() << '\n';
+    return 0;
+  }
+  if (argc != 1) {
+    std::cerr << "usage: okavix-cmd [--table]\n";
+    return 2;
+  }
   okavix::WifiRuntime wifi;  // lives as long as standard input stays open
   okavix::ContexteCommande contexte{wifi};
   std::string ligne;

@@ -8,7 +8,8 @@
 #include <fstream>
 #include <future>
 #include <thread>
-#include <memory>
+#include <map>
+#include <sys/wait.h>
 #include <sstream>
 #include <string>
 
@@ -18,6 +19,23 @@ using nlohmann::json;
 using namespace okavix;
 
 namespace {
+
+struct SortieProgramme {
+  std::string sortie;
+  int code = -1;
+};
+
+/** Runs a shell command line and gives its standard output and exit status. */
+SortieProgramme executer(const std::string& ligneDeCommande) {
+  SortieProgramme resultat;
+  FILE* tube = popen(ligneDeCommande.c_str(), "r");
+  if (tube == nullptr) return resultat;
+  std::array<char, 4096> tampon{};
+  while (std::fgets(tampon.data(), static_cast<int>(tampon.size()), tube)) resultat.sortie += tampon.data();
+  const int statut = pclose(tube);
+  resultat.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+  return resultat;
+}
 
 Reponse appeler(const std::string& nom, const json& args) {
   static WifiRuntime wifi;
@@ -139,12 +157,9 @@ TEST(OutilDeCommande, RepondUneLigneParAppel) {
       << "\n"
       << "pas du json\n"
       << R"({"cmd":"inconnue","args":{}})" << "\n";
-  const std::string commande = "HOME='" + home.string() + "' '" + OKAVIX_CMD_PATH + "' < '" + entree.string() + "'";
-  std::unique_ptr<FILE, int (*)(FILE*)> tube(popen(commande.c_str(), "r"), pclose);
-  ASSERT_TRUE(tube);
-  std::string sortie;
-  std::array<char, 4096> tampon{};
-  while (std::fgets(tampon.data(), static_cast<int>(tampon.size()), tube.get())) sortie += tampon.data();
+  const auto [sortie, code] =
+      executer("HOME='" + home.string() + "' '" + OKAVIX_CMD_PATH + "' < '" + entree.string() + "'");
+  EXPECT_EQ(code, 0);
   std::istringstream lignes(sortie);
   std::string ligne;
   std::vector<json> reponses;
@@ -156,4 +171,46 @@ TEST(OutilDeCommande, RepondUneLigneParAppel) {
   EXPECT_TRUE(reponses[2].contains("err"));
   EXPECT_EQ(reponses[3]["err"], "Commande inconnue « inconnue ».");
   fs::remove_all(home);
+}
+
+TEST(PontDeCommandes, DescriptionDeLaTable) {
+  const std::vector<Commande> table{
+      {"tout_type", {{"t", TypeArgument::Texte}, {"b", TypeArgument::Booleen}, {"n", TypeArgument::Entier16}},
+       Fil::Principal, nullptr},
+      {"sans_argument", {}, Fil::Tache, nullptr},
+  };
+  // Keys in this order, as the front end's readers expect to see them.
+  const auto attendu = nlohmann::ordered_json::parse(R"([
+    {"nom":"tout_type","arguments":[{"nom":"t","type":"texte"},{"nom":"b","type":"booleen"},
+                                    {"nom":"n","type":"entier16"}],"fil":"principal"},
+    {"nom":"sans_argument","arguments":[],"fil":"tache"}
+  ])");
+  EXPECT_EQ(decrireTable(table), attendu);
+}
+
+// okavix-cmd --table: the front end's typed calls are checked against this output.
+TEST(OutilDeCommande, TableEnJson) {
+  const auto [sortie, code] = executer(std::string("'") + OKAVIX_CMD_PATH + "' --table < /dev/null");
+  ASSERT_EQ(code, 0);
+  const json decrite = json::parse(sortie, nullptr, false);
+  ASSERT_TRUE(decrite.is_array()) << sortie;
+  const auto& table = tableDesCommandes();
+  ASSERT_EQ(decrite.size(), table.size());
+  const std::map<TypeArgument, std::string> nomsDeType{
+      {TypeArgument::Texte, "texte"}, {TypeArgument::Booleen, "booleen"}, {TypeArgument::Entier16, "entier16"}};
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const json& entree = decrite[i];
+    ASSERT_EQ(entree.at("nom"), table[i].nom);
+    EXPECT_EQ(entree.at("fil"), table[i].fil == Fil::Tache ? "tache" : "principal") << table[i].nom;
+    ASSERT_EQ(entree.at("arguments").size(), table[i].arguments.size()) << table[i].nom;
+    for (std::size_t k = 0; k < table[i].arguments.size(); ++k) {
+      EXPECT_EQ(entree["arguments"][k].at("nom"), table[i].arguments[k].nom) << table[i].nom;
+      EXPECT_EQ(entree["arguments"][k].at("type"), nomsDeType.at(table[i].arguments[k].type)) << table[i].nom;
+    }
+  }
+  // The front end relies on these two by name.
+  EXPECT_EQ(decrite[0].at("nom"), "enregistrer_fichier_local");
+  EXPECT_EQ(decrite[0].at("arguments")[3], (json{{"nom", "ouvrirApres"}, {"type", "booleen"}}));
+
+  EXPECT_EQ(executer(std::string("'") + OKAVIX_CMD_PATH + "' --autre < /dev/null 2>/dev/null").code, 2);
 }
