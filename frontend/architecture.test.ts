@@ -72,6 +72,11 @@ describe("import directions", () => {
     ["native/wifi.ts", "dexie", true],
     ["commun/aleatoire.ts", "@noble/hashes/utils.js", true],
     ["collab/synchro.ts", "../data/index.ts", false],
+    ["backup/restauration.ts", "../data/tombstones.ts", true],
+    ["backup/operations.ts", "../native/fichiers.ts", true],
+    ["backup/ModaleSauvegarde.tsx", "../shell/InterfacePrincipale.tsx", false],
+    ["shell/InterfacePrincipale.tsx", "../backup/index.ts", true],
+    ["data/journal.ts", "../backup/index.ts", false],
   ])("%s importing %s: allowed %s", (fichier, specificateur, permis) => {
     expect(refusImport(fichier, specificateur) === null).toBe(permis);
   });

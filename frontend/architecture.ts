@@ -5,6 +5,7 @@
  *   commun                        pieces every layer may use: logo, icon, modal frame, storage, identifiers
  *   data                          local database, record operations, journal, organisation identity
  *   native, access, documents     host bridge; accounts and roles; text helpers and documents
+ *   backup                        encrypted backup and restore
  *   registers                     module screens
  *   shell                         root component, navigation, dashboard; mounts the screens
  *
@@ -23,9 +24,10 @@ export const DEPENDANCES_PERMISES: Readonly<Record<string, readonly string[]>> =
   native: ["config", "commun"],
   access: ["config", "commun", "data"],
   documents: ["config", "commun", "data", "native"],
+  backup: ["config", "commun", "data", "native"],
   registers: ["config", "commun", "data", "native", "documents", "access"],
-  shell: ["config", "commun", "data", "native", "documents", "access", "registers"],
-  bench: ["config", "commun", "data", "native", "documents", "access", "registers"],
+  shell: ["config", "commun", "data", "native", "documents", "access", "registers", "backup"],
+  bench: ["config", "commun", "data", "native", "documents", "access", "registers", "backup"],
   scripts: ["config"],
 };
 

@@ -1,0 +1,62 @@
+/** The two actions of the backup modal, from the passphrase to the message shown. */
+import { enregistrerFichier, type DemandeFichier, type ResultatFichier } from "../native/fichiers.ts";
+import type { Structure } from "../data/structure.ts";
+import { chiffrerSauvegarde, dechiffrerSauvegarde, ITERATIONS_SAUVEGARDE } from "./chiffrement.ts";
+import { construireDonneesSauvegarde } from "./donnees.ts";
+import { contenuBase64, lireTexteSauvegarde, nomFichierSauvegarde, texteEnveloppe, TYPE_MIME_SAUVEGARDE } from "./fichier.ts";
+import { ErreurCryptoIndisponible, MESSAGES_SAUVEGARDE } from "./messages.ts";
+import { restaurerDonnees, type ResultatRestauration } from "./restauration.ts";
+
+/** Done: the modal closes and the message goes to the settings screen. Failed: the modal stays open with the error. */
+export type IssueSauvegarde =
+  | { ok: true; message: string; restauration?: ResultatRestauration }
+  | { ok: false; erreur: string };
+
+export interface OptionsExport {
+  maintenant?: Date;
+  iterations?: number;
+  enregistrer?: (demande: DemandeFichier) => Promise<ResultatFichier>;
+}
+
+function texteDeLErreur(erreur: unknown): string {
+  return erreur instanceof Error && erreur.message !== "" ? erreur.message : MESSAGES_SAUVEGARDE.echecExport;
+}
+
+/**
+ * Builds, encrypts and saves a backup under "{prefix}-sauvegarde-{ms}.okavix.json" without
+ * opening it. A failed save still closes the modal, with the save routine's message.
+ */
+export async function exporterSauvegarde(structure: Structure, phrase: string, options: OptionsExport = {}): Promise<IssueSauvegarde> {
+  const maintenant = options.maintenant ?? new Date();
+  let texte: string;
+  try {
+    const donnees = await construireDonneesSauvegarde(structure, maintenant);
+    texte = texteEnveloppe(await chiffrerSauvegarde(donnees, phrase, options.iterations ?? ITERATIONS_SAUVEGARDE));
+  } catch (erreur) {
+    return { ok: false, erreur: texteDeLErreur(erreur) };
+  }
+  const enregistrer = options.enregistrer ?? enregistrerFichier;
+  const resultat = await enregistrer({
+    nomFichier: nomFichierSauvegarde(maintenant.getTime()),
+    typeMime: TYPE_MIME_SAUVEGARDE,
+    contenuBase64: contenuBase64(texte),
+    ouvrirApres: false,
+  });
+  return { ok: true, message: resultat.ok ? MESSAGES_SAUVEGARDE.exportee(resultat.message) : resultat.message };
+}
+
+/**
+ * Reads, decrypts and restores a backup file's text. Whatever goes wrong (not JSON, wrong
+ * passphrase, damaged data, storage error) gives the one invalid-file message and leaves the
+ * data as it was; only a page without Web Crypto says so instead.
+ */
+export async function restaurerSauvegarde(texteFichier: string, phrase: string, utilisateur: string): Promise<IssueSauvegarde> {
+  try {
+    const donnees = await dechiffrerSauvegarde(lireTexteSauvegarde(texteFichier), phrase);
+    const restauration = await restaurerDonnees(donnees, utilisateur);
+    return { ok: true, message: MESSAGES_SAUVEGARDE.restauree(restauration.tables, restauration.lignes), restauration };
+  } catch (erreur) {
+    if (erreur instanceof ErreurCryptoIndisponible) return { ok: false, erreur: erreur.message };
+    return { ok: false, erreur: MESSAGES_SAUVEGARDE.invalide };
+  }
+}
