@@ -32,8 +32,10 @@ export function margesVerticales(v: AlignementVertical | undefined, pad: Densite
   return [0, 0, 0, 0];
 }
 
-function placement(alignement: AlignementCellule | undefined, densite: Densite): Marges {
-  return margesVerticales(alignement?.v ?? "middle", alignement?.pad ?? densite);
+/** The cell's margin property, left out when there is no room to add (pdfmake lays out faster). */
+function placement(alignement: AlignementCellule | undefined, densite: Densite): { margin?: Marges } {
+  const marges = margesVerticales(alignement?.v ?? "middle", alignement?.pad ?? densite);
+  return marges.some((m) => m !== 0) ? { margin: marges } : {};
 }
 
 /** Exactly one text per column: short rows are completed, long rows cut. */
@@ -74,14 +76,14 @@ export function tableau(options: OptionsDocument): Noeud {
     color: "#FFFFFF",
     fillColor: COULEURS.bleu,
     alignment: alignementEntete(options, c),
-    margin: placement(options.alignementsEntetes?.[c], densite),
+    ...placement(options.alignementsEntetes?.[c], densite),
   }));
   const corps = options.lignes.map((ligne, l) =>
     ajuster(ligne, nbColonnes).map((texte, c) => {
       const cellule: Noeud = {
         text: texte,
         alignment: alignementCorps(options, l, c),
-        margin: placement(options.alignementsCellules?.[l]?.[c], densite),
+        ...placement(options.alignementsCellules?.[l]?.[c], densite),
       };
       if (l % 2 === 1) cellule.fillColor = COULEURS.fondClair;
       return cellule;
