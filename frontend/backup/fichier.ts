@@ -16,9 +16,13 @@ export function texteEnveloppe(enveloppe: EnveloppeSauvegarde): string {
   return JSON.stringify(enveloppe, null, 2);
 }
 
-/** The file's text as base64 of its UTF-8 bytes, as the file save routine takes it. */
+/**
+ * The file's text as base64 of its UTF-8 bytes, as the file save routine takes it. An envelope's
+ * text is ASCII only (names, digits, brackets), so its UTF-8 bytes are its characters and `btoa`
+ * takes it directly: on a file of tens of megabytes, far faster than building a byte array first.
+ */
 export function contenuBase64(texte: string): string {
-  return octetsEnBase64(new TextEncoder().encode(texte));
+  return /^[\x00-\x7f]*$/.test(texte) ? btoa(texte) : octetsEnBase64(new TextEncoder().encode(texte));
 }
 
 /** The file's text parsed as JSON; a text that is not JSON makes the file invalid. */
