@@ -14,11 +14,13 @@ import { exporterSauvegarde, restaurerSauvegarde } from "./operations.ts";
 import { enregistreurCapture, etatBase, remplirBureau, STRUCTURE_BUREAU, texteEnregistre } from "./test-utils.ts";
 
 const SCRIPT = resolve(import.meta.dirname, "../../tests/sauvegarde/sauvegarde_interop.py");
+// Debian's interpreter: the Makefile installs its python3-cryptography package.
+const PYTHON = "/usr/bin/python3";
 const PHRASE = "Phrase d'équipe — Mfoa 🔐";
 const dossier = mkdtempSync(join(tmpdir(), "okavix-sauvegarde-"));
 
 async function python(...args: string[]): Promise<string> {
-  const { stdout } = await promisify(execFile)("python3", [SCRIPT, ...args], { maxBuffer: 256 * 1024 * 1024, timeout: 120_000 });
+  const { stdout } = await promisify(execFile)(PYTHON, [SCRIPT, ...args], { maxBuffer: 256 * 1024 * 1024, timeout: 120_000 });
   return stdout;
 }
 
