@@ -6,6 +6,7 @@
  *   data                          local database, record operations, journal, organisation identity
  *   native, access, documents     host bridge; accounts and roles; text helpers and documents
  *   backup                        encrypted backup and restore
+ *   parametres, journal           settings screen; audit journal screen
  *   registers                     module screens
  *   shell                         root component, navigation, dashboard; mounts the screens
  *
@@ -26,7 +27,9 @@ export const DEPENDANCES_PERMISES: Readonly<Record<string, readonly string[]>> =
   documents: ["config", "commun", "data", "native"],
   backup: ["config", "commun", "data", "native"],
   registers: ["config", "commun", "data", "native", "documents", "access"],
-  shell: ["config", "commun", "data", "native", "documents", "access", "registers", "backup"],
+  parametres: ["config", "commun", "data", "native", "documents", "access", "backup"],
+  journal: ["config", "commun", "data", "native", "documents", "access"],
+  shell: ["config", "commun", "data", "native", "documents", "access", "registers", "backup", "parametres", "journal"],
   bench: ["config", "commun", "data", "native", "documents", "access", "registers", "backup"],
   scripts: ["config"],
 };

@@ -1,0 +1,211 @@
+/**
+ * The settings screen: organisation identity, A4 visuals, document orientations, form display,
+ * backups and sample records, shown all together or one section at a time, with one message line.
+ */
+import { useEffect, useRef, useState } from "react";
+import { ModaleSauvegarde, type ModeSauvegarde, type ResultatRestauration } from "../backup/index.ts";
+import { effacerExemples, genererExemples } from "../data/index.ts";
+import type { Structure } from "../data/structure.ts";
+import { definirOrientation, libelleOrientationCourt, lireOrientations, reinitialiserOrientations, type Orientation } from "../documents/index.ts";
+import { auManuscrit, avecImage, type Visuel } from "./identite.ts";
+import { normaliserImage, type NormaliseurImage } from "./images.ts";
+import { DEBUT_MESSAGE_ORIENTATION, MESSAGES_PARAMETRES } from "./messages.ts";
+import { SectionAffichage, type ValeursAffichage } from "./SectionAffichage.tsx";
+import { SectionIdentite } from "./SectionIdentite.tsx";
+import { SectionOrientation, type TypeOrientationReglable } from "./SectionOrientation.tsx";
+import { SectionVisuels } from "./SectionVisuels.tsx";
+import { stockerStructure } from "./stockage.ts";
+import "./parametres.css";
+
+export type Rubrique = "tous" | "identite" | "visuels" | "orientation" | "affichage";
+
+const ONGLETS: ReadonlyArray<[Exclude<Rubrique, "tous">, string]> = [
+  ["identite", "Identité"],
+  ["visuels", "Visuels A4"],
+  ["orientation", "Orientation"],
+  ["affichage", "Affichage"],
+];
+
+/** What the screen asks of storage and of the browser; tests hand in stand-ins. */
+export interface ServicesParametres {
+  stockerStructure(structure: Structure, utilisateur: string): Promise<void>;
+  genererExemples(utilisateur: string): Promise<number>;
+  effacerExemples(utilisateur: string): Promise<number>;
+  normaliserImage: NormaliseurImage;
+}
+
+const SERVICES_LOCAUX: ServicesParametres = { stockerStructure, genererExemples, effacerExemples, normaliserImage };
+
+export interface ProprietesEcranParametres {
+  /** The identity in force, held by the shell. */
+  structure: Structure;
+  utilisateur: string;
+  telephone: boolean;
+  affichage: ValeursAffichage;
+  defautsAffichage: ValeursAffichage;
+  onAffichage(valeurs: ValeursAffichage): void;
+  /** Makes the given identity the one in force. */
+  onStructure(structure: Structure): void;
+  /** Records were written or deleted: the shell recounts them. */
+  onDonneesModifiees(): void;
+  services?: ServicesParametres;
+}
+
+function texteErreur(erreur: unknown): string {
+  return erreur instanceof Error ? erreur.message : String(erreur);
+}
+
+export function EcranParametres(props: ProprietesEcranParametres) {
+  const services = props.services ?? SERVICES_LOCAUX;
+  const utilisateur = props.utilisateur || "proprietaire";
+  const [rubrique, setRubrique] = useState<Rubrique>("tous");
+  const [message, setMessage] = useState("");
+  const [orientations, setOrientations] = useState(lireOrientations);
+  const [sauvegarde, setSauvegarde] = useState<{ mode: ModeSauvegarde; texteFichier?: string } | null>(null);
+  const [exemplesEnCours, setExemplesEnCours] = useState(false);
+
+  // The latest identity, also between a change and the shell's next render (an image import
+  // finishes after the user may have typed).
+  const structureCourante = useRef(props.structure);
+  structureCourante.current = props.structure;
+
+  const modifier = (structure: Structure) => {
+    structureCourante.current = structure;
+    props.onStructure(structure);
+  };
+
+  /** Makes the identity the one in force, stores it with its journal entry, then says so. */
+  const enregistrerStructure = async (structure: Structure, messageFinal: string = MESSAGES_PARAMETRES.enregistre) => {
+    modifier(structure);
+    try {
+      await services.stockerStructure(structure, utilisateur);
+      setMessage(messageFinal);
+    } catch (erreur) {
+      setMessage(`Enregistrement impossible : ${texteErreur(erreur)}`);
+    }
+  };
+
+  const importer = async (visuel: Visuel, fichier: File) => {
+    let dataUrl: string;
+    try {
+      dataUrl = await services.normaliserImage(fichier);
+    } catch {
+      setMessage(MESSAGES_PARAMETRES.imageIllisible);
+      return;
+    }
+    await enregistrerStructure(avecImage(structureCourante.current, visuel, dataUrl), MESSAGES_PARAMETRES.visuelImporte);
+  };
+
+  const choisirOrientation = (type: TypeOrientationReglable, orientation: Orientation) => {
+    setOrientations(definirOrientation(type, orientation));
+    setMessage(`${DEBUT_MESSAGE_ORIENTATION[type]}${libelleOrientationCourt(orientation)}.`);
+  };
+
+  const exemples = async (operation: "generer" | "effacer") => {
+    setExemplesEnCours(true);
+    try {
+      const nombre = operation === "generer" ? await services.genererExemples(utilisateur) : await services.effacerExemples(utilisateur);
+      props.onDonneesModifiees();
+      setMessage(operation === "generer" ? MESSAGES_PARAMETRES.exemplesCrees(nombre) : MESSAGES_PARAMETRES.exemplesSupprimes(nombre));
+    } catch (erreur) {
+      setMessage(texteErreur(erreur));
+    } finally {
+      setExemplesEnCours(false);
+    }
+  };
+
+  const apresRestauration = (resultat: ResultatRestauration) => {
+    if (resultat.structure) modifier(resultat.structure);
+    props.onDonneesModifiees();
+  };
+
+  // The back action closes the backup modal first, as it does an open document.
+  useEffect(() => {
+    if (!sauvegarde) return;
+    const fermer = (evenement: Event) => {
+      evenement.preventDefault();
+      setSauvegarde(null);
+    };
+    window.addEventListener("okavix-back-viewer", fermer);
+    return () => window.removeEventListener("okavix-back-viewer", fermer);
+  }, [sauvegarde]);
+
+  const visible = (r: Exclude<Rubrique, "tous">) => rubrique === "tous" || rubrique === r;
+
+  return (
+    <div className="okavix-parametres" data-testid="ecran-parametres" data-rubrique={rubrique}>
+      <div className="okavix-parametres-onglets" role="tablist" aria-label="Rubriques des paramètres">
+        {ONGLETS.map(([cle, libelle]) => (
+          <button
+            key={cle}
+            type="button"
+            role="tab"
+            aria-selected={rubrique === cle}
+            className={rubrique === cle ? "okavix-btn actif" : "okavix-btn"}
+            data-testid={`parametres-onglet-${cle}`}
+            onClick={() => setRubrique((r) => (r === cle ? "tous" : cle))}
+          >
+            {libelle}
+          </button>
+        ))}
+        {rubrique !== "tous" && (
+          <button type="button" className="okavix-btn" data-testid="parametres-tout-afficher" onClick={() => setRubrique("tous")}>
+            Tout afficher
+          </button>
+        )}
+      </div>
+      {message && (
+        <div className="okavix-card okavix-parametres-message" role="status" data-testid="parametres-message">
+          <span>{message}</span>
+          <button type="button" className="okavix-btn" onClick={() => setMessage("")}>
+            Fermer
+          </button>
+        </div>
+      )}
+      {visible("identite") && <SectionIdentite structure={props.structure} onModifier={modifier} onEnregistrer={() => void enregistrerStructure(structureCourante.current)} />}
+      {visible("visuels") && (
+        <SectionVisuels
+          structure={props.structure}
+          onImporter={(visuel, fichier) => void importer(visuel, fichier)}
+          onCocher={(visuel, coche) => void enregistrerStructure({ ...structureCourante.current, [visuel.drapeau]: coche })}
+          onManuscrit={() => void enregistrerStructure(auManuscrit(structureCourante.current), MESSAGES_PARAMETRES.manuscrit)}
+        />
+      )}
+      {visible("orientation") && (
+        <SectionOrientation
+          preferences={orientations}
+          onChoisir={choisirOrientation}
+          onRetablir={() => {
+            reinitialiserOrientations();
+            setOrientations(lireOrientations());
+            setMessage(MESSAGES_PARAMETRES.orientationsRetablies);
+          }}
+        />
+      )}
+      {visible("affichage") && (
+        <SectionAffichage
+          telephone={props.telephone}
+          affichage={props.affichage}
+          defautsAffichage={props.defautsAffichage}
+          exemplesEnCours={exemplesEnCours}
+          onAffichage={props.onAffichage}
+          onExporterSauvegarde={() => setSauvegarde({ mode: "export" })}
+          onRestaurerSauvegarde={(texteFichier) => setSauvegarde({ mode: "restauration", texteFichier })}
+          onGenererExemples={() => void exemples("generer")}
+          onEffacerExemples={() => void exemples("effacer")}
+        />
+      )}
+      {sauvegarde && (
+        <ModaleSauvegarde
+          mode={sauvegarde.mode}
+          texteFichier={sauvegarde.texteFichier}
+          structure={props.structure}
+          utilisateur={utilisateur}
+          onFermer={() => setSauvegarde(null)}
+          onMessage={setMessage}
+          onRestauration={apresRestauration}
+        />
+      )}
+    </div>
+  );
+}
