@@ -1,8 +1,9 @@
-// Body of a module's list: the grouped-delete bar, then the reading state, the empty and
+// Body of a module's list: the selection bar (statement, print and, for roles that may
+// delete, grouped delete), then the reading state, the empty and
 // no-result texts, or the wide or narrow list itself.
 import type { FicheModule } from "../data/index.ts";
 import { ListeEtroite } from "./ListeEtroite.tsx";
-import { ListeLarge, type ProprietesListe } from "./ListeLarge.tsx";
+import { ListeLarge, type AlignementListe, type ProprietesListe } from "./ListeLarge.tsx";
 import type { EtatLecture } from "./useFichesModule.ts";
 
 export interface ProprietesCorpsListe {
@@ -14,6 +15,10 @@ export interface ProprietesCorpsListe {
   peutEcrire: boolean;
   peutSupprimer: boolean;
   onSupprimerSelection: () => void;
+  /** The statement of the selected shown records: in the viewer, or printed directly. */
+  onApercuSelection: (fiches: FicheModule[]) => void;
+  onImprimerSelection: (fiches: FicheModule[]) => void;
+  alignement: AlignementListe;
   onAjouter: () => void;
   onEffacerFiltres: () => void;
   onReessayer: () => void;
@@ -57,7 +62,7 @@ function Contenu(p: ProprietesCorpsListe) {
     );
   }
   return p.large ? (
-    <ListeLarge {...p.liste} peutEcrire={p.peutEcrire} onModifier={p.onModifier} />
+    <ListeLarge {...p.liste} peutEcrire={p.peutEcrire} onModifier={p.onModifier} alignement={p.alignement} />
   ) : (
     <ListeEtroite {...p.liste} onActions={p.onActions} />
   );
@@ -65,15 +70,31 @@ function Contenu(p: ProprietesCorpsListe) {
 
 export function CorpsListe(p: ProprietesCorpsListe) {
   const { selection, fiches } = p.liste;
-  const selectionAffichee = fiches.filter((f) => selection.has(f.id)).length;
+  // Selected ids hidden by the search stay selected: statements cover the shown ones only.
+  const selectionAffichee = fiches.filter((f) => selection.has(f.id));
+  const n = selectionAffichee.length;
   return (
     <>
-      {selection.size > 0 && p.peutSupprimer && (
+      {selection.size > 0 && (
         <div className="okavix-barre-selection">
-          <button type="button" className="okavix-btn okavix-btn-destructif" onClick={p.onSupprimerSelection}>
-            Supprimer ({selection.size})
+          {p.peutSupprimer && (
+            <button type="button" className="okavix-btn okavix-btn-destructif" onClick={p.onSupprimerSelection}>
+              Supprimer ({selection.size})
+            </button>
+          )}
+          <button
+            type="button"
+            className="okavix-btn"
+            data-testid={`apercu-selection-${p.liste.module.id}`}
+            disabled={n === 0}
+            onClick={() => p.onApercuSelection(selectionAffichee)}
+          >
+            PDF / Imprimer la sélection ({n})
           </button>
-          <span className="okavix-muted">{selectionAffichee} affiché(s)</span>
+          <button type="button" className="okavix-btn" disabled={n === 0} onClick={() => p.onImprimerSelection(selectionAffichee)}>
+            Imprimer
+          </button>
+          <span className="okavix-muted">{n} affiché(s)</span>
         </div>
       )}
       <Contenu {...p} />

@@ -66,6 +66,9 @@ export function FeuilleActionsLigne(p: {
   onOuvrir: () => void;
   onModifier: () => void;
   onSupprimer: () => void;
+  /** The record sheet in the viewer, and printed directly. */
+  onApercu: () => void;
+  onImprimer: () => void;
 }) {
   return (
     <Modale
@@ -91,6 +94,12 @@ export function FeuilleActionsLigne(p: {
           Modifier l'enregistrement
         </button>
       )}
+      <button type="button" className="okavix-btn okavix-feuille-entree" data-testid={`action-pdf-ligne-${p.moduleId}`} onClick={p.onApercu}>
+        Aperçu & PDF A4
+      </button>
+      <button type="button" className="okavix-btn okavix-feuille-entree" onClick={p.onImprimer}>
+        Imprimer A4
+      </button>
       {p.peutSupprimer && (
         <button type="button" className="okavix-btn okavix-feuille-entree okavix-btn-destructif" onClick={p.onSupprimer}>
           Supprimer

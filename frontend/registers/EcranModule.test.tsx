@@ -120,8 +120,9 @@ describe("list, search, filter, indicators", () => {
     const { unmount } = monter(module5);
     await waitFor(() => expect(lignes("module5")).toHaveLength(3));
     const entete = () => screen.getByRole("button", { name: /^Montant exécuté/ });
-    // Headers promise only what they do: sorting (cell alignment is not built).
-    for (const th of screen.getAllByRole("columnheader")) expect(th.getAttribute("title") ?? "").not.toMatch(/align/i);
+    // Field headers say both what a click and a double click do.
+    const titres = [...screen.getByTestId("liste-module5").querySelectorAll("th[data-col-key]")].map((th) => th.getAttribute("title"));
+    expect(new Set(titres)).toEqual(new Set(["Cliquer pour trier (double-clic pour aligner)"]));
     await userEvent.click(entete());
     expect(entete().textContent).toBe("Montant exécuté [A-Z]");
     expect(lignes("module5").map((r) => r.textContent?.match(/FND-JVP-0\d/)?.[0])).toEqual(["FND-JVP-02", "FND-JVP-03", "FND-JVP-01"]);

@@ -1,12 +1,14 @@
 // The generic module screen: one component for the five modules, driven by the catalogue.
 // It composes the list (search, filter, sort, indicators), the record sheet, the record form,
-// deletion, CSV exchange and the back action; each concern lives in its own hook or component.
+// deletion, CSV exchange, the A4 documents, cell alignment and the back action; each concern
+// lives in its own hook or component.
 import "./registres.css";
 import { useEffect, useState } from "react";
 import { champStatut } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
 import { useLargeurFenetre } from "./affichageProgressif.ts";
 import { BanniereModule } from "./BanniereModule.tsx";
+import { BarreAlignement } from "./BarreAlignement.tsx";
 import { BarreContexteModule } from "./BarreContexteModule.tsx";
 import { BarreRecherche } from "./BarreRecherche.tsx";
 import { CartesIndicateurs } from "./CartesIndicateurs.tsx";
@@ -19,7 +21,10 @@ import { FormulaireFiche } from "./FormulaireFiche.tsx";
 import { valeursIndicateurs } from "./indicateurs.ts";
 import type { ProprietesListe } from "./ListeLarge.tsx";
 import { referenceAffichee } from "./presentationListe.ts";
+import { titreEtat } from "../documents/index.ts";
 import { LARGEUR_LISTE_LARGE, type ProprietesEcranModule, type VueModule } from "./proprietesEcran.ts";
+import { useAlignementModule } from "./useAlignementModule.ts";
+import { useDocumentsModule } from "./useDocumentsModule.ts";
 import { useEchangesModule } from "./useEchangesModule.ts";
 import { useFichesModule } from "./useFichesModule.ts";
 import { useFormulaireModule } from "./useFormulaireModule.ts";
@@ -27,6 +32,7 @@ import { useListeAffichee } from "./useListeAffichee.ts";
 import { useRapportCoquille } from "./useRapportCoquille.ts";
 import { useRetourModule } from "./useRetourModule.ts";
 import { useSelectionSuppression } from "./useSelectionSuppression.ts";
+import { VisualiseurDocumentModule } from "./VisualiseurDocumentModule.tsx";
 
 /**
  * A fresh screen per module and mode: every transient state (view, open record, selection,
@@ -47,7 +53,9 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
   const [message, signaler] = useState("");
   const [actionLigne, setActionLigne] = useState<FicheModule | null>(null);
   const [outilsOuverts, setOutilsOuverts] = useState(false);
-  const large = useLargeurFenetre() >= LARGEUR_LISTE_LARGE;
+  const alignement = useAlignementModule(module.id);
+  // Alignment mode always works on the wide table.
+  const large = useLargeurFenetre() >= LARGEUR_LISTE_LARGE || alignement.actif;
 
   const { fiches, lecture, recharger, reessayer } = useFichesModule(module, formation, signaler);
   const liste = useListeAffichee(module, fiches, vue === "liste" && lecture !== "chargement");
@@ -95,6 +103,14 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
     },
   });
 
+  const documents = useDocumentsModule({
+    module,
+    structure: { ...p.structure, nomOrganisme: p.structure.nomOrganisme ?? "" },
+    devise,
+    reglages: alignement.reglages,
+    signaler,
+  });
+
   const echanges = useEchangesModule({
     module,
     formation,
@@ -127,6 +143,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
     else if (formulaire.formulaire?.dialogue) formulaire.continuerSaisie();
     else if (outilsOuverts) setOutilsOuverts(false);
     else if (suppression.demande) suppression.annuler();
+    else if (documents.demande) documents.fermer();
     else if (vue !== "liste") quitterVue();
     else return false;
     return true;
@@ -184,6 +201,10 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
           onModifier={() => formulaire.ouvrirEdition(ficheOuverte)}
           onSupprimer={() => demanderSuppression([ficheOuverte.id], `cette fiche (${module.objetCentral})`)}
           onRecapitulatif={() => void echanges.recapitulatif(ficheOuverte)}
+          orientation={documents.orientations.fiche}
+          onOrientation={(o) => documents.changerOrientation("fiche", o)}
+          onImprimer={() => void documents.imprimerDirectement({ type: "fiche", fiches: [ficheOuverte] })}
+          onApercu={() => documents.ouvrir({ type: "fiche", fiches: [ficheOuverte] })}
         />
       )}
 
@@ -199,7 +220,19 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
             onBasculerOutils={() => setOutilsOuverts((o) => !o)}
             onImporter={(fichier) => void echanges.importer(fichier)}
             onExporter={() => void echanges.exporter(affichees)}
+            orientationListe={documents.orientations.liste}
+            onOrientationListe={(o) => documents.changerOrientation("liste", o)}
+            nombreAlignements={alignement.nombre}
+            alignementActif={alignement.actif}
+            onAlignement={() => {
+              const premiere = affichees[0];
+              const champ = module.champs.find((c) => c.cle === module.colonnes[0]);
+              alignement.basculer(premiere && champ ? { idLigne: premiere.id, cle: champ.cle, libelle: champ.libelle, numeroLigne: 1 } : null);
+            }}
+            onEtat={() => documents.ouvrir({ type: "liste", fiches: affichees, titre: titreEtat(module) })}
+            onFicheVierge={() => documents.ouvrir({ type: "vierge", fiches: [] })}
           />
+          {alignement.actif && <BarreAlignement module={module} alignement={alignement} />}
           <CartesIndicateurs indicateurs={valeursIndicateurs(module, affichees)} devise={devise} />
           <BarreRecherche
             module={module}
@@ -219,6 +252,15 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
             peutEcrire={peutEcrire}
             peutSupprimer={peutSupprimer}
             onSupprimerSelection={() => demanderSuppression([...suppression.selection], `${suppression.selection.size} élément(s) sélectionné(s)`)}
+            onApercuSelection={(choisies) => documents.ouvrir({ type: "liste", fiches: choisies, titre: titreEtat(module, choisies.length) })}
+            onImprimerSelection={(choisies) => void documents.imprimerDirectement({ type: "liste", fiches: choisies, titre: titreEtat(module, choisies.length) })}
+            alignement={{
+              reglages: alignement.reglages,
+              actif: alignement.actif,
+              cible: alignement.cible,
+              onEntete: alignement.ciblerEntete,
+              onCellule: alignement.ciblerCellule,
+            }}
             onAjouter={formulaire.ouvrirNouveau}
             onEffacerFiltres={liste.effacerFiltres}
             onReessayer={reessayer}
@@ -238,12 +280,22 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
           onOuvrir={() => ouvrirFiche(actionLigne)}
           onModifier={() => formulaire.ouvrirEdition(actionLigne)}
           onSupprimer={() => demanderSuppression([actionLigne.id], referenceAffichee(actionLigne))}
+          onApercu={() => {
+            setActionLigne(null);
+            documents.ouvrir({ type: "fiche", fiches: [actionLigne] });
+          }}
+          onImprimer={() => {
+            setActionLigne(null);
+            void documents.imprimerDirectement({ type: "fiche", fiches: [actionLigne] });
+          }}
         />
       )}
 
       {suppression.demande && (
         <DialogueSuppression libelle={suppression.demande.libelle} onAnnuler={suppression.annuler} onConfirmer={() => void suppression.confirmer()} />
       )}
+
+      <VisualiseurDocumentModule documents={documents} />
 
       {etatFormulaire?.dialogue && (
         <DialogueProtectionSaisie

@@ -1,7 +1,9 @@
-// Heading of a module's list: name, count line and the tools (CSV import and export), which
-// narrow screens fold into an "Outils" drawer.
+// Heading of a module's list: name, count line and the tools (CSV import and export, list
+// statement orientation, alignment mode, list statement, blank entry form), which narrow
+// screens fold into an "Outils" drawer beside a direct "PDF" button.
 import type { ChangeEvent } from "react";
 import type { ModuleDefinition } from "../config/index.ts";
+import { SelecteurOrientation, type Orientation } from "../documents/index.ts";
 
 export interface ProprietesEnteteListe {
   module: ModuleDefinition;
@@ -14,6 +16,15 @@ export interface ProprietesEnteteListe {
   onBasculerOutils: () => void;
   onImporter: (fichier: File | undefined) => void;
   onExporter: () => void;
+  orientationListe: Orientation;
+  onOrientationListe: (orientation: Orientation) => void;
+  /** Customisations of the list's alignment, shown on the toggle when there are any. */
+  nombreAlignements: number;
+  alignementActif: boolean;
+  onAlignement: () => void;
+  /** Opens the list statement of the shown list in the viewer. */
+  onEtat: () => void;
+  onFicheVierge: () => void;
 }
 
 export function EnteteListe(p: ProprietesEnteteListe) {
@@ -35,9 +46,14 @@ export function EnteteListe(p: ProprietesEnteteListe) {
         </div>
       </div>
       {!p.large && (
-        <button type="button" className="okavix-btn" data-testid="btn-outils-mobile" aria-expanded={p.outilsOuverts} onClick={p.onBasculerOutils}>
-          Outils {p.outilsOuverts ? "▴" : "▾"}
-        </button>
+        <div className="okavix-outils">
+          <button type="button" className="okavix-btn" data-testid={`pdf-liste-mobile-${module.id}`} disabled={p.nombre === 0} onClick={p.onEtat}>
+            PDF
+          </button>
+          <button type="button" className="okavix-btn" data-testid="btn-outils-mobile" aria-expanded={p.outilsOuverts} onClick={p.onBasculerOutils}>
+            Outils {p.outilsOuverts ? "▴" : "▾"}
+          </button>
+        </div>
       )}
       {(p.large || p.outilsOuverts) && (
         <div className="okavix-outils">
@@ -57,6 +73,24 @@ export function EnteteListe(p: ProprietesEnteteListe) {
           <button type="button" className="okavix-btn" data-testid={`csv-export-${module.id}`} disabled={p.nombre === 0} onClick={p.onExporter}>
             <img className="okavix-icone" src="icones/exporter.svg" alt="" width={16} height={16} />
             CSV
+          </button>
+          <SelecteurOrientation prefixe="orientation-liste" type="liste" valeur={p.orientationListe} compact={!p.large} onChange={p.onOrientationListe} />
+          <button
+            type="button"
+            className={p.alignementActif ? "okavix-btn actif" : "okavix-btn"}
+            aria-pressed={p.alignementActif}
+            data-testid={`alignement-cellules-${module.id}`}
+            title="Ajuster l'alignement horizontal, vertical et les marges de chaque cellule du tableau"
+            onClick={p.onAlignement}
+          >
+            Alignement{p.nombreAlignements > 0 ? ` (${p.nombreAlignements})` : ""}
+          </button>
+          <button type="button" className="okavix-btn" data-testid={`apercu-${module.id}`} disabled={p.nombre === 0} onClick={p.onEtat}>
+            <img className="okavix-icone" src="icones/imprimer.svg" alt="" width={16} height={16} />
+            PDF / Imprimer la liste
+          </button>
+          <button type="button" className="okavix-btn" data-testid={`fiche-vierge-${module.id}`} onClick={p.onFicheVierge}>
+            Fiche vierge papier
           </button>
         </div>
       )}

@@ -2,7 +2,7 @@
 // long items take a full row.
 import { champStatut, estVide, type ModuleDefinition } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
-import { formaterValeurChamp, libellesFormulaire } from "../documents/index.ts";
+import { SelecteurOrientation, formaterValeurChamp, libellesFormulaire, type Orientation } from "../documents/index.ts";
 import { BadgeStatut } from "./Badge.tsx";
 import { itemLong, pleinesLignes } from "./grilleFiche.ts";
 
@@ -15,6 +15,12 @@ export interface ProprietesFicheLecture {
   onModifier: () => void;
   onSupprimer: () => void;
   onRecapitulatif: () => void;
+  orientation: Orientation;
+  onOrientation: (orientation: Orientation) => void;
+  /** Prints the record sheet directly. */
+  onImprimer: () => void;
+  /** Opens the record sheet in the viewer. */
+  onApercu: () => void;
 }
 
 export function FicheLecture(p: ProprietesFicheLecture) {
@@ -55,8 +61,17 @@ export function FicheLecture(p: ProprietesFicheLecture) {
             Modifier
           </button>
         )}
+        <SelecteurOrientation prefixe="orientation-fiche" type="fiche" valeur={p.orientation} compact onChange={p.onOrientation} />
         <button type="button" className="okavix-btn" data-testid={`whatsapp-${module.id}`} onClick={p.onRecapitulatif}>
           WhatsApp
+        </button>
+        <button type="button" className="okavix-btn" data-testid={`imprimer-${module.id}`} onClick={p.onImprimer}>
+          <img className="okavix-icone" src="icones/imprimer.svg" alt="" width={16} height={16} />
+          Imprimer
+        </button>
+        <button type="button" className="okavix-btn" data-testid={`pdf-${module.id}`} onClick={p.onApercu}>
+          <img className="okavix-icone" src="icones/apercu.svg" alt="" width={16} height={16} />
+          Aperçu & PDF A4
         </button>
       </div>
     </section>

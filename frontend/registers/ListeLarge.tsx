@@ -1,12 +1,22 @@
 // Wide list (640 px and more): selection column, the module's columns, and row actions.
-import { estChampMontant, type ModuleDefinition } from "../config/index.ts";
+import type { MouseEvent } from "react";
+import { estChampMontant, type ChampDefinition, type ModuleDefinition } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
-import { formaterMontant, formaterValeurChamp } from "../documents/index.ts";
+import {
+  ID_ENTETE,
+  REMPLISSAGE_ECRAN,
+  alignementEffectif,
+  cleCellule,
+  formaterMontant,
+  formaterValeurChamp,
+  type AlignementEffectif,
+  type ReglagesAlignement,
+} from "../documents/index.ts";
 import { useRenduProgressif } from "./affichageProgressif.ts";
 import { BadgeStatut } from "./Badge.tsx";
 import { LigneSentinelle } from "./LigneSentinelle.tsx";
 import type { SensTri } from "../config/index.ts";
-import { alignementParDefaut } from "./presentationListe.ts";
+import type { CibleAlignement } from "./useAlignementModule.ts";
 
 /** What both lists take from the module screen. */
 export interface ProprietesListe {
@@ -24,18 +34,43 @@ export interface ProprietesListe {
   onOuvrir: (fiche: FicheModule) => void;
 }
 
+/** The alignment settings the wide list is drawn with, and the targeting of alignment mode. */
+export interface AlignementListe {
+  reglages: ReglagesAlignement;
+  /** Alignment mode: a click targets instead of sorting or nothing. */
+  actif: boolean;
+  cible: CibleAlignement | null;
+  onEntete: (champ: ChampDefinition) => void;
+  onCellule: (idLigne: string, champ: ChampDefinition, numeroLigne: number) => void;
+}
+
 export interface ProprietesListeLarge extends ProprietesListe {
   peutEcrire: boolean;
   onModifier: (fiche: FicheModule) => void;
+  alignement: AlignementListe;
 }
+
+const VERTICAL_CSS = { top: "top", middle: "middle", bottom: "bottom" } as const;
+
+function style(al: AlignementEffectif) {
+  return { textAlign: al.h, verticalAlign: VERTICAL_CSS[al.v], padding: REMPLISSAGE_ECRAN[al.pad] };
+}
+
+/** The second click of a double click: it belongs to the double click, not to a sort. */
+const secondClic = (e: MouseEvent) => e.detail > 1;
 
 export function ListeLarge(p: ProprietesListeLarge) {
   const colonnes = p.module.colonnes.slice(0, 6).map((cle) => p.module.champs.find((c) => c.cle === cle)!).filter(Boolean);
   const { limite, sentinelle } = useRenduProgressif(p.fiches.length, p.fiches, p.lignesMinimales);
   const toutesSelectionnees = p.fiches.length > 0 && p.fiches.every((f) => p.selection.has(f.id));
+  const { reglages, actif, cible } = p.alignement;
+  const estCible = (idLigne: string, cle: string) => cible !== null && cible.idLigne === idLigne && cible.cle === cle;
   return (
     <div className="okavix-table-defilement">
-      <table className="okavix-table okavix-liste-large" data-testid={`liste-${p.module.id}`}>
+      <table
+        className={actif ? "okavix-table okavix-liste-large okavix-mode-alignement" : "okavix-table okavix-liste-large"}
+        data-testid={`liste-${p.module.id}`}
+      >
         <thead>
           <tr>
             <th className="okavix-col-selection">
@@ -50,11 +85,20 @@ export function ListeLarge(p: ProprietesListeLarge) {
               <th
                 key={c.cle}
                 data-col-key={c.cle}
-                title="Cliquer pour trier"
-                style={{ textAlign: alignementParDefaut(c) }}
+                className={estCible(ID_ENTETE, c.cle) ? "okavix-cible-alignement" : undefined}
+                title={actif ? "Cliquer pour aligner cette colonne" : "Cliquer pour trier (double-clic pour aligner)"}
+                style={style(alignementEffectif(reglages, ID_ENTETE, c))}
                 aria-sort={p.colonneTri === c.cle ? (p.sensTri === "asc" ? "ascending" : "descending") : undefined}
               >
-                <button type="button" className="okavix-entete-tri" onClick={() => p.onTri(c.cle)}>
+                <button
+                  type="button"
+                  className="okavix-entete-tri"
+                  onClick={(e) => {
+                    if (actif) p.alignement.onEntete(c);
+                    else if (!secondClic(e)) p.onTri(c.cle);
+                  }}
+                  onDoubleClick={() => p.alignement.onEntete(c)}
+                >
                   {c.libelle}
                   {/* The marker may go to the next line, so it never widens the column. */}
                   {p.colonneTri === c.cle && (
@@ -70,7 +114,7 @@ export function ListeLarge(p: ProprietesListeLarge) {
           </tr>
         </thead>
         <tbody>
-          {p.fiches.slice(0, limite).map((fiche) => (
+          {p.fiches.slice(0, limite).map((fiche, index) => (
             <tr key={fiche.id} className={p.selection.has(fiche.id) ? "selectionnee" : undefined}>
               <td className="okavix-col-selection">
                 <input
@@ -81,16 +125,19 @@ export function ListeLarge(p: ProprietesListeLarge) {
                 />
               </td>
               {colonnes.map((c, i) => {
-                const al = alignementParDefaut(c);
+                const al = alignementEffectif(reglages, fiche.id, c);
+                const classes = [estChampMontant(c.cle, c.type) ? "okavix-cellule-montant" : "", estCible(fiche.id, c.cle) ? "okavix-cible-alignement" : ""];
                 return (
                   <td
                     key={c.cle}
-                    data-cell-key={`${fiche.id}::${c.cle}`}
-                    data-align-h={al}
-                    data-align-v="middle"
-                    data-align-pad="normal"
-                    className={estChampMontant(c.cle, c.type) ? "okavix-cellule-montant" : undefined}
-                    style={{ textAlign: al, verticalAlign: "middle", padding: "10px 12px" }}
+                    data-cell-key={cleCellule(fiche.id, c.cle)}
+                    data-align-h={al.h}
+                    data-align-v={al.v}
+                    data-align-pad={al.pad}
+                    className={classes.filter(Boolean).join(" ") || undefined}
+                    style={style(al)}
+                    onClick={actif ? () => p.alignement.onCellule(fiche.id, c, index + 1) : undefined}
+                    onDoubleClick={() => p.alignement.onCellule(fiche.id, c, index + 1)}
                   >
                     {i === 0 && fiche.est_exemple && <span className="okavix-badge gris okavix-badge-exemple">EXEMPLE</span>}
                     {c.type === "statut" ? (

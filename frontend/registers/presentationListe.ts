@@ -133,26 +133,3 @@ export function alignementEtroit(champ: ChampRegistre | undefined): "left" | "ce
   if (champ.type === "statut" || champ.type === "date") return "center";
   return "left";
 }
-
-const CALCULE_A_DROITE = [
-  "total", "reste", "valeur", "montant", "cout", "recette", "solde", "net", "brut", "prix", "part", "ecart",
-  "arriere", "avance", "moyenne", "note", "taux", "qte", "quantite", "nb", "nombre",
-];
-const CLE_A_DROITE = [
-  "montant", "prix", "total", "reste", "solde", "tarif", "cout", "recette", "salaire", "frais", "ecolage",
-  "acompte", "versement", "qte", "quantite", "moyenne",
-];
-
-/** Default horizontal alignment of a wide-list column (before any alignment setting). */
-export function alignementParDefaut(champ: ChampRegistre): "left" | "center" | "right" {
-  const cle = champ.cle.toLowerCase();
-  if (champ.type === "montant" || champ.type === "entier") return "right";
-  if (champ.type === "calcule" && CALCULE_A_DROITE.some((m) => cle.includes(m))) return "right";
-  if (CLE_A_DROITE.some((m) => cle.includes(m))) return "right";
-  if (champ.type === "date" || champ.type === "statut") return "center";
-  if (/^(code|ref|reference|numero|num|matricule|immatriculation|prefixe|identifiant)/.test(cle) || /^id(_|$)/.test(cle)) {
-    return "center";
-  }
-  if (["date", "statut", "etat"].some((m) => cle.includes(m))) return "center";
-  return "left";
-}

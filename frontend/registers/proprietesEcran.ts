@@ -1,6 +1,7 @@
 // What the shell hands to the module screen and the callbacks it listens to: one shape shared by
 // the shell, which builds it, and the registers, which use it.
 import type { ModuleDefinition } from "../config/index.ts";
+import type { StructureDocument } from "../documents/index.ts";
 
 export type VueModule = "liste" | "formulaire" | "fiche";
 
@@ -12,8 +13,8 @@ export interface ProprietesEcranModule {
   permissions: { peutEcrire: boolean; peutSupprimer: boolean };
   /** Currency label of the organisation (its `devise`). */
   devise: string;
-  /** Organisation identity; its name heads the record summary message. */
-  structure: { nomOrganisme?: string };
+  /** Organisation identity: it heads the documents, and its name the record summary message. */
+  structure: Partial<StructureDocument>;
   /** Training mode: only training records are shown and written. */
   modeFormation: boolean;
   /** True while the form is open with unsaved changes. */

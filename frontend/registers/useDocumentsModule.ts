@@ -1,0 +1,104 @@
+// The module's documents: the request shown in the viewer, the orientation preferences of the
+// three document types, and saving and printing with their messages. A message goes to the
+// viewer's status line while the viewer is open, else to the screen's banner.
+import { useRef, useState } from "react";
+import type { ModuleDefinition } from "../config/index.ts";
+import type { FicheModule } from "../data/index.ts";
+import {
+  composerDocumentModule,
+  definirOrientation,
+  exporterDocumentModule,
+  genererPdfBase64,
+  imprimerDocumentModule,
+  lireOrientations,
+  nomFichierDocumentModule,
+  nomFichierPartageModule,
+  type OptionsDocument,
+  type Orientation,
+  type PreferencesOrientation,
+  type ReglagesAlignement,
+  type StructureDocument,
+  type TypeDocumentModule,
+} from "../documents/index.ts";
+
+/** What the viewer shows: the type, its records (none for a blank form) and, for a statement, its title. */
+export interface DemandeDocument {
+  type: TypeDocumentModule;
+  fiches: readonly FicheModule[];
+  titre?: string;
+}
+
+export interface OptionsDocuments {
+  module: ModuleDefinition;
+  structure: StructureDocument;
+  devise: string;
+  /** The list's alignment settings, carried into the list statement. */
+  reglages: ReglagesAlignement;
+  signaler: (message: string) => void;
+  /** Milliseconds since 1970, for the saved file's name. */
+  maintenant?: () => number;
+}
+
+export function useDocumentsModule(o: OptionsDocuments) {
+  const [orientations, setOrientations] = useState<PreferencesOrientation>(lireOrientations);
+  const [demande, setDemande] = useState<DemandeDocument | null>(null);
+  const [statut, setStatut] = useState("");
+  // The viewer may close while a save runs: its message then goes to the banner.
+  const viewerOuvert = useRef(false);
+  viewerOuvert.current = demande !== null;
+
+  function composer(d: DemandeDocument): OptionsDocument {
+    return composerDocumentModule({
+      module: o.module,
+      type: d.type,
+      fiches: d.fiches,
+      orientation: orientations[d.type],
+      structure: { ...o.structure, devise: o.devise },
+      titre: d.titre,
+      reglages: o.reglages,
+    });
+  }
+
+  function annoncer(message: string) {
+    if (viewerOuvert.current) setStatut(message);
+    else o.signaler(message);
+  }
+
+  const options = demande ? composer(demande) : null;
+  const orientation: Orientation | null = demande ? orientations[demande.type] : null;
+
+  return {
+    orientations,
+    demande,
+    options,
+    statut,
+    /** Stores the type's preference; an open viewer of that type follows. */
+    changerOrientation(type: TypeDocumentModule, nouvelle: Orientation) {
+      setOrientations(definirOrientation(type, nouvelle));
+    },
+    ouvrir(d: DemandeDocument) {
+      setStatut("");
+      setDemande(d);
+    },
+    fermer() {
+      setDemande(null);
+      setStatut("");
+    },
+    /** Prints without the viewer; the message goes to the banner. */
+    async imprimerDirectement(d: DemandeDocument) {
+      o.signaler(await imprimerDocumentModule(composer(d)));
+    },
+    async imprimer() {
+      if (options) annoncer(await imprimerDocumentModule(options));
+    },
+    async enregistrer(ouvrirApres: boolean) {
+      if (!options || !demande || !orientation) return;
+      const nom = nomFichierDocumentModule(o.module.id, demande.type, orientation, (o.maintenant ?? Date.now)());
+      annoncer(await exporterDocumentModule(options, nom, ouvrirApres));
+    },
+    genererPdf: () => (options ? genererPdfBase64(options) : Promise.resolve(null)),
+    nomFichierPartage: demande && orientation ? nomFichierPartageModule(o.module.id, demande.type, orientation) : undefined,
+  };
+}
+
+export type DocumentsModule = ReturnType<typeof useDocumentsModule>;
