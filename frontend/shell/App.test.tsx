@@ -1,7 +1,9 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { useEffect, useState } from "react";
-import { App, RAISON_DEMARRAGE } from "./App.tsx";
+import { App, InterfacePrincipaleDifferee, RAISON_DEMARRAGE } from "./App.tsx";
+import { composantDiffere } from "./composantDiffere.ts";
+import { MESSAGE_ERREUR_AFFICHAGE } from "./LimiteErreur.tsx";
 import type { ServicesCoquille } from "./services.ts";
 import { ATTENDUS_ROLES } from "../access/attendusRoles.ts";
 import type { Compte } from "../access/compte.ts";
@@ -47,6 +49,8 @@ async function attendre(ms = 5) {
   });
 }
 
+// The main interface's script is already there, as the application fetches it behind the first screen.
+beforeAll(() => InterfacePrincipaleDifferee.precharger());
 beforeEach(() => {
   // jsdom has no scrolling; the shell scrolls to the top after each move.
   window.scrollTo = () => {};
@@ -328,5 +332,67 @@ describe("navigation and back", () => {
     expect(document.documentElement.getAttribute("data-theme")).toBe("sombre");
     expect(localStorage.getItem("okavix-theme")).toBe("sombre");
     expect(localStorage.getItem("okavix-theme-id-chef")).toBe("sombre");
+  });
+});
+
+describe("screens that fail or arrive late", () => {
+  const ouvrirSessionChef = () => sessionStorage.setItem("okavix-session-uid", "id-chef");
+
+  it("leaves a message in place of a module screen that throws, with the session, the header and a way back kept", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const panne = { active: true };
+    function ModuleFragile(p: ProprietesEcranModule) {
+      if (panne.active) throw new TypeError("Cannot read properties of undefined (reading 'libelle')");
+      return <div data-testid={`faux-${p.module.id}`} />;
+    }
+    ouvrirSessionChef();
+    await monter(servicesMemoire([compte("chef", "proprietaire")]).services, (p) => <ModuleFragile {...p} />);
+    fireEvent.click(tid("acces-rapide-module2"));
+    expect(tid("limite-erreur-message").textContent).toBe(MESSAGE_ERREUR_AFFICHAGE);
+    expect(existe("entete")).toBe(true);
+    expect(sessionStorage.getItem("okavix-session-uid")).toBe("id-chef");
+
+    fireEvent.click(tid("limite-erreur-accueil"));
+    expect(existe("ecran-accueil")).toBe(true);
+    expect(existe("limite-erreur")).toBe(false);
+
+    fireEvent.click(tid("lateral-module2"));
+    expect(existe("limite-erreur")).toBe(true);
+    panne.active = false;
+    fireEvent.click(tid("limite-erreur-reessayer"));
+    expect(existe("faux-module2")).toBe(true);
+  });
+
+  it("shows the loading text inside the main interface while a module screen's script arrives", async () => {
+    let arriver: () => void = () => undefined;
+    const EcranLent = composantDiffere(
+      () => new Promise<(p: ProprietesEcranModule) => React.ReactNode>((ok) => (arriver = () => ok((p) => <div data-testid={`faux-${p.module.id}`} />))),
+    );
+    ouvrirSessionChef();
+    await monter(servicesMemoire([compte("chef", "proprietaire")]).services, (p) => <EcranLent {...p} />);
+    fireEvent.click(tid("acces-rapide-module3"));
+    expect(tid("interface-principale").contains(tid("chargement"))).toBe(true);
+    expect(existe("entete")).toBe(true);
+    await act(async () => arriver());
+    expect(existe("faux-module3")).toBe(true);
+    expect(existe("chargement")).toBe(false);
+  });
+
+  it("shows the sign-in screen without waiting for the per-module counts, and the dashboard once they are known", async () => {
+    const { services } = servicesMemoire([compte("chef", "proprietaire")]);
+    const enAttente: (() => void)[] = [];
+    services.compterFiches = vi.fn(
+      () => new Promise<Record<string, number>>((ok) => enAttente.push(() => ok({ module1: 7, module2: 0, module3: 0, module4: 0, module5: 0 }))),
+    );
+    await monter(services);
+    expect(existe("ecran-connexion")).toBe(true);
+
+    fireEvent.change(tid("connexion-pin"), { target: { value: "123456" } });
+    fireEvent.submit(tid("ecran-connexion"));
+    await attendre();
+    expect(existe("chargement")).toBe(true);
+    expect(existe("charger-exemples-accueil")).toBe(false);
+    await act(async () => enAttente.forEach((arriver) => arriver()));
+    expect(tid("accueil-total").textContent).toBe("7");
   });
 });

@@ -2,8 +2,8 @@
  * Root component: runs the start-up sequence, then shows exactly one of the set-up assistant,
  * the sign-in screen or the main interface, and owns the session, the theme and the lock.
  */
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import { APPLICATION, MODULES } from "../config/index.ts";
+import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { MODULES } from "../config/index.ts";
 import { supportNatif, etatServeurWifi, type StatutServeurWifi } from "../native/index.ts";
 import { AssistantInstallation } from "../access/AssistantInstallation.tsx";
 import { EcranConnexion } from "../access/EcranConnexion.tsx";
@@ -13,7 +13,10 @@ import { ecrireSession, effacerSession, lireSession } from "../access/session.ts
 import { appliquerAffichage, lireAffichage } from "./affichageFormulaire.ts";
 import { installerGardeHistorique } from "./gardeHistorique.ts";
 import type { ProprietesEcranModule } from "../registers/index.ts";
-import { InterfacePrincipale } from "./InterfacePrincipale.tsx";
+import { apresAffichage } from "./apresAffichage.ts";
+import { Chargement } from "./Chargement.tsx";
+import { composantDiffere } from "./composantDiffere.ts";
+import { LimiteErreur } from "./LimiteErreur.tsx";
 import { servicesLocaux, type ComptesParModule, type ServicesCoquille } from "./services.ts";
 import { fusionnerStructure, type Structure } from "../data/structure.ts";
 import { appliquerTheme, lireTheme, type Theme } from "./theme.ts";
@@ -23,9 +26,16 @@ import { useVerrouillageAutomatique } from "./useVerrouillageAutomatique.ts";
 export const RAISON_DEMARRAGE = "Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.";
 export const RAISON_MANUELLE = "Session verrouillée manuellement.";
 
+/** The main interface comes in its own script: the set-up assistant and sign-in do not wait for it. */
+export const InterfacePrincipaleDifferee = composantDiffere(() => import("./InterfacePrincipale.tsx").then((m) => m.InterfacePrincipale));
+
+const echecDonnees = (cause: unknown) => `Impossible d'ouvrir les données locales : ${cause instanceof Error ? cause.message : String(cause)}`;
+
 interface Props {
   services?: ServicesCoquille;
   rendreModule?: (proprietes: ProprietesEcranModule) => ReactNode;
+  /** Fetches the scripts of later screens; called once the first screen has been painted. */
+  prechargerEcrans?: () => void;
   /** Credential digest; tests pass a cheap one. */
   deriver?: (secret: string, selHex: string) => Promise<string>;
 }
@@ -39,21 +49,29 @@ interface EtatSession {
   raison: string;
 }
 
-export function App({ services = servicesLocaux, rendreModule, deriver }: Props) {
+export function App({ services = servicesLocaux, rendreModule, prechargerEcrans, deriver }: Props) {
   const disposition = useDisposition();
   const telephone = disposition === "telephone";
   const clavierOuvert = useClavierVirtuel();
   const [session, setSession] = useState<EtatSession>({ pret: false, erreur: "", comptes: [], compteCourant: null, verrouille: false, raison: "" });
   const [theme, setTheme] = useState<Theme>(() => lireTheme());
   const [structure, setStructure] = useState<Structure>(() => fusionnerStructure(null));
-  const [comptesModules, setComptesModules] = useState<ComptesParModule>({});
+  // Unknown (null) until counted: the main interface waits for them, the first screen does not.
+  const [comptesModules, setComptesModules] = useState<ComptesParModule | null>(null);
+  const [erreurComptes, setErreurComptes] = useState("");
   const [modeFormation, setModeFormation] = useState(false);
   const [, setInvitations] = useState<unknown[]>([]);
   const [, setServeurWifi] = useState<StatutServeurWifi | null>(null);
   const demarre = useRef(false);
 
   const rafraichirComptes = useCallback(() => {
-    services.compterFiches().then(setComptesModules, () => undefined);
+    services.compterFiches().then(
+      (comptes) => {
+        setComptesModules(comptes);
+        setErreurComptes("");
+      },
+      (cause: unknown) => setErreurComptes(echecDonnees(cause)),
+    );
   }, [services]);
 
   // Start-up sequence (once).
@@ -64,7 +82,13 @@ export function App({ services = servicesLocaux, rendreModule, deriver }: Props)
     appliquerTheme(theme);
     setTheme(theme);
     (async () => {
-      const comptes = await services.chargerComptes();
+      // Independent reads, asked together.
+      const [comptes, structure, invitations, serveurWifi] = await Promise.all([
+        services.chargerComptes(),
+        services.chargerStructure(),
+        services.chargerInvitations(),
+        supportNatif() ? etatServeurWifi() : Promise.resolve(null),
+      ]);
       let compteCourant: Compte | null = null;
       let verrouille = false;
       let raison = "";
@@ -77,15 +101,28 @@ export function App({ services = servicesLocaux, rendreModule, deriver }: Props)
           raison = RAISON_DEMARRAGE;
         }
       }
-      setStructure(await services.chargerStructure());
-      setInvitations(await services.chargerInvitations());
-      if (supportNatif()) setServeurWifi(await etatServeurWifi());
-      setComptesModules(await services.compterFiches());
+      setStructure(structure);
+      setInvitations(invitations);
+      setServeurWifi(serveurWifi);
+      // Counting reads every record: a resumed session needs the counts for its dashboard, while
+      // the set-up assistant and the sign-in screen are shown first and counted behind them.
+      const enSession = compteCourant !== null && !verrouille;
+      if (enSession) setComptesModules(await services.compterFiches());
       setSession({ pret: true, erreur: "", comptes, compteCourant, verrouille, raison });
+      if (!enSession) apresAffichage(rafraichirComptes);
     })().catch((cause: unknown) => {
-      setSession((s) => ({ ...s, erreur: `Impossible d'ouvrir les données locales : ${cause instanceof Error ? cause.message : String(cause)}` }));
+      setSession((s) => ({ ...s, erreur: echecDonnees(cause) }));
     });
-  }, [services]);
+  }, [services, rafraichirComptes]);
+
+  // Once the first screen is on display, fetch the scripts of the screens that follow it.
+  useEffect(() => {
+    if (!session.pret) return;
+    return apresAffichage(() => {
+      InterfacePrincipaleDifferee.precharger().catch(() => undefined);
+      prechargerEcrans?.();
+    });
+  }, [session.pret, prechargerEcrans]);
 
   useEffect(() => installerGardeHistorique(), []);
 
@@ -122,18 +159,7 @@ export function App({ services = servicesLocaux, rendreModule, deriver }: Props)
     rafraichirComptes();
   };
 
-  if (!session.pret) {
-    return (
-      <div className="okavix-chargement" data-testid="chargement">
-        <span>Chargement de {APPLICATION.nom}...</span>
-        {session.erreur && (
-          <p className="okavix-message-erreur" role="alert">
-            {session.erreur}
-          </p>
-        )}
-      </div>
-    );
-  }
+  if (!session.pret) return <Chargement erreur={session.erreur} />;
 
   if (session.comptes.length === 0) {
     return (
@@ -160,36 +186,42 @@ export function App({ services = servicesLocaux, rendreModule, deriver }: Props)
     );
   }
 
+  if (comptesModules === null) return <Chargement erreur={erreurComptes} />;
+
   const compte = session.compteCourant;
   const genererExemples = services.genererExemples;
   return (
-    <InterfacePrincipale
-      modules={MODULES}
-      compte={compte}
-      permissions={permissions}
-      collaborateur={false}
-      structure={structure}
-      comptes={comptesModules}
-      theme={theme}
-      disposition={disposition}
-      clavierOuvert={clavierOuvert}
-      modeFormation={modeFormation}
-      rendreModule={rendreModule}
-      genererExemples={
-        genererExemples
-          ? async () => {
-              await genererExemples(compte.identifiant);
-              rafraichirComptes();
-            }
-          : undefined
-      }
-      onRafraichirComptes={rafraichirComptes}
-      onTheme={() => setTheme((t) => (t === "clair" ? "sombre" : "clair"))}
-      onVerrouiller={() => {
-        appliquerTheme(theme, compte.id);
-        verrouiller(RAISON_MANUELLE);
-      }}
-      onModeFormation={setModeFormation}
-    />
+    <LimiteErreur>
+      <Suspense fallback={<Chargement />}>
+        <InterfacePrincipaleDifferee
+          modules={MODULES}
+          compte={compte}
+          permissions={permissions}
+          collaborateur={false}
+          structure={structure}
+          comptes={comptesModules}
+          theme={theme}
+          disposition={disposition}
+          clavierOuvert={clavierOuvert}
+          modeFormation={modeFormation}
+          rendreModule={rendreModule}
+          genererExemples={
+            genererExemples
+              ? async () => {
+                  await genererExemples(compte.identifiant);
+                  rafraichirComptes();
+                }
+              : undefined
+          }
+          onRafraichirComptes={rafraichirComptes}
+          onTheme={() => setTheme((t) => (t === "clair" ? "sombre" : "clair"))}
+          onVerrouiller={() => {
+            appliquerTheme(theme, compte.id);
+            verrouiller(RAISON_MANUELLE);
+          }}
+          onModeFormation={setModeFormation}
+        />
+      </Suspense>
+    </LimiteErreur>
   );
 }

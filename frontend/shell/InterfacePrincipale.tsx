@@ -2,7 +2,7 @@
  * The main interface: header, drawers, side bar, context bar, bottom bar and the current screen.
  * It owns the navigation state and the back action.
  */
-import { Fragment, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { Fragment, Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import type { ModuleDefinition } from "../config/index.ts";
 import type { Compte } from "../access/compte.ts";
 import type { Permissions } from "../access/roles.ts";
@@ -10,8 +10,10 @@ import { APropos } from "./APropos.tsx";
 import { BarreContextuelle } from "./BarreContextuelle.tsx";
 import { BarreInferieure } from "./BarreInferieure.tsx";
 import { BarreLaterale } from "./BarreLaterale.tsx";
+import { Chargement } from "./Chargement.tsx";
 import { EcranProvisoire } from "./EcranProvisoire.tsx";
 import { Entete } from "./Entete.tsx";
+import { LimiteErreur } from "./LimiteErreur.tsx";
 import { ModaleProtectionSaisie } from "./ModaleProtectionSaisie.tsx";
 import { PanneauMenu } from "./PanneauMenu.tsx";
 import { TableauDeBord } from "./TableauDeBord.tsx";
@@ -249,7 +251,13 @@ export function InterfacePrincipale(props: Props) {
               onAccueil={() => allerA({ type: "ecran", ecran: "accueil", reinitialiser: true })}
             />
           )}
-          {ecranCourant(etat.ecran)}
+          {/* A screen that fails to render or to load leaves a message here; the next move clears it. */}
+          <LimiteErreur
+            cleReprise={etat.deplacements}
+            onAccueil={etat.ecran === "accueil" ? undefined : () => allerA({ type: "ecran", ecran: "accueil", reinitialiser: true })}
+          >
+            <Suspense fallback={<Chargement />}>{ecranCourant(etat.ecran)}</Suspense>
+          </LimiteErreur>
         </main>
       </div>
       {etat.tiroirPlus && (
