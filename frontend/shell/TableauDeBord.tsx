@@ -1,11 +1,13 @@
-/** The home dashboard: title and session line, sample loading, counts and quick access to modules. */
+/** The home dashboard: title and session line, sample loading, synthesis report, counts and quick access to modules. */
 import { useState } from "react";
 import { paysParCode, type ModuleDefinition } from "../config/index.ts";
 import { libelleRole, type Permissions } from "../access/roles.ts";
 import type { Compte } from "../access/compte.ts";
 import { Icone } from "../commun/Icone.tsx";
 import type { Structure } from "../data/structure.ts";
+import { DocumentVisualise, type OptionsDocument } from "../documents/index.ts";
 import type { ComptesParModule } from "./services.ts";
+import { chargerFichesSynthese, composerSynthese, NOM_BASE_SYNTHESE, type FichesParModule } from "./synthese.ts";
 
 interface Props {
   modules: readonly ModuleDefinition[];
@@ -16,6 +18,8 @@ interface Props {
   collaborateur: boolean;
   comptes: ComptesParModule;
   genererExemples?: () => Promise<unknown>;
+  /** The records the synthesis report counts (the local registers by default). */
+  chargerFiches?: () => Promise<FichesParModule>;
   onOuvrirModule(moduleId: string): void;
   onGuide(): void;
 }
@@ -24,6 +28,7 @@ export function TableauDeBord(props: Props) {
   const { modules, structure, compte, telephone, comptes } = props;
   const [chargement, setChargement] = useState(false);
   const [erreurExemples, setErreurExemples] = useState("");
+  const [synthese, setSynthese] = useState<OptionsDocument | null>(null);
   const total = modules.reduce((somme, module) => somme + (comptes[module.id] ?? 0), 0);
   const informations = [paysParCode(structure.paysCode).nom, structure.devise, `Session : ${compte.nom_complet} (${libelleRole(compte.role)})`];
   const exemplesPossibles = total === 0 && !props.collaborateur && props.permissions.peutEcrire && props.genererExemples;
@@ -39,6 +44,11 @@ export function TableauDeBord(props: Props) {
     } finally {
       setChargement(false);
     }
+  };
+
+  const ouvrirSynthese = async () => {
+    const fiches = await (props.chargerFiches ?? chargerFichesSynthese)();
+    setSynthese(composerSynthese(modules, fiches, structure, props.collaborateur));
   };
 
   return (
@@ -67,6 +77,10 @@ export function TableauDeBord(props: Props) {
               <span>Charger des exemples (5 modules)</span>
             </button>
           )}
+          <button type="button" className="okavix-btn" onClick={() => void ouvrirSynthese()} data-testid="accueil-synthese">
+            <Icone nom="document" taille={18} />
+            <span>Rapport PDF / Imprimer la synthèse</span>
+          </button>
           <button type="button" className="okavix-btn" onClick={props.onGuide} data-testid="accueil-guide">
             <Icone nom="aide" taille={18} />
             <span>Guide interactif</span>
@@ -110,6 +124,9 @@ export function TableauDeBord(props: Props) {
           ))}
         </div>
       </section>
+      {synthese && (
+        <DocumentVisualise options={synthese} orientationInitiale="portrait" typeDocument="fiche" nomBase={NOM_BASE_SYNTHESE} onFermer={() => setSynthese(null)} />
+      )}
     </div>
   );
 }

@@ -1,0 +1,42 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { MODULES } from "../config/index.ts";
+import { permissionsDuRole } from "../access/roles.ts";
+import type { Compte } from "../access/compte.ts";
+import { fusionnerStructure } from "../data/structure.ts";
+import { TableauDeBord } from "./TableauDeBord.tsx";
+
+afterEach(cleanup);
+
+function monter(chargerFiches = vi.fn(async () => ({}))) {
+  render(
+    <TableauDeBord
+      modules={MODULES}
+      structure={fusionnerStructure({ nomOrganisme: "Maison du droit" })}
+      compte={{ identifiant: "chef", nom_complet: "Awa Chef", role: "proprietaire" } as Compte}
+      permissions={permissionsDuRole("proprietaire")}
+      telephone={false}
+      collaborateur={false}
+      comptes={{}}
+      chargerFiches={chargerFiches}
+      onOuvrirModule={() => undefined}
+      onGuide={() => undefined}
+    />,
+  );
+  return chargerFiches;
+}
+
+describe("dashboard synthesis report", () => {
+  it("opens the portrait report in the viewer with the identity in force, read at the moment of asking, and closes", async () => {
+    const charger = monter();
+    expect(charger).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByText("Rapport PDF / Imprimer la synthèse"));
+    await waitFor(() => expect(screen.getByTestId("apercu-feuille-a4").getAttribute("data-orientation")).toBe("portrait"));
+    expect(charger).toHaveBeenCalledTimes(1);
+    const feuille = screen.getByTestId("apercu-feuille-a4").textContent ?? "";
+    expect(feuille).toContain("Maison du droit");
+    expect(feuille).toContain("TOTAL GÉNÉRAL");
+    fireEvent.click(screen.getByTestId("fermer-apercu"));
+    expect(screen.queryByTestId("visualiseur-a4-interne")).toBeNull();
+  });
+});
