@@ -67,4 +67,10 @@ std::optional<std::uint32_t> sondeUdp(std::string_view destination) {
   return resultat;
 }
 
+std::string nomMachineSysteme() {
+  char nom[256] = {};
+  if (::gethostname(nom, sizeof nom - 1) != 0) return {};
+  return nom;
+}
+
 }  // namespace okavix::wifi

@@ -27,4 +27,7 @@ std::optional<std::uint32_t> sondeUdp(std::string_view destination);
 
 std::string enPointe(std::uint32_t adresse);
 
+/** This machine's host name as the system gives it ("" when it cannot). */
+std::string nomMachineSysteme();
+
 }  // namespace okavix::wifi

@@ -1,10 +1,14 @@
 #include "wifi/api_wifi.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
 #include <variant>
 
 #include "wifi/horloge.hpp"
 #include "wifi/regles_session.hpp"
+#include "wifi/tables_modules.hpp"
 #include "wifi/texte_wifi.hpp"
 
 namespace okavix::wifi {
@@ -31,6 +35,30 @@ std::string texteOu(const Json& objet, std::string_view cle, std::string_view pa
 }
 
 ReponseHttp refus(const RefusSession& r) { return reponseErreur(401, r.message); }
+
+/**
+ * `base_version` as a client may send it: a non-negative whole number, also written as 3.0 or "3".
+ * Anything else, or a value past what a browser counts exactly (2^53), does not count.
+ */
+std::optional<std::uint64_t> versionDeBase(const Json& corps) {
+  constexpr std::uint64_t kEntierExactMax = std::uint64_t{1} << 53;
+  const auto it = corps.is_object() ? corps.find("base_version") : corps.end();
+  if (!corps.is_object() || it == corps.end()) return std::nullopt;
+  std::optional<std::uint64_t> valeur;
+  if (it->is_number_unsigned() || it->is_number_integer()) {
+    valeur = champEntier(corps, "base_version");
+  } else if (it->is_number_float()) {
+    const double d = it->get<double>();
+    if (d >= 0 && d <= static_cast<double>(kEntierExactMax) && d == std::floor(d)) valeur = static_cast<std::uint64_t>(d);
+  } else if (it->is_string()) {
+    const std::string texte = rogner(it->get<std::string>());
+    std::uint64_t n = 0;
+    const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), n);
+    if (!texte.empty() && erreur == std::errc() && fin == texte.data() + texte.size()) valeur = n;
+  }
+  if (valeur && *valeur > kEntierExactMax) return std::nullopt;
+  return valeur;
+}
 
 /** The list of `table` in the map, created when missing; null when the entry is not a list. */
 Json* listeDeTable(EtatCollaboration& etat, const std::string& table, bool creer) {
@@ -65,6 +93,7 @@ ReponseHttp supprimer(ContexteApi& c, const Json& corps, const std::string& tabl
   retirerTombstones(etat, table, id);
   etat.tombstones.push_back({{"table", table}, {"id", id}, {"deleted_at", instant}, {"deleted_by", utilisateur}});
   etat.appliedOpUuids.push_back(opUuid);
+  bornerOperationsAppliquees(etat);
   etat.mutationsEnAttente.push_back(
       {{"op_uuid", opUuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", utilisateur}});
   ++etat.revision;
@@ -79,7 +108,7 @@ ReponseHttp enregistrer(ContexteApi& c, const Json& corps, const std::string& ta
   Json record = corps["record"];
   const std::string id = champTexte(record, "id");
   if (id.empty()) return reponseErreur(400, "Identifiant d'enregistrement manquant.");
-  const auto versionBase = champEntier(corps, "base_version");
+  const auto versionBase = versionDeBase(corps);
   const bool force = champVrai(corps, "force");
 
   Json* liste = listeDeTable(etat, table, true);
@@ -114,10 +143,7 @@ ReponseHttp enregistrer(ContexteApi& c, const Json& corps, const std::string& ta
   etat.tablesModifiees();
   retirerTombstones(etat, table, id);
   etat.appliedOpUuids.push_back(opUuid);
-  if (etat.appliedOpUuids.size() > kOperationsRetenues) {
-    etat.appliedOpUuids.erase(etat.appliedOpUuids.begin(),
-                              etat.appliedOpUuids.end() - static_cast<std::ptrdiff_t>(kOperationsRetenues));
-  }
+  bornerOperationsAppliquees(etat);
   etat.mutationsEnAttente.push_back(
       {{"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", record}, {"utilisateur", utilisateur}});
   ++etat.revision;
@@ -127,20 +153,40 @@ ReponseHttp enregistrer(ContexteApi& c, const Json& corps, const std::string& ta
 
 }  // namespace
 
+bool imbricationDepasse(std::string_view json, std::size_t profondeurMax) {
+  std::size_t profondeur = 0;
+  bool dansTexte = false;
+  bool echappement = false;
+  for (const char c : json) {
+    if (dansTexte) {
+      if (echappement) {
+        echappement = false;
+      } else if (c == '\\') {
+        echappement = true;
+      } else if (c == '"') {
+        dansTexte = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      dansTexte = true;
+    } else if (c == '{' || c == '[') {
+      if (++profondeur > profondeurMax) return true;
+    } else if ((c == '}' || c == ']') && profondeur > 0) {
+      --profondeur;
+    }
+  }
+  return false;
+}
+
 Json corpsJson(std::string_view corps) {
   // Parsing itself does not recurse, but copying, comparing and serialising a value do: a body nested
   // deeper than any real request could overflow a thread's stack later, so it counts as no JSON at all.
-  std::size_t profondeur = 0;
-  bool tropProfond = false;
-  const Json::parser_callback_t surveiller = [&](int niveau, Json::parse_event_t evenement, Json&) {
-    if (evenement == Json::parse_event_t::object_start || evenement == Json::parse_event_t::array_start) {
-      profondeur = static_cast<std::size_t>(niveau) + 1;
-      if (profondeur > kProfondeurCorpsMax) tropProfond = true;
-    }
-    return !tropProfond;
-  };
-  Json json = Json::parse(corps, surveiller, false);
-  if (tropProfond || json.is_discarded() || !json.is_object()) return Json::object();
+  // The depth is checked by one pass over the bytes before parsing; a parser callback would do it too,
+  // but makes the parser's work grow with the square of the number of values.
+  if (imbricationDepasse(corps, kProfondeurCorpsMax)) return Json::object();
+  Json json = Json::parse(corps, nullptr, false);
+  if (json.is_discarded() || !json.is_object()) return Json::object();
   return json;
 }
 
@@ -177,7 +223,16 @@ ReponseHttp apiSalt(ContexteApi& c, std::string_view chaineRequete) {
                            {"premier_acces", champVrai(*compte, "premier_acces")}});
 }
 
-ReponseHttp apiRejoindre(ContexteApi& c, const Json& corps) {
+namespace {
+
+void changerStatutInvitation(EtatCollaboration& etat, Json& invitation, const std::string& statut) {
+  invitation["statut"] = statut;
+  etat.invitationsModifiees = true;
+  const std::string code = champTexte(invitation, "code");
+  if (!code.empty()) etat.statutsInvitationsModifies[code] = statut;
+}
+
+ReponseHttp rejoindre(ContexteApi& c, const Json& corps) {
   EtatCollaboration& etat = c.etat;
   const std::string code = rogner(champTexte(corps, "code"));
   Json* invitation = nullptr;
@@ -193,8 +248,8 @@ ReponseHttp apiRejoindre(ContexteApi& c, const Json& corps) {
   if (statut == "annulee") return reponseErreur(400, "Cette invitation a été annulée.");
   const auto expire = champEntier(*invitation, "expire_le_ms");
   if (expire && *expire > 0 && *expire < c.maintenantMs) {
-    (*invitation)["statut"] = "expiree";
-    etat.invitationsModifiees = true;
+    changerStatutInvitation(etat, *invitation, "expiree");
+    c.sauvegarder();
     return reponseErreur(400, "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.");
   }
   // An empty reference on the invitation matches nothing (an account without id is not "the" account).
@@ -211,8 +266,8 @@ ReponseHttp apiRejoindre(ContexteApi& c, const Json& corps) {
   }
   if (compte == nullptr) return reponseErreur(404, "Compte collaborateur associé introuvable.");
   if (!champVrai(*compte, "actif")) return reponseErreur(403, "Ce compte collaborateur a été révoqué.");
-  (*invitation)["statut"] = "reservee";
-  etat.invitationsModifiees = true;
+  changerStatutInvitation(etat, *invitation, "reservee");
+  c.sauvegarder();
   return reponseJson(200, {{"ok", true},
                            {"identifiant", champTexte(*compte, "identifiant")},
                            {"nom_complet", champTexte(*compte, "nom_complet")},
@@ -222,47 +277,82 @@ ReponseHttp apiRejoindre(ContexteApi& c, const Json& corps) {
                            {"sel_hex", champTexte(*compte, "sel_hex")}});
 }
 
+}  // namespace
+
+ReponseHttp apiRejoindre(ContexteApi& c, const Json& corps) {
+  // Six-digit codes: every refused join from a peer makes its next ones wait, so the million codes
+  // cannot be tried within an invitation's 15 minutes. Successes do not reset the count (a peer
+  // holding one valid code could otherwise keep guessing others).
+  const std::string clePair = "rejoindre:" + c.adressePair;
+  if (const std::uint64_t attente = c.etat.tentatives.attente(clePair, c.maintenantMs)) {
+    return reponseErreur(429, messageTropDeTentatives(attente));
+  }
+  ReponseHttp reponse = rejoindre(c, corps);
+  if (reponse.code != 200) c.etat.tentatives.echec(clePair, c.maintenantMs);
+  return reponse;
+}
+
 ReponseHttp apiLogin(ContexteApi& c, const Json& corps) {
   EtatCollaboration& etat = c.etat;
+  // Failures count per peer address and per account: a PIN cannot be guessed from one device, nor
+  // from many devices against one account. Checked before any credential is compared.
+  const std::string clePair = "connexion:" + c.adressePair;
+  if (const std::uint64_t attente = etat.tentatives.attente(clePair, c.maintenantMs)) {
+    return reponseErreur(429, messageTropDeTentatives(attente));
+  }
   const std::string identifiant = minusculesUnicode(rogner(champTexte(corps, "identifiant")));
   const std::string codeInvite = rogner(champTexte(corps, "code_invite"));
   const std::string appareil = corps.contains("device_label") && corps["device_label"].is_string()
                                    ? premiersCaracteres(corps["device_label"].get<std::string>(), 80)
                                    : std::string("Appareil collaborateur");
   Json* compte = compteParIdentifiant(etat, identifiant);
-  if (compte == nullptr) return reponseErreur(401, "Identifiant introuvable sur l'appareil maître.");
-  if (!champVrai(*compte, "actif")) return reponseErreur(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
+  if (compte == nullptr) {
+    etat.tentatives.echec(clePair, c.maintenantMs);
+    return reponseErreur(401, "Identifiant introuvable sur l'appareil maître.");
+  }
+  const std::string cleCompte = "compte:" + identifiant;
+  if (const std::uint64_t attente = etat.tentatives.attente(cleCompte, c.maintenantMs)) {
+    return reponseErreur(429, messageTropDeTentatives(attente));
+  }
+  const auto echec = [&](int code, std::string_view message) {
+    etat.tentatives.echec(clePair, c.maintenantMs);
+    etat.tentatives.echec(cleCompte, c.maintenantMs);
+    return reponseErreur(code, message);
+  };
+  if (!champVrai(*compte, "actif")) return echec(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
   if (!egauxTempsConstant(champTexte(corps, "pin_hash_hex"), champTexte(*compte, "pin_hash_hex"))) {
-    return reponseErreur(401, "Code PIN incorrect.");
+    return echec(401, "Code PIN incorrect.");
   }
   if (aMotDePasse(*compte) &&
       !egauxTempsConstant(champTexte(corps, "mot_de_passe_hash_hex"), champTexte(*compte, "mot_de_passe_hash_hex"))) {
-    return reponseErreur(401, "Mot de passe incorrect.");
+    return echec(401, "Mot de passe incorrect.");
   }
+  etat.tentatives.reussite(clePair);
+  etat.tentatives.reussite(cleCompte);
   if (champVrai(*compte, "premier_acces")) {
-    const std::string sel = champTexte(corps, "nouveau_sel_hex");
-    const std::string pin = champTexte(corps, "nouveau_pin_hash_hex");
-    const std::string mdp = champTexte(corps, "nouveau_mdp_hash_hex");
-    if (sel.empty() || pin.empty() || mdp.empty()) {
+    // The client sends a 32-digit salt and 64-digit digests; anything else would be stored as the
+    // account's credentials and lock its owner out.
+    const IdentifiantsModifies nouveaux{champTexte(corps, "nouveau_sel_hex"), champTexte(corps, "nouveau_pin_hash_hex"),
+                                        champTexte(corps, "nouveau_mdp_hash_hex")};
+    if (!estHexMinuscule(nouveaux.selHex, 32) || !estHexMinuscule(nouveaux.pinHashHex, 64) ||
+        !estHexMinuscule(nouveaux.motDePasseHashHex, 64)) {
       return reponseErreur(400,
                            "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) "
                            "et votre nouveau PIN à 6 chiffres.");
     }
-    (*compte)["sel_hex"] = sel;
-    (*compte)["pin_hash_hex"] = pin;
-    (*compte)["mot_de_passe_hash_hex"] = mdp;
+    (*compte)["sel_hex"] = nouveaux.selHex;
+    (*compte)["pin_hash_hex"] = nouveaux.pinHashHex;
+    (*compte)["mot_de_passe_hash_hex"] = nouveaux.motDePasseHashHex;
     (*compte)["premier_acces"] = false;
     etat.comptesModifies = true;
+    if (const std::string id = champTexte(*compte, "id"); !id.empty()) etat.identifiantsModifies[id] = nouveaux;
   }
   if (!codeInvite.empty()) {
-    bool change = false;
     for (Json& invitation : etat.invitations) {
       if (invitation.is_object() && invitation.contains("code") && invitation["code"] == codeInvite) {
-        invitation["statut"] = "consommee";
-        change = true;
+        changerStatutInvitation(etat, invitation, "consommee");
       }
     }
-    if (change) etat.invitationsModifiees = true;
   }
   const std::string jeton = nouveauJeton();
   etat.sessions.push_back({{"token", jeton},
@@ -293,17 +383,18 @@ ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton) {
   auto verification = verifierSession(c.etat, jeton, c.maintenantMs);
   if (auto* r = std::get_if<RefusSession>(&verification)) return refus(*r);
   EtatCollaboration& etat = c.etat;
-  // The registers go in already serialised (key order inside the answer is free).
-  std::string corps = jsonCompact(Json{{"ok", true},
+  // The registers go in already serialised and shared (key order inside the answer is free).
+  std::string debut = jsonCompact(Json{{"ok", true},
                                        {"revision", etat.revision},
                                        {"structure", etat.structure},
                                        {"compte", vueCompte(std::get<Json>(verification))},
                                        {"tombstones", etat.tombstones}});
-  const std::string& tables = etat.tablesEnJson();
-  corps.pop_back();  // the closing brace
-  corps.reserve(corps.size() + tables.size() + 11);
-  corps.append(R"(,"tables":)").append(tables).push_back('}');
-  return {200, std::string(kTypeJson), std::move(corps)};
+  debut.pop_back();  // the closing brace
+  debut.append(R"(,"tables":)");
+  ReponseHttp reponse{200, std::string(kTypeJson), std::move(debut)};
+  reponse.corpsPartage = etat.tablesEnJson();
+  reponse.fin = "}";
+  return reponse;
 }
 
 ReponseHttp apiMutate(ContexteApi& c, const std::string& jeton, const Json& corps) {
@@ -320,6 +411,11 @@ ReponseHttp apiMutate(ContexteApi& c, const std::string& jeton, const Json& corp
     return reponseErreur(403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
   }
   if (table.empty() || opUuid.empty()) return reponseErreur(400, "Paramètres de mutation incomplets (table/op_uuid).");
+  // Only the module registers: a change naming the accounts, or any other name, would be queued for
+  // the owner device as if it were a record.
+  if (!estTableModule(table)) {
+    return reponseErreur(400, "Table « " + premiersCaracteres(table, 80) + " » inconnue de l'appareil maître.");
+  }
   if (operationDejaAppliquee(c.etat, opUuid)) {
     return reponseJson(200, {{"ok", true}, {"idempotent", true}, {"revision", c.etat.revision}});
   }
@@ -337,10 +433,12 @@ Json tirerMutations(EtatCollaboration& etat, std::uint64_t maintenantMs) {
                 {"revision", etat.revision}};
   if (etat.comptesModifies) {
     etat.comptesModifies = false;
+    etat.identifiantsModifies.clear();
     resultat["comptes_maj"] = etat.comptes;
   }
   if (etat.invitationsModifiees) {
     etat.invitationsModifiees = false;
+    etat.statutsInvitationsModifies.clear();
     resultat["invitations_maj"] = etat.invitations;
   }
   return resultat;

@@ -11,13 +11,13 @@
 
 namespace okavix::wifi {
 
-inline constexpr std::size_t kOperationsRetenues = 1000;
 inline constexpr std::size_t kProfondeurCorpsMax = 64;  // nesting of a request body; records are flat
 
 struct ContexteApi {
   EtatCollaboration& etat;
   std::uint64_t maintenantMs;
   std::function<void()> sauvegarder;  // writes the state file; failures are the saver's business
+  std::string adressePair = {};       // the peer's address: failed sign-ins and joins count per address
 };
 
 ReponseHttp apiInfo(ContexteApi& c);
@@ -39,5 +39,8 @@ std::string valeurRequete(std::string_view chaineRequete, std::string_view cle);
  * than kProfondeurCorpsMax levels deep, is an empty object.
  */
 Json corpsJson(std::string_view corps);
+
+/** Does this JSON text open more than `profondeurMax` objects or arrays inside one another? Linear. */
+bool imbricationDepasse(std::string_view json, std::size_t profondeurMax);
 
 }  // namespace okavix::wifi

@@ -46,7 +46,9 @@ ResultatWifi majSnapshotWifi(WifiRuntime& runtime, const std::string& snapshotJs
 
 std::string tirerMutationsWifi(WifiRuntime& runtime) {
   std::lock_guard verrou(runtime.verrou);
-  return jsonCompact(tirerMutations(runtime.etat, runtime.horloge()));
+  std::string tire = jsonCompact(tirerMutations(runtime.etat, runtime.horloge()));
+  sauvegarderEtat(runtime);  // what is handed over now must not come back after a restart
+  return tire;
 }
 
 void revoquerSessionWifi(WifiRuntime& runtime, const std::string& jeton) {

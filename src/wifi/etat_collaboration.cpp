@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 namespace okavix::wifi {
 
@@ -30,6 +31,47 @@ void rejouerMutation(Json& tables, const Json& mutation) {
   }
 }
 
+namespace {
+
+/** The owner's account list, with the credentials collaborators set since the last pull laid over it. */
+void appliquerComptesPublies(EtatCollaboration& etat, const Json& publies) {
+  etat.comptes = publies;
+  if (!etat.comptesModifies) return;
+  std::map<std::string, IdentifiantsModifies> encorePresents;
+  for (Json& compte : etat.comptes) {
+    const std::string id = champTexte(compte, "id");
+    const auto modifie = etat.identifiantsModifies.find(id);
+    if (id.empty() || modifie == etat.identifiantsModifies.end()) continue;
+    compte["sel_hex"] = modifie->second.selHex;
+    compte["pin_hash_hex"] = modifie->second.pinHashHex;
+    compte["mot_de_passe_hash_hex"] = modifie->second.motDePasseHashHex;
+    compte["premier_acces"] = false;
+    encorePresents.insert(*modifie);
+  }
+  etat.identifiantsModifies = std::move(encorePresents);  // a removed account's change has no use left
+}
+
+/** The owner's invitation list, with the statuses joins and sign-ins set since the last pull laid over it. */
+void appliquerInvitationsPubliees(EtatCollaboration& etat, const Json& publiees) {
+  etat.invitations = publiees;
+  if (!etat.invitationsModifiees) return;
+  for (Json& invitation : etat.invitations) {
+    const auto modifie = etat.statutsInvitationsModifies.find(champTexte(invitation, "code"));
+    if (modifie == etat.statutsInvitationsModifies.end()) continue;
+    // An invitation the owner cancelled stays cancelled.
+    if (champTexte(invitation, "statut") != "annulee") invitation["statut"] = modifie->second;
+  }
+}
+
+void terminerSessionsSansCompteActif(EtatCollaboration& etat) {
+  for (Json& session : etat.sessions) {
+    const Json* compte = compteParId(etat, champTexte(session, "compte_id"));
+    if (compte == nullptr || !champVrai(*compte, "actif")) session["revoquee"] = true;
+  }
+}
+
+}  // namespace
+
 void appliquerSnapshot(EtatCollaboration& etat, const Json& snapshot) {
   const auto texte = [&](const char* cle, std::string& champ) {
     if (snapshot.is_object() && snapshot.contains(cle) && snapshot[cle].is_string()) champ = snapshot[cle];
@@ -41,17 +83,12 @@ void appliquerSnapshot(EtatCollaboration& etat, const Json& snapshot) {
   texte("app_version", etat.appVersion);
   texte("identifiant_paquet", etat.identifiantPaquet);
   if (cleDeType("structure", Json::value_t::object)) etat.structure = snapshot["structure"];
-  if (!etat.comptesModifies && cleDeType("comptes", Json::value_t::array)) {
-    etat.comptes = snapshot["comptes"];
-    // A removed or deactivated account ends its sessions at once.
-    for (Json& session : etat.sessions) {
-      const Json* compte = compteParId(etat, champTexte(session, "compte_id"));
-      if (compte == nullptr || !champVrai(*compte, "actif")) session["revoquee"] = true;
-    }
+  if (cleDeType("comptes", Json::value_t::array)) {
+    appliquerComptesPublies(etat, snapshot["comptes"]);
+    // A removed or deactivated account ends its sessions at once, held credential changes or not.
+    terminerSessionsSansCompteActif(etat);
   }
-  if (!etat.invitationsModifiees && cleDeType("invitations", Json::value_t::array)) {
-    etat.invitations = snapshot["invitations"];
-  }
+  if (cleDeType("invitations", Json::value_t::array)) appliquerInvitationsPubliees(etat, snapshot["invitations"]);
   if (cleDeType("tables", Json::value_t::object)) {
     Json tables = snapshot["tables"];
     for (const Json& mutation : etat.mutationsEnAttente) rejouerMutation(tables, mutation);
@@ -62,9 +99,9 @@ void appliquerSnapshot(EtatCollaboration& etat, const Json& snapshot) {
   ++etat.revision;
 }
 
-const std::string& EtatCollaboration::tablesEnJson() {
-  if (!tablesSerialisees) tablesSerialisees = jsonCompact(tables);
-  return *tablesSerialisees;
+std::shared_ptr<const std::string> EtatCollaboration::tablesEnJson() {
+  if (!tablesSerialisees) tablesSerialisees = std::make_shared<const std::string>(jsonCompact(tables));
+  return tablesSerialisees;
 }
 
 Json vueCompte(const Json& compte) {
@@ -84,14 +121,83 @@ Json* compteParId(EtatCollaboration& etat, const std::string& id) {
   return nullptr;
 }
 
+namespace {
+bool enAttente(const EtatCollaboration& etat, const std::string& opUuid) {
+  return std::any_of(etat.mutationsEnAttente.begin(), etat.mutationsEnAttente.end(),
+                     [&](const Json& m) { return champTexte(m, "op_uuid") == opUuid; });
+}
+}  // namespace
+
 bool operationDejaAppliquee(const EtatCollaboration& etat, const std::string& opUuid) {
-  return std::find(etat.appliedOpUuids.begin(), etat.appliedOpUuids.end(), opUuid) != etat.appliedOpUuids.end();
+  // A change still waiting may be older than the ids kept: it must not be queued a second time.
+  return std::find(etat.appliedOpUuids.begin(), etat.appliedOpUuids.end(), opUuid) != etat.appliedOpUuids.end() ||
+         enAttente(etat, opUuid);
 }
 
-Json contenuFichierEtat(const EtatCollaboration& etat) {
-  // Keys in this order: applied_op_uuids, revision, sessions (the JSON object is sorted by key).
-  return Json{{"applied_op_uuids", etat.appliedOpUuids}, {"revision", etat.revision}, {"sessions", etat.sessions}};
+void bornerOperationsAppliquees(EtatCollaboration& etat) {
+  if (etat.appliedOpUuids.size() <= kOperationsRetenues) return;
+  etat.appliedOpUuids.erase(etat.appliedOpUuids.begin(),
+                            etat.appliedOpUuids.end() - static_cast<std::ptrdiff_t>(kOperationsRetenues));
 }
+
+std::string contenuFichierEtat(const EtatCollaboration& etat) {
+  Json comptes = Json::array();
+  for (const auto& [id, nouveaux] : etat.identifiantsModifies) {
+    comptes.push_back({{"id", id},
+                       {"sel_hex", nouveaux.selHex},
+                       {"pin_hash_hex", nouveaux.pinHashHex},
+                       {"mot_de_passe_hash_hex", nouveaux.motDePasseHashHex}});
+  }
+  Json invitations = Json::array();
+  for (const auto& [code, statut] : etat.statutsInvitationsModifies) {
+    invitations.push_back({{"code", code}, {"statut", statut}});
+  }
+  // Written by hand so that the first three members keep their order and the new ones follow.
+  return R"({"applied_op_uuids":)" + jsonCompact(etat.appliedOpUuids) + R"(,"revision":)" +
+         std::to_string(etat.revision) + R"(,"sessions":)" + jsonCompact(etat.sessions) +
+         R"(,"mutations_en_attente":)" + jsonCompact(etat.mutationsEnAttente) + R"(,"comptes_modifies":)" +
+         jsonCompact(comptes) + R"(,"invitations_modifiees":)" + jsonCompact(invitations) + "}";
+}
+
+namespace {
+
+/** Pending changes and held updates of a file read at the program's first load. */
+void reprendreChangementsNonTires(EtatCollaboration& etat, const Json& fichier) {
+  if (fichier.contains("mutations_en_attente") && fichier["mutations_en_attente"].is_array()) {
+    for (const Json& mutation : fichier["mutations_en_attente"]) {
+      const std::string opUuid = champTexte(mutation, "op_uuid");
+      if (opUuid.empty() || enAttente(etat, opUuid)) continue;
+      etat.mutationsEnAttente.push_back(mutation);
+      rejouerMutation(etat.tables, mutation);
+    }
+    etat.tablesModifiees();
+  }
+  if (fichier.contains("comptes_modifies") && fichier["comptes_modifies"].is_array()) {
+    for (const Json& c : fichier["comptes_modifies"]) {
+      const std::string id = champTexte(c, "id");
+      if (id.empty()) continue;
+      etat.identifiantsModifies[id] = {champTexte(c, "sel_hex"), champTexte(c, "pin_hash_hex"),
+                                       champTexte(c, "mot_de_passe_hash_hex")};
+    }
+    if (!etat.identifiantsModifies.empty()) {
+      etat.comptesModifies = true;
+      appliquerComptesPublies(etat, Json(etat.comptes));
+    }
+  }
+  if (fichier.contains("invitations_modifiees") && fichier["invitations_modifiees"].is_array()) {
+    for (const Json& i : fichier["invitations_modifiees"]) {
+      const std::string code = champTexte(i, "code");
+      const std::string statut = champTexte(i, "statut");
+      if (!code.empty() && !statut.empty()) etat.statutsInvitationsModifies[code] = statut;
+    }
+    if (!etat.statutsInvitationsModifies.empty()) {
+      etat.invitationsModifiees = true;
+      appliquerInvitationsPubliees(etat, Json(etat.invitations));
+    }
+  }
+}
+
+}  // namespace
 
 void fusionnerFichierEtat(EtatCollaboration& etat, const Json& fichier, std::uint64_t maintenantMs) {
   if (!fichier.is_object()) return;
@@ -118,8 +224,13 @@ void fusionnerFichierEtat(EtatCollaboration& etat, const Json& fichier, std::uin
       if (id.is_string()) ids.push_back(id.get<std::string>());
     }
     etat.appliedOpUuids = std::move(ids);
+    bornerOperationsAppliquees(etat);
   }
   if (const auto revision = champEntier(fichier, "revision")) etat.revision = std::max(etat.revision, *revision);
+  if (!etat.fichierDejaCharge) {
+    etat.fichierDejaCharge = true;
+    reprendreChangementsNonTires(etat, fichier);
+  }
 }
 
 }  // namespace okavix::wifi

@@ -3,13 +3,23 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "wifi/lecture_json.hpp"
+#include "wifi/limiteur_tentatives.hpp"
 
 namespace okavix::wifi {
+
+/** The credentials a collaborator set at first access, held until the owner device pulls them. */
+struct IdentifiantsModifies {
+  std::string selHex;
+  std::string pinHashHex;
+  std::string motDePasseHashHex;
+};
 
 struct EtatCollaboration {
   std::string appNom = "OKAVIX";
@@ -29,12 +39,24 @@ struct EtatCollaboration {
   bool comptesModifies = false;
   bool invitationsModifiees = false;
 
+  // What the server changed in accounts and invitations since the owner's last pull: laid over every
+  // published list until then, so that the owner's other changes (an account deactivated, a role
+  // changed, an invitation cancelled) still apply at once.
+  std::map<std::string, IdentifiantsModifies> identifiantsModifies;  // by account id
+  std::map<std::string, std::string> statutsInvitationsModifies;      // status by invitation code
+
+  // The state file's pending changes and held updates are taken at the first load only: from then on
+  // the file is a copy of memory, and memory knows what has been pulled since.
+  bool fichierDejaCharge = false;
+
+  LimiteurTentatives tentatives;  // failed sign-ins and joins, per account and per peer address
+
   // `tables` serialised, kept until the next change: every collaborator reads the whole registers every
-  // few seconds, and serialising them is the costly part of that answer. Every change of `tables`
-  // goes through tablesModifiees().
-  std::optional<std::string> tablesSerialisees;
+  // few seconds, and serialising them is the costly part of that answer. Shared by the answers being
+  // sent. Every change of `tables` goes through tablesModifiees().
+  std::shared_ptr<const std::string> tablesSerialisees;
   void tablesModifiees() { tablesSerialisees.reset(); }
-  const std::string& tablesEnJson();
+  std::shared_ptr<const std::string> tablesEnJson();
 };
 
 /** Applies a published snapshot (any JSON value; mistyped keys leave their field unchanged). */
@@ -46,19 +68,28 @@ Json vueCompte(const Json& compte);
 /** The first account whose `id` equals `id`, or null. */
 Json* compteParId(EtatCollaboration& etat, const std::string& id);
 
-/** Has `operation` already been accepted? */
+/** Has `operation` already been accepted (in the kept ids, or still waiting to be pulled)? */
 bool operationDejaAppliquee(const EtatCollaboration& etat, const std::string& opUuid);
 
-/** The state file's content: {applied_op_uuids, revision, sessions}. */
-Json contenuFichierEtat(const EtatCollaboration& etat);
+/**
+ * The state file's content: {applied_op_uuids, revision, sessions}, then what must survive a restart
+ * until the owner pulls it: {mutations_en_attente, comptes_modifies, invitations_modifiees}.
+ */
+std::string contenuFichierEtat(const EtatCollaboration& etat);
 
 /**
  * Merges a state file read at start: its live sessions (each taken from memory when memory holds the
- * same token), its string operation ids, the larger revision.
+ * same token), its string operation ids, the larger revision; at the first load of the program also
+ * its pending changes (replayed on the registers) and its held account and invitation updates.
  */
 void fusionnerFichierEtat(EtatCollaboration& etat, const Json& fichier, std::uint64_t maintenantMs);
 
 /** Upsert or delete of one pending change on a table map (used when a new snapshot arrives). */
 void rejouerMutation(Json& tables, const Json& mutation);
+
+inline constexpr std::size_t kOperationsRetenues = 1000;
+
+/** Keeps the last kOperationsRetenues accepted operation ids. */
+void bornerOperationsAppliquees(EtatCollaboration& etat);
 
 }  // namespace okavix::wifi

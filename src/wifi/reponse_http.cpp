@@ -12,6 +12,7 @@ std::string_view raison(int code) {
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
     case 409: return "Conflict";
+    case 429: return "Too Many Requests";
     default: return "Internal Server Error";
   }
 }
@@ -27,7 +28,7 @@ ReponseHttp reponseTexte(int code, std::string corps) { return {code, std::strin
 std::string enTeteReponse(const ReponseHttp& reponse) {
   std::string entete = "HTTP/1.1 " + std::to_string(reponse.code) + " " + std::string(raison(reponse.code)) + "\r\n";
   entete += "Content-Type: " + reponse.typeContenu + "\r\n";
-  entete += "Content-Length: " + std::to_string(reponse.corps.size()) + "\r\n";
+  entete += "Content-Length: " + std::to_string(reponse.tailleCorps()) + "\r\n";
   entete += "Cache-Control: no-store\r\n";
   entete += "Connection: close\r\n\r\n";
   return entete;

@@ -1,6 +1,8 @@
 // Building one HTTP/1.1 response: the status line, exactly four headers, then the body.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,9 +14,20 @@ inline constexpr std::string_view kTypeJson = "application/json; charset=utf-8";
 inline constexpr std::string_view kTypeTexte = "text/plain";
 
 struct ReponseHttp {
+  ReponseHttp() = default;
+  ReponseHttp(int c, std::string type, std::string texte) : code(c), typeContenu(std::move(type)), corps(std::move(texte)) {}
+
   int code = 200;
   std::string typeContenu;
   std::string corps;
+  // A large part shared by every answer that carries it (the serialised registers), sent after
+  // `corps` and followed by `fin`: a reader that does not read holds no copy of its own.
+  std::shared_ptr<const std::string> corpsPartage;
+  std::string fin;
+
+  std::size_t tailleCorps() const { return corps.size() + (corpsPartage ? corpsPartage->size() : 0) + fin.size(); }
+  /** The whole body in one text (tests and checks). */
+  std::string corpsComplet() const { return corps + (corpsPartage ? *corpsPartage : std::string()) + fin; }
 };
 
 /** The reason phrase of a status code ("Internal Server Error" for any code not listed). */

@@ -10,8 +10,6 @@ namespace {
 
 constexpr std::string_view kFinEnTete = "\r\n\r\n";
 
-bool estBlancAscii(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
 std::string_view rognerAscii(std::string_view s) {
   while (!s.empty() && estBlancAscii(s.front())) s.remove_prefix(1);
   while (!s.empty() && estBlancAscii(s.back())) s.remove_suffix(1);
@@ -44,10 +42,14 @@ std::uint64_t lireLongueurContenu(std::string_view valeur) {
   for (char c : valeur) {
     if (c < '0' || c > '9') return 0;
     const auto chiffre = static_cast<std::uint64_t>(c - '0');
-    if (nombre > (std::numeric_limits<std::uint64_t>::max() - chiffre) / 10) return 0;
+    if (nombre > (std::numeric_limits<std::uint64_t>::max() - chiffre) / 10) return std::numeric_limits<std::uint64_t>::max();
     nombre = nombre * 10 + chiffre;
   }
-  return nombre > kCorpsMax ? kCorpsMax : nombre;
+  return nombre;
+}
+
+bool estTypeJson(std::string_view typeContenu) {
+  return minusculesAscii(rognerAscii(typeContenu.substr(0, typeContenu.find(';')))) == "application/json";
 }
 
 std::optional<std::string> lireJetonBearer(std::string_view valeur) {
@@ -82,6 +84,10 @@ std::optional<EnTete> analyserEnTete(std::string_view section) {
       if (auto jeton = lireJetonBearer(valeur)) entete.jeton = std::move(*jeton);
     } else if (nom == "content-length") {
       entete.longueurContenu = lireLongueurContenu(valeur);
+    } else if (nom == "host") {
+      entete.hote = std::string(valeur);
+    } else if (nom == "content-type") {
+      entete.typeContenu = std::string(valeur);
     }
   }
   if (premiere) return std::nullopt;
@@ -113,12 +119,19 @@ std::optional<Requete> lireRequete(const SourceOctets& source) {
   requete.chemin = decoderComposant(cible.substr(0, interrogation));
   if (interrogation != std::string_view::npos) requete.requete = std::string(cible.substr(interrogation + 1));
   requete.jeton = std::move(entete->jeton);
+  requete.hote = std::move(entete->hote);
+  requete.typeContenu = std::move(entete->typeContenu);
 
+  if (entete->longueurContenu > kCorpsMax) {
+    requete.corpsTropGrand = true;  // answered at once, the body left unread
+    return requete;
+  }
   const auto longueur = static_cast<std::size_t>(entete->longueurContenu);
   requete.corps = tampon.substr(finEnTete + kFinEnTete.size());
+  tampon = std::string();
   while (requete.corps.size() < longueur) {
     const std::ptrdiff_t lus = source(bloc, sizeof bloc);
-    if (lus <= 0) break;  // a short body is served as it came
+    if (lus <= 0) return std::nullopt;  // cut short: no answer
     requete.corps.append(bloc, static_cast<std::size_t>(lus));
   }
   if (requete.corps.size() > longueur) requete.corps.resize(longueur);

@@ -6,6 +6,7 @@
 
 #include "wifi/api_wifi.hpp"
 #include "wifi/fichiers_front.hpp"
+#include "wifi/hote_autorise.hpp"
 #include "wifi/wifi_runtime.hpp"
 
 namespace okavix::wifi {
@@ -40,6 +41,12 @@ Route choisirRoute(std::string_view methode, std::string_view chemin) {
 }
 
 ReponseHttp traiterRequete(const Requete& requete, WifiRuntime& runtime) {
+  // A foreign name means a page of another site reached this machine through its own name: neither
+  // the API nor the application is served to it.
+  if (requete.hote && !hoteAutorise(*requete.hote, runtime.nomMachine)) {
+    return reponseErreur(403, "Nom d'hôte non reconnu par l'appareil maître.");
+  }
+  if (requete.corpsTropGrand) return reponseErreur(400, "Requête trop volumineuse pour l'appareil maître.");
   const Route route = choisirRoute(requete.methode, requete.chemin);
   switch (route) {
     case Route::Options: return reponseTexte(204, "");
@@ -49,6 +56,9 @@ ReponseHttp traiterRequete(const Requete& requete, WifiRuntime& runtime) {
   }
   // The body is parsed before the lock is taken.
   const bool avecCorps = route == Route::Login || route == Route::Mutate || route == Route::Rejoindre;
+  // Another site's page may post plain text here without the browser asking first; only a JSON body
+  // needs the browser's permission, which this server never gives.
+  if (avecCorps && !estTypeJson(requete.typeContenu)) return reponseErreur(400, "Contenu JSON attendu par l'appareil maître.");
   Json corps = Json::object();
   if (avecCorps && requete.corps.size() > WifiRuntime::kGrandCorps) {
     runtime.analysesGrandsCorps.acquire();
@@ -61,7 +71,7 @@ ReponseHttp traiterRequete(const Requete& requete, WifiRuntime& runtime) {
     corps = corpsJson(requete.corps);
   }
   std::lock_guard verrou(runtime.verrou);
-  ContexteApi contexte{runtime.etat, runtime.horloge(), [&runtime] { sauvegarderEtat(runtime); }};
+  ContexteApi contexte{runtime.etat, runtime.horloge(), [&runtime] { sauvegarderEtat(runtime); }, requete.adressePair};
   switch (route) {
     case Route::Info: return apiInfo(contexte);
     case Route::Salt: return apiSalt(contexte, requete.requete);

@@ -9,9 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -96,15 +99,50 @@ void viderAvantFermeture(int fd) {
   }
 }
 
-void traiterConnexion(WifiRuntime& runtime, int fd) {
+/**
+ * Bytes one connection holds (its request as read, its answer), counted against the budget shared by
+ * all connections, and given back when the connection ends.
+ */
+class ReservationOctets {
+ public:
+  ReservationOctets(std::atomic<std::size_t>& total, std::size_t max) : total_(total), max_(max) {}
+  ReservationOctets(const ReservationOctets&) = delete;
+  ReservationOctets& operator=(const ReservationOctets&) = delete;
+  ~ReservationOctets() { total_ -= tenus_; }
+
+  /** False, taking nothing, when the budget cannot hold `n` more bytes. */
+  bool prendre(std::size_t n) {
+    const std::size_t avant = total_.fetch_add(n);
+    if (avant + n > max_) {
+      total_ -= n;
+      return false;
+    }
+    tenus_ += n;
+    return true;
+  }
+
+ private:
+  std::atomic<std::size_t>& total_;
+  std::size_t max_;
+  std::size_t tenus_ = 0;
+};
+
+void signalerErreur(const char* quand, const char* quoi) {
+  std::fprintf(stderr, "okavix : serveur Wi-Fi local, %s : %s\n", quand, quoi);
+}
+
+void traiterConnexion(WifiRuntime& runtime, int fd, const std::string& adressePair) {
   const OptionsServeurWifi options = runtime.options;
   definirDelai(fd, SO_RCVTIMEO, options.delaiSocketMs);
   definirDelai(fd, SO_SNDTIMEO, options.delaiSocketMs);
   const int un = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &un, sizeof un);
+  ReservationOctets reservation(runtime.octetsEnMemoire, options.octetsEnMemoireMax);
 
   // Each read waits at most the socket time-out, and all reads together at most the request deadline,
-  // so a peer trickling one byte at a time cannot keep its thread forever.
+  // so a peer trickling one byte at a time cannot keep its thread forever. Every byte read counts
+  // against the shared budget: when it is spent the connection is closed without an answer (its peer
+  // sees a network failure and tries again later).
   const auto limite = Horloge::now() + std::chrono::milliseconds(options.delaiLectureRequeteMs);
   const SourceOctets source = [&](char* tampon, std::size_t capacite) -> std::ptrdiff_t {
     while (true) {
@@ -116,55 +154,78 @@ void traiterConnexion(WifiRuntime& runtime, int fd) {
       if (pret <= 0) return -1;
       const ssize_t n = ::recv(fd, tampon, capacite, 0);
       if (n < 0 && errno == EINTR) continue;
+      if (n > 0 && !reservation.prendre(static_cast<std::size_t>(n))) return -1;
       return n;
     }
   };
 
-  const auto requete = lireRequete(source);
+  auto requete = lireRequete(source);
   if (!requete) return;  // closed without an answer
+  requete->adressePair = adressePair;
   ReponseHttp reponse;
   try {
     reponse = traiterRequete(*requete, runtime);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    signalerErreur(("réponse à " + requete->methode + " " + requete->chemin).c_str(), e.what());
     reponse = reponseTexte(500, "Internal Server Error");
   }
+  const std::string entete = enTeteReponse(reponse);
+  // A shared part is held once for all readers; what is this answer's own counts here.
+  if (!reservation.prendre(entete.size() + reponse.corps.size() + reponse.fin.size())) return;
   // The answer is written after the state lock is released: a peer that does not read cannot hold the
   // lock for the length of the send time-out.
   const auto limiteEcriture = Horloge::now() + std::chrono::milliseconds(options.delaiEcritureReponseMs);
-  if (envoyerTout(fd, enTeteReponse(reponse), reponse.corps.empty() ? 0 : MSG_MORE, limiteEcriture) &&
-      envoyerTout(fd, reponse.corps, 0, limiteEcriture)) {
-    viderAvantFermeture(fd);
+  const std::string_view morceaux[] = {entete, reponse.corps,
+                                       reponse.corpsPartage ? std::string_view(*reponse.corpsPartage) : std::string_view(),
+                                       reponse.fin};
+  bool envoye = true;
+  for (std::size_t i = 0; i < std::size(morceaux) && envoye; ++i) {
+    bool suiteNonVide = false;
+    for (std::size_t j = i + 1; j < std::size(morceaux); ++j) suiteNonVide = suiteNonVide || !morceaux[j].empty();
+    envoye = envoyerTout(fd, morceaux[i], suiteNonVide ? MSG_MORE : 0, limiteEcriture);
   }
+  if (envoye) viderAvantFermeture(fd);
 }
 
-void demarrerConnexion(WifiRuntime& runtime, int fd) {
-  if (runtime.connexionsOuvertes.load() >= runtime.options.connexionsMax) {
-    ::close(fd);  // over the bound: closed at once, the others go on
-    return;
-  }
-  ++runtime.connexionsOuvertes;
+void demarrerConnexion(WifiRuntime& runtime, int fd, std::uint32_t adresse) {
   {
+    // Over the bound, in all or from this address: closed at once, the others go on. One peer cannot
+    // take every connection the server will hold.
     std::lock_guard verrou(runtime.verrouSockets);
+    std::size_t& depuisAdresse = runtime.connexionsParAdresse[adresse];
+    if (runtime.connexionsOuvertes.load() >= runtime.options.connexionsMax ||
+        depuisAdresse >= runtime.options.connexionsParAdresseMax) {
+      if (depuisAdresse == 0) runtime.connexionsParAdresse.erase(adresse);
+      ::close(fd);
+      return;
+    }
+    ++depuisAdresse;
+    ++runtime.connexionsOuvertes;
     runtime.socketsOuverts.insert(fd);
   }
-  const auto fermer = [&runtime, fd] {
+  const auto fermer = [&runtime, fd, adresse] {
     {
       // Forgotten before it is closed, so the number is never shut down after the system reuses it.
       std::lock_guard verrou(runtime.verrouSockets);
       runtime.socketsOuverts.erase(fd);
+      if (--runtime.connexionsParAdresse[adresse] == 0) runtime.connexionsParAdresse.erase(adresse);
     }
     ::close(fd);
     --runtime.connexionsOuvertes;  // last touch of the runtime
   };
   try {
-    std::thread([&runtime, fd, fermer] {
+    std::thread([&runtime, fd, adresse, fermer] {
       try {
-        traiterConnexion(runtime, fd);
+        traiterConnexion(runtime, fd, enPointe(adresse));
+      } catch (const std::exception& e) {
+        signalerErreur("connexion", e.what());
       } catch (...) {
+        signalerErreur("connexion", "exception inconnue");
       }
       fermer();
     }).detach();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    signalerErreur("création du fil de la connexion", e.what());
     fermer();  // no thread for it: drop this connection, keep accepting
   }
 }
@@ -178,9 +239,11 @@ void boucleAccept(WifiRuntime& runtime, int ecouteur) {
     if (pret < 0 && errno != EINTR) std::this_thread::sleep_for(kPauseErreurAccept);
     if (pret <= 0) continue;
     while (runtime.enCours.load()) {
-      const int fd = ::accept4(ecouteur, nullptr, nullptr, SOCK_CLOEXEC);
+      sockaddr_in pair{};
+      socklen_t longueur = sizeof pair;
+      const int fd = ::accept4(ecouteur, reinterpret_cast<sockaddr*>(&pair), &longueur, SOCK_CLOEXEC);
       if (fd >= 0) {
-        demarrerConnexion(runtime, fd);
+        demarrerConnexion(runtime, fd, pair.sin_family == AF_INET ? ntohl(pair.sin_addr.s_addr) : 0);
         continue;
       }
       if (errno == EINTR || errno == ECONNABORTED) continue;

@@ -70,7 +70,8 @@ int valeurHex(char c) {
 
 bool estEspace(char32_t c) {
   // The white space of Unicode (what a JavaScript or Rust trim removes).
-  return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+  if (c < 0x80) return estBlancAscii(static_cast<char>(c));
+  return c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 ||
          c == 0xFEFF;
 }
@@ -92,6 +93,16 @@ char32_t minuscule(char32_t c) {
 }
 
 }  // namespace
+
+bool estBlancAscii(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool estHexMinuscule(std::string_view texte, std::size_t longueur) {
+  if (texte.size() != longueur) return false;
+  for (char c : texte) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
 
 std::string utf8Valide(std::string_view octets) {
   std::string sortie;

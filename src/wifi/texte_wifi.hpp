@@ -7,6 +7,12 @@
 
 namespace okavix::wifi {
 
+/** Space, tab, line feed, carriage return, form feed, vertical tab. */
+bool estBlancAscii(char c);
+
+/** `texte` holds exactly `longueur` lower-case hexadecimal digits. */
+bool estHexMinuscule(std::string_view texte, std::size_t longueur);
+
 /** Bytes read as UTF-8; every invalid sequence becomes U+FFFD. */
 std::string utf8Valide(std::string_view octets);
 

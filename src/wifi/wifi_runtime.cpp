@@ -5,13 +5,16 @@
 #include <chrono>
 
 #include "platform/plateforme.hpp"
+#include "wifi/adresse_reseau.hpp"
 #include "wifi/fichier_etat.hpp"
 #include "wifi/regles_session.hpp"
 
 namespace okavix {
 
 WifiRuntime::WifiRuntime()
-    : horloge(wifi::maintenantSystemeMs), dossierDonnees(plateforme::dossierDonneesLocales) {}
+    : horloge(wifi::maintenantSystemeMs),
+      nomMachine(wifi::nomMachineSysteme()),
+      dossierDonnees(plateforme::dossierDonneesLocales) {}
 
 WifiRuntime::~WifiRuntime() {
   enCours = false;
@@ -30,8 +33,7 @@ namespace wifi {
 void sauvegarderEtat(WifiRuntime& runtime) {
   const auto dossier = runtime.dossierDonnees();
   if (!dossier) return;
-  ecrireFichierEtat(cheminFichierEtat(*dossier, runtime.etat.identifiantPaquet),
-                    jsonCompact(contenuFichierEtat(runtime.etat)));
+  ecrireFichierEtat(cheminFichierEtat(*dossier, runtime.etat.identifiantPaquet), contenuFichierEtat(runtime.etat));
 }
 
 void chargerEtat(WifiRuntime& runtime) {
@@ -40,6 +42,7 @@ void chargerEtat(WifiRuntime& runtime) {
   if (auto fichier = lireFichierEtat(cheminFichierEtat(*dossier, runtime.etat.identifiantPaquet))) {
     fusionnerFichierEtat(runtime.etat, *fichier, runtime.horloge());
   }
+  runtime.etat.fichierDejaCharge = true;  // a file written later is a copy of memory
 }
 
 Json statutServeur(WifiRuntime& runtime) {

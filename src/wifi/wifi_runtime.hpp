@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <semaphore>
@@ -23,6 +24,8 @@ namespace okavix {
 struct OptionsServeurWifi {
   std::string adresseEcoute = "0.0.0.0";           // tests and benchmarks listen on 127.0.0.1 only
   std::size_t connexionsMax = 256;                  // connections handled at once; more are closed at once
+  std::size_t connexionsParAdresseMax = 16;         // the same from one peer address (a browser opens 6)
+  std::size_t octetsEnMemoireMax = 64u << 20;       // requests and answers held by all connections together
   int delaiLectureRequeteMs = 15'000;               // whole request, header and body, per connection
   int delaiSocketMs = 5'000;                        // each read and each write
   int delaiEcritureReponseMs = 60'000;              // whole answer, per connection (a 2.6 MB snapshot on slow Wi-Fi)
@@ -41,6 +44,7 @@ struct WifiRuntime {
   wifi::EtatCollaboration etat;  // guarded by verrou
 
   wifi::Horloge horloge;  // milliseconds since 1970
+  std::string nomMachine;  // this machine's host name: requests naming it are served (set before starting)
   std::function<std::optional<std::filesystem::path>()> dossierDonnees;  // local data folder
   OptionsServeurWifi options;
 
@@ -51,6 +55,8 @@ struct WifiRuntime {
   // instead of waiting for their deadlines. Its own small lock, never held with the state lock.
   std::mutex verrouSockets;
   std::set<int> socketsOuverts;
+  std::map<std::uint32_t, std::size_t> connexionsParAdresse;  // by peer IPv4 address, host order
+  std::atomic<std::size_t> octetsEnMemoire{0};                // held by all connections (their own bytes)
   // Parsing a body of a few MiB takes about ten times its size in memory: with every connection
   // finishing a 4 MiB body at the same moment, that would be gigabytes. Large bodies take turns.
   static constexpr std::size_t kGrandCorps = 64 * 1024;

@@ -31,7 +31,8 @@ EtatCollaboration etatDeDepart() {
        "mot_de_passe_hash_hex": "m", "sel_hex": "s"},
       {"id": "c2", "identifiant": "neuf", "actif": true, "premier_acces": true, "pin_hash_hex": "p"}],
     "invitations": [{"code": "123456", "collaborateur_id": "c2", "statut": "active", "expire_le_ms": 1}],
-    "tables": {"ecoutes": [{"id": "e1", "version_enregistrement": 2}], "cassee": 5},
+    "tables": {"permanences_ecoute_juridique": [{"id": "e1", "version_enregistrement": 2}],
+               "fonds_aide_juridique": 5},
     "tombstones": []})"));
   // A known token so that fuzzed requests can get past the session check.
   etat.sessions.push_back({{"token", "t"}, {"compte_id", "c1"}, {"derniere_activite_ms", kMaintenant},
@@ -81,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   }
   const ReponseHttp reponse = traiterRequete(*requete, r);
   const std::string entete = enTeteReponse(reponse);
-  verifier(entete.find("Content-Length: " + std::to_string(reponse.corps.size()) + "\r\n") != std::string::npos);
+  verifier(entete.find("Content-Length: " + std::to_string(reponse.tailleCorps()) + "\r\n") != std::string::npos);
   verifier(raison(reponse.code) != "Internal Server Error");
   if (reponse.typeContenu.starts_with("application/json")) {
-    verifier(!Json::parse(reponse.corps, nullptr, false).is_discarded());
+    verifier(!Json::parse(reponse.corpsComplet(), nullptr, false).is_discarded());
   }
   return 0;
 }

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <barrier>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "wifi/api_wifi.hpp"
+#include "wifi/tables_modules.hpp"
 #include "wifi_outils.hpp"
 
 using namespace okavix::wifi;
@@ -30,7 +36,7 @@ class WifiApi : public ::testing::Test {
 
   static Json upsert(const std::string& op, const Json& record, std::optional<std::uint64_t> base = std::nullopt,
                      bool force = false) {
-    Json m{{"op_uuid", op}, {"type", "upsert"}, {"table", "ecoutes"}, {"record", record}, {"force", force}};
+    Json m{{"op_uuid", op}, {"type", "upsert"}, {"table", kEcoutes}, {"record", record}, {"force", force}};
     if (base) m["base_version"] = *base;
     return m;
   }
@@ -88,26 +94,29 @@ TEST_F(WifiApi, LignesDeLaTableDesEchecs) {
       {"POST", "/api/wifi/mutate", mutationValide, "", 401, "Jeton de session manquant."},
       {"POST", "/api/wifi/mutate", mutationValide, "lecteur1", 403, "Rôle Lecteur : accès strictement en lecture seule."},
       {"POST", "/api/wifi/mutate", mutationValide, "sansrole", 403, "Rôle Lecteur : accès strictement en lecture seule."},
-      {"POST", "/api/wifi/mutate", Json{{"type", "delete"}, {"table", "ecoutes"}, {"op_uuid", "o"}, {"id", "e1"}}, "awa",
+      {"POST", "/api/wifi/mutate", Json{{"type", "delete"}, {"table", kEcoutes}, {"op_uuid", "o"}, {"id", "e1"}}, "awa",
        403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire."},
       {"POST", "/api/wifi/mutate", Json{{"type", "upsert"}, {"op_uuid", "o"}, {"record", {{"id", "a"}}}}, "awa", 400,
        "Paramètres de mutation incomplets (table/op_uuid)."},
-      {"POST", "/api/wifi/mutate", Json{{"type", "upsert"}, {"table", "ecoutes"}, {"op_uuid", 5}}, "awa", 400,
+      {"POST", "/api/wifi/mutate", Json{{"type", "upsert"}, {"table", kEcoutes}, {"op_uuid", 5}}, "awa", 400,
        "Paramètres de mutation incomplets (table/op_uuid)."},
-      {"POST", "/api/wifi/mutate", Json{{"type", "fusion"}, {"table", "ecoutes"}, {"op_uuid", "o"}}, "awa", 400,
+      {"POST", "/api/wifi/mutate", Json{{"type", "fusion"}, {"table", kEcoutes}, {"op_uuid", "o"}}, "awa", 400,
        "Type de mutation inconnu."},
-      {"POST", "/api/wifi/mutate", Json{{"type", "delete"}, {"table", "ecoutes"}, {"op_uuid", "o"}}, "gerant", 400,
+      {"POST", "/api/wifi/mutate", Json{{"type", "delete"}, {"table", kEcoutes}, {"op_uuid", "o"}}, "gerant", 400,
        "Identifiant à supprimer manquant."},
-      {"POST", "/api/wifi/mutate", Json{{"type", "upsert"}, {"table", "ecoutes"}, {"op_uuid", "o"}, {"record", "x"}},
+      {"POST", "/api/wifi/mutate", Json{{"type", "upsert"}, {"table", kEcoutes}, {"op_uuid", "o"}, {"record", "x"}},
        "awa", 400, "Enregistrement manquant."},
       {"POST", "/api/wifi/mutate",
-       Json{{"type", "upsert"}, {"table", "ecoutes"}, {"op_uuid", "o"}, {"record", {{"id", 12}}}}, "awa", 400,
+       Json{{"type", "upsert"}, {"table", kEcoutes}, {"op_uuid", "o"}, {"record", {{"id", 12}}}}, "awa", 400,
        "Identifiant d'enregistrement manquant."},
   };
   const Json tablesAvant = etatTables();
+  int appareil = 0;
   for (const auto& c : cas) {
     const std::string jeton = c.qui == "?" ? std::string(64, 'a') : (c.qui.empty() ? "" : jetons[c.qui]);
-    const auto r = requete(port, c.methode, c.cible, c.corps, jeton);
+    // Each row from its own device: failed sign-ins from one address are slowed down after a few.
+    const std::string source = "127.0.3." + std::to_string(++appareil);
+    const auto r = requete(port, c.methode, c.cible, c.corps, jeton, 5000, source.c_str());
     EXPECT_EQ(r.code, c.code) << c.cible << " " << (c.corps ? c.corps->dump() : "");
     EXPECT_EQ(r.json().value("erreur", "<aucune>"), c.erreur) << c.cible << " " << (c.corps ? c.corps->dump() : "");
     EXPECT_FALSE(r.json().value("ok", true)) << c.cible;
@@ -140,8 +149,8 @@ TEST_F(WifiApi, SelEtInvitation) {
 
 TEST_F(WifiApi, PremierAccesRetenuJusquAuTirage) {
   const Json premier{{"identifiant", " NOUVEAU "},   {"pin_hash_hex", "pin-init"},   {"mot_de_passe_hash_hex", "mdp-init"},
-                     {"code_invite", "111111"},     {"nouveau_sel_hex", "sel-neuf"}, {"nouveau_pin_hash_hex", "pin-neuf"},
-                     {"nouveau_mdp_hash_hex", "mdp-neuf"}, {"device_label", std::string(100, 'x')}};
+                     {"code_invite", "111111"},     {"nouveau_sel_hex", kSelNeuf}, {"nouveau_pin_hash_hex", kPinNeuf},
+                     {"nouveau_mdp_hash_hex", kMdpNeuf}, {"device_label", std::string(100, 'x')}};
   const auto r = requete(port, "POST", "/api/wifi/login", premier);
   ASSERT_EQ(r.code, 200) << r.corps;
   const Json reponse = r.json();
@@ -156,13 +165,13 @@ TEST_F(WifiApi, PremierAccesRetenuJusquAuTirage) {
         .code;
   };
   serveur.publier(snapshotBureau());  // the owner republishes before pulling: the change holds
-  EXPECT_EQ(seConnecter("pin-neuf", "mdp-neuf"), 200);
+  EXPECT_EQ(seConnecter(kPinNeuf.c_str(), kMdpNeuf.c_str()), 200);
   EXPECT_EQ(seConnecter("pin-init", "mdp-init"), 401);
 
   const Json tire = serveur.tirer();
   const Json& compte = tire["comptes_maj"][5];
-  EXPECT_EQ(compte["pin_hash_hex"], "pin-neuf");
-  EXPECT_EQ(compte["sel_hex"], "sel-neuf");
+  EXPECT_EQ(compte["pin_hash_hex"], kPinNeuf);
+  EXPECT_EQ(compte["sel_hex"], kSelNeuf);
   EXPECT_EQ(tire["invitations_maj"][0]["statut"], "consommee");
   bool sessionVue = false;
   for (const Json& s : tire["sessions"]) {
@@ -197,7 +206,7 @@ TEST_F(WifiApi, ConflitPuisForcage) {
   EXPECT_EQ(c["erreur"], "Conflit de version : cette fiche a été modifiée ailleurs.");
   EXPECT_TRUE(c["conflict"].get<bool>());
   EXPECT_FALSE(c["ok"].get<bool>());
-  EXPECT_EQ(c["current"], etatTables()["ecoutes"][0]);
+  EXPECT_EQ(c["current"], etatTables()[kEcoutes][0]);
   EXPECT_EQ(c["current"]["version_enregistrement"], 4);
 
   const auto force = muter("awa", upsert("op-b", {{"id", "e1"}, {"objet", "Ma version"}, {"est_formation", true}}, 3, true));
@@ -211,27 +220,27 @@ TEST_F(WifiApi, ConflitPuisForcage) {
 
   EXPECT_EQ(muter("awa", upsert("op-c", {{"id", "e1"}}, 9)).json()["record"]["version_enregistrement"], 10);
   EXPECT_EQ(muter("awa", upsert("op-d", {{"id", "e1"}})).json()["record"]["version_enregistrement"], 11);
-  const auto nouveau = muter("awa", Json{{"op_uuid", "op-e"}, {"type", "upsert"}, {"table", "orientations"},
+  const auto nouveau = muter("awa", Json{{"op_uuid", "op-e"}, {"type", "upsert"}, {"table", kOrientations},
                                          {"record", {{"id", "o1"}, {"version_enregistrement", 42}}}, {"base_version", 3}});
   EXPECT_EQ(nouveau.json()["record"]["version_enregistrement"], 1);
-  EXPECT_EQ(etatTables()["orientations"].size(), 1u);
+  EXPECT_EQ(etatTables()[kOrientations].size(), 1u);
   EXPECT_EQ(serveur.tirer()["mutations"].size(), 4u);
 }
 
 TEST_F(WifiApi, SuppressionsEtTombstones) {
-  const auto inconnu = muter("gerant", Json{{"op_uuid", "d1"}, {"type", "delete"}, {"table", "ecoutes"}, {"id", "absent"}});
+  const auto inconnu = muter("gerant", Json{{"op_uuid", "d1"}, {"type", "delete"}, {"table", kEcoutes}, {"id", "absent"}});
   ASSERT_EQ(inconnu.code, 200);
   const std::uint64_t revision = inconnu.json()["revision"];
-  const auto existant = muter("proprio", Json{{"op_uuid", "d2"}, {"type", "delete"}, {"table", "ecoutes"}, {"id", "e1"}});
+  const auto existant = muter("proprio", Json{{"op_uuid", "d2"}, {"type", "delete"}, {"table", kEcoutes}, {"id", "e1"}});
   ASSERT_EQ(existant.code, 200);
   EXPECT_EQ(existant.json(), (Json{{"ok", true}, {"revision", revision + 1}}));
-  EXPECT_TRUE(etatTables()["ecoutes"].empty());
+  EXPECT_TRUE(etatTables()[kEcoutes].empty());
   EXPECT_FALSE(etatTables().contains("autre"));
   {
     std::lock_guard verrou(serveur.runtime.verrou);
     const Json& tombstones = serveur.runtime.etat.tombstones;
     ASSERT_EQ(tombstones.size(), 2u);
-    EXPECT_EQ(tombstones[0], (Json{{"table", "ecoutes"}, {"id", "absent"}, {"deleted_at", "2026-01-01T00:00:00.000Z"},
+    EXPECT_EQ(tombstones[0], (Json{{"table", kEcoutes}, {"id", "absent"}, {"deleted_at", "2026-01-01T00:00:00.000Z"},
                                    {"deleted_by", "Gerant"}}));
   }
   // Recreating the record makes it live again: its tombstone goes.
@@ -243,7 +252,7 @@ TEST_F(WifiApi, SuppressionsEtTombstones) {
   }
   const Json tire = serveur.tirer();
   ASSERT_EQ(tire["mutations"].size(), 3u);
-  EXPECT_EQ(tire["mutations"][0], (Json{{"op_uuid", "d1"}, {"type", "delete"}, {"table", "ecoutes"}, {"id", "absent"},
+  EXPECT_EQ(tire["mutations"][0], (Json{{"op_uuid", "d1"}, {"type", "delete"}, {"table", kEcoutes}, {"id", "absent"},
                                         {"utilisateur", "Gerant"}}));
 }
 
@@ -254,7 +263,7 @@ TEST_F(WifiApi, ExpirationParInactivite) {
   ASSERT_EQ(r.code, 200);
   EXPECT_EQ(r.json()["compte"]["identifiant"], "awa");
   EXPECT_FALSE(r.json()["compte"].contains("mot_de_passe_hash_hex"));
-  EXPECT_EQ(r.json()["tables"]["ecoutes"][0]["id"], "e1");
+  EXPECT_EQ(r.json()["tables"][kEcoutes][0]["id"], "e1");
   serveur.maintenant += 300'001;
   EXPECT_EQ(lire().json()["erreur"], "Session expirée après 5 minutes d'inactivité.");
   EXPECT_EQ(lire().json()["erreur"], "Session révoquée par le Propriétaire.");  // ended for good
@@ -314,42 +323,52 @@ TEST(WifiApiEtat, BorneDesOperationsAppliquees) {
   etat.sessions = Json::array({{{"token", "t"}, {"compte_id", "c"}, {"derniere_activite_ms", 0}, {"expire_le_ms", 1'000'000}}});
   int sauvegardes = 0;
   ContexteApi contexte{etat, 10, [&] { ++sauvegardes; }};
-  for (int i = 0; i < 1001; ++i) {
-    const Json m{{"op_uuid", "op-" + std::to_string(i)}, {"type", "upsert"}, {"table", "t"}, {"record", {{"id", std::to_string(i)}}}};
-    ASSERT_EQ(apiMutate(contexte, "t", m).code, 200);
-  }
+  const auto upsert = [](int i) {
+    return Json{{"op_uuid", "op-" + std::to_string(i)}, {"type", "upsert"}, {"table", kEcoutes},
+                {"record", {{"id", std::to_string(i)}}}};
+  };
+  for (int i = 0; i < 1001; ++i) ASSERT_EQ(apiMutate(contexte, "t", upsert(i)).code, 200);
   EXPECT_EQ(sauvegardes, 1001);
   ASSERT_EQ(etat.appliedOpUuids.size(), 1000u);
   EXPECT_EQ(etat.appliedOpUuids.front(), "op-1");
   EXPECT_EQ(etat.appliedOpUuids.back(), "op-1000");
-  // Deletes do not trim the list.
-  apiMutate(contexte, "t", {{"op_uuid", "del"}, {"type", "delete"}, {"table", "t"}, {"id", "0"}});
-  EXPECT_EQ(etat.appliedOpUuids.size(), 1001u);
+  // Deletes keep the list bounded too (every change rewrites the state file that holds it).
+  for (int i = 0; i < 1500; ++i) {
+    const Json suppression{{"op_uuid", "del-" + std::to_string(i)}, {"type", "delete"}, {"table", kEcoutes}, {"id", "x"}};
+    ASSERT_EQ(apiMutate(contexte, "t", suppression).code, 200);
+  }
+  ASSERT_EQ(etat.appliedOpUuids.size(), 1000u);
+  EXPECT_EQ(etat.appliedOpUuids.back(), "del-1499");
+  // A change the owner has not pulled yet is still known once its id has left the kept ones: sent
+  // again, it is not queued a second time.
+  const auto rejeu = apiMutate(contexte, "t", upsert(0));
+  EXPECT_TRUE(Json::parse(rejeu.corps).value("idempotent", false)) << rejeu.corps;
+  EXPECT_EQ(etat.mutationsEnAttente.size(), 2501u);
   // A table entry that is not a list is refused without harm.
-  etat.tables["cassee"] = "texte";
-  const auto r = apiMutate(contexte, "t", {{"op_uuid", "z"}, {"type", "upsert"}, {"table", "cassee"}, {"record", {{"id", "1"}}}});
+  etat.tables[kMediations] = "texte";
+  const auto r = apiMutate(contexte, "t", {{"op_uuid", "z"}, {"type", "upsert"}, {"table", kMediations}, {"record", {{"id", "1"}}}});
   EXPECT_EQ(r.code, 400);
-  EXPECT_EQ(etat.tables["cassee"], "texte");
+  EXPECT_EQ(etat.tables[kMediations], "texte");
 }
 
 TEST_F(WifiApi, LectureSuitChaqueChangementDesRegistres) {
   const auto tables = [&] {
     return requete(port, "GET", "/api/wifi/snapshot", std::nullopt, jetons["awa"]).json()["tables"];
   };
-  EXPECT_EQ(tables()["ecoutes"].size(), 1u);
+  EXPECT_EQ(tables()[kEcoutes].size(), 1u);
   ASSERT_EQ(muter("awa", upsert("l1", {{"id", "n1"}})).code, 200);
-  EXPECT_EQ(tables()["ecoutes"].size(), 2u);
-  ASSERT_EQ(muter("gerant", Json{{"op_uuid", "l2"}, {"type", "delete"}, {"table", "ecoutes"}, {"id", "e1"}}).code, 200);
+  EXPECT_EQ(tables()[kEcoutes].size(), 2u);
+  ASSERT_EQ(muter("gerant", Json{{"op_uuid", "l2"}, {"type", "delete"}, {"table", kEcoutes}, {"id", "e1"}}).code, 200);
   const Json apres = tables();
-  ASSERT_EQ(apres["ecoutes"].size(), 1u);
-  EXPECT_EQ(apres["ecoutes"][0]["id"], "n1");
+  ASSERT_EQ(apres[kEcoutes].size(), 1u);
+  EXPECT_EQ(apres[kEcoutes][0]["id"], "n1");
   Json snapshot = snapshotBureau();
-  snapshot["tables"]["mediations"] = Json::array({{{"id", "m1"}}});
+  snapshot["tables"][kMediations] = Json::array({{{"id", "m1"}}});
   serveur.publier(snapshot);  // pending n1 replayed, pending delete of e1 keeps it out
   const Json republie = tables();
-  EXPECT_EQ(republie["mediations"].size(), 1u);
-  ASSERT_EQ(republie["ecoutes"].size(), 1u);
-  EXPECT_EQ(republie["ecoutes"][0]["id"], "n1");
+  EXPECT_EQ(republie[kMediations].size(), 1u);
+  ASSERT_EQ(republie[kEcoutes].size(), 1u);
+  EXPECT_EQ(republie[kEcoutes][0]["id"], "n1");
   const auto brut = requete(port, "GET", "/api/wifi/snapshot", std::nullopt, jetons["awa"]);
   EXPECT_EQ(brut.json()["revision"], serveur.tirer()["revision"]);
   EXPECT_TRUE(brut.json()["ok"].get<bool>());
@@ -359,10 +378,12 @@ TEST_F(WifiApi, CorpsTropImbriqueNeFaitPasTomberLeServeur) {
   // A record nested a hundred thousand levels deep (200 kB) would overflow a connection thread's stack
   // when copied or serialised, taking the whole program down. Such a body is not a usable request.
   const std::size_t profondeur = 100'000;
-  const std::string corps = R"({"op_uuid":"profond","type":"upsert","table":"ecoutes","record":{"id":"p1","x":)" +
-                            std::string(profondeur, '[') + std::string(profondeur, ']') + "}}";
+  const std::string corps = R"({"op_uuid":"profond","type":"upsert","table":")" + std::string(kEcoutes) +
+                            R"(","record":{"id":"p1","x":)" + std::string(profondeur, '[') +
+                            std::string(profondeur, ']') + "}}";
   const std::string brut = "POST /api/wifi/mutate HTTP/1.1\r\nAuthorization: Bearer " + jetons["gerant"] +
-                           "\r\nContent-Length: " + std::to_string(corps.size()) + "\r\n\r\n" + corps;
+                           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(corps.size()) +
+                           "\r\n\r\n" + corps;
   const auto r = decouper(echangeBrut(port, brut));
   EXPECT_EQ(r.code, 400);
   EXPECT_EQ(r.json()["erreur"], "Paramètres de mutation incomplets (table/op_uuid).");
@@ -383,4 +404,214 @@ TEST(WifiApiEtat, ProfondeurMaximaleDUnCorps) {
   EXPECT_TRUE(corpsJson(imbrique(kProfondeurCorpsMax + 1)).empty());
   EXPECT_TRUE(corpsJson("[1]").empty());
   EXPECT_TRUE(corpsJson("{").empty());
+}
+
+TEST(WifiApiEtat, ImbricationMesureeSurLesOctets) {
+  struct Cas {
+    std::string json;
+    std::size_t max;
+    bool depasse;
+  };
+  const Cas cas[] = {
+      {R"({"a":[[1]]})", 3, false},
+      {R"({"a":[[1]]})", 2, true},
+      {R"({"a":"[[[[[[", "b":{}})", 2, false},      // brackets inside a text do not count
+      {R"({"a":"\"[[[", "b":[[]]})", 3, false},      // an escaped quote does not end the text
+      {R"({"a":"\\", "b":[[[]]]})", 3, true},        // an escaped backslash does
+      {R"([]]]]]]{})", 1, false},                    // stray closings never go below zero
+      {"", 0, false},
+  };
+  for (const auto& c : cas) EXPECT_EQ(imbricationDepasse(c.json, c.max), c.depasse) << c.json;
+}
+
+TEST(WifiApiEtat, CorpsDeNombreuxObjetsLuEnTempsLineaire) {
+  // {"a":[{},{},…]}: reading it with a depth callback made the parser's work grow with the square of
+  // the number of objects (a quarter of a million took tens of seconds). Read once, it takes a few
+  // milliseconds; the bound below is far from both.
+  constexpr std::size_t kObjets = 350'000;
+  std::string corps = R"({"a":[)";
+  corps.reserve(kObjets * 3 + 16);
+  for (std::size_t i = 0; i < kObjets; ++i) corps += i == 0 ? "{}" : ",{}";
+  corps += "]}";
+  const auto debut = std::chrono::steady_clock::now();
+  const Json lu = corpsJson(corps);
+  const auto duree = std::chrono::steady_clock::now() - debut;
+  ASSERT_TRUE(lu.contains("a"));
+  EXPECT_EQ(lu["a"].size(), kObjets);
+  EXPECT_LT(duree, std::chrono::seconds(5));
+}
+
+TEST_F(WifiApi, TablesHorsModulesRefusees) {
+  // Accounts, the journal, or any other name: never stored, never queued for the owner device.
+  for (const std::string table : {"comptes", "__proto__", "journal", "meta", "Permanences_ecoute_juridique", "ecoutes"}) {
+    const auto ajout = muter("gerant", Json{{"op_uuid", "u-" + table}, {"type", "upsert"}, {"table", table},
+                                            {"record", {{"id", "x"}, {"role", "proprietaire"}}}});
+    EXPECT_EQ(ajout.code, 400) << table;
+    EXPECT_EQ(ajout.json().value("erreur", ""), "Table « " + table + " » inconnue de l'appareil maître.") << table;
+    const auto retrait = muter("gerant", Json{{"op_uuid", "d-" + table}, {"type", "delete"}, {"table", table}, {"id", "x"}});
+    EXPECT_EQ(retrait.code, 400) << table;
+  }
+  const Json tire = serveur.tirer();
+  EXPECT_TRUE(tire["mutations"].empty());
+  EXPECT_EQ(etatTables().size(), 1u);
+  // The five module tables are the ones the front end's catalogue names.
+  for (const char* table : {kEcoutes, kMediations, kOrientations, "campagnes_acces_droit", "fonds_aide_juridique"}) {
+    Json m = upsert(std::string("ok-") + table, {{"id", "y"}});
+    m["table"] = table;
+    EXPECT_EQ(muter("gerant", m).code, 200) << table;
+  }
+}
+
+TEST_F(WifiApi, VersionDeBaseEcriteAutrement) {
+  // The stored record e1 is at version 4.
+  struct Cas {
+    Json base;
+    int code;
+    std::uint64_t versionApres;  // when accepted
+  };
+  const Cas cas[] = {
+      {"3", 409, 0},         {3.0, 409, 0},         {" 3 ", 409, 0},
+      {"4", 200, 5},         {6.0, 200, 7},         {"9", 200, 10},
+      {"abc", 200, 11},      {-2, 200, 12},         {2.5, 200, 13},  // not a whole number: no base version
+      {"18446744073709551615", 200, 14},                             // past what a browser counts: none
+  };
+  int numero = 0;
+  for (const auto& c : cas) {
+    Json m = upsert("vb-" + std::to_string(++numero), {{"id", "e1"}});
+    m["base_version"] = c.base;
+    const auto r = muter("awa", m);
+    ASSERT_EQ(r.code, c.code) << c.base.dump();
+    if (c.code == 200) {
+      EXPECT_EQ(r.json()["record"]["version_enregistrement"], c.versionApres) << c.base.dump();
+    }
+  }
+}
+
+TEST_F(WifiApi, DesactivationImmediateMalgreUnPremierAccesEnAttente) {
+  // A collaborator's first access is waiting to be pulled by the owner device...
+  const Json premier{{"identifiant", "nouveau"},  {"pin_hash_hex", "pin-init"},   {"mot_de_passe_hash_hex", "mdp-init"},
+                     {"nouveau_sel_hex", kSelNeuf}, {"nouveau_pin_hash_hex", kPinNeuf}, {"nouveau_mdp_hash_hex", kMdpNeuf}};
+  ASSERT_EQ(requete(port, "POST", "/api/wifi/login", premier).code, 200);
+  // ...when the owner deactivates awa, makes the manager a reader, removes lecteur1, and publishes.
+  Json snapshot = snapshotBureau();
+  snapshot["comptes"][1]["role"] = "lecteur";
+  snapshot["comptes"][2]["actif"] = false;
+  snapshot["comptes"].erase(3);
+  serveur.publier(snapshot);
+
+  const auto lire = [&](const std::string& qui) {
+    return requete(port, "GET", "/api/wifi/snapshot", std::nullopt, jetons[qui]).json().value("erreur", "");
+  };
+  EXPECT_EQ(lire("awa"), "Session révoquée par le Propriétaire.");
+  EXPECT_EQ(lire("lecteur1"), "Session révoquée par le Propriétaire.");
+  EXPECT_EQ(muter("awa", upsert("apres-desactivation", {{"id", "z"}})).code, 401);
+  EXPECT_EQ(muter("gerant", upsert("gerant-lecteur", {{"id", "z"}})).json().value("erreur", ""),
+            "Rôle Lecteur : accès strictement en lecture seule.");
+  const auto reconnexion = requete(port, "POST", "/api/wifi/login",
+                                   Json{{"identifiant", "awa"}, {"pin_hash_hex", "pin-awa"}, {"mot_de_passe_hash_hex", "mdp-awa"}});
+  EXPECT_EQ(reconnexion.code, 403);
+  EXPECT_EQ(requete(port, "POST", "/api/wifi/login", Json{{"identifiant", "lecteur1"}, {"pin_hash_hex", "pin-lect"}}).code, 401);
+  // The first-access change is still held until the owner pulls it.
+  EXPECT_EQ(requete(port, "POST", "/api/wifi/login",
+                    Json{{"identifiant", "nouveau"}, {"pin_hash_hex", kPinNeuf}, {"mot_de_passe_hash_hex", kMdpNeuf}})
+                .code,
+            200);
+  const Json comptes = serveur.tirer()["comptes_maj"];
+  ASSERT_EQ(comptes.size(), 6u);
+  EXPECT_EQ(comptes[2]["actif"], false);
+  EXPECT_EQ(comptes[4]["pin_hash_hex"], kPinNeuf);
+}
+
+TEST_F(WifiApi, PremierAccesAvecEmpreintesMalFormeesRefuse) {
+  // A 32-digit salt and two 64-digit digests, lower-case hexadecimal: anything else would become the
+  // account's credentials and lock its owner out.
+  struct Cas {
+    std::string sel, pin, mdp;
+  };
+  const Cas cas[] = {
+      {"123456", kPinNeuf, kMdpNeuf},
+      {std::string(32, 'A'), kPinNeuf, kMdpNeuf},
+      {kSelNeuf, std::string(63, 'b'), kMdpNeuf},
+      {kSelNeuf, std::string(65, 'b'), kMdpNeuf},
+      {kSelNeuf, std::string(64, 'B'), kMdpNeuf},
+      {kSelNeuf, kPinNeuf, std::string(63, 'c') + "g"},
+      {kSelNeuf, kPinNeuf, "motdepasse"},
+  };
+  const auto essayer = [&](const Cas& c, const std::string& source) {
+    return requete(port, "POST", "/api/wifi/login",
+                   Json{{"identifiant", "nouveau"}, {"pin_hash_hex", "pin-init"}, {"mot_de_passe_hash_hex", "mdp-init"},
+                        {"nouveau_sel_hex", c.sel}, {"nouveau_pin_hash_hex", c.pin}, {"nouveau_mdp_hash_hex", c.mdp}},
+                   {}, 5000, source.c_str());
+  };
+  int appareil = 0;
+  for (const auto& c : cas) {
+    const auto r = essayer(c, "127.0.4." + std::to_string(++appareil));
+    EXPECT_EQ(r.code, 400) << c.sel << " " << c.pin << " " << c.mdp;
+    EXPECT_EQ(r.json().value("erreur", ""),
+              "Premier accès : vous devez définir votre nouveau mot de passe personnel (6+ caractères) et votre "
+              "nouveau PIN à 6 chiffres.");
+  }
+  EXPECT_TRUE(serveur.tirer()["comptes_maj"].is_null());  // nothing was stored
+  EXPECT_EQ(essayer({kSelNeuf, kPinNeuf, kMdpNeuf}, "127.0.4.200").code, 200);
+}
+
+TEST_F(WifiApi, DevinerUnPinOuUnCodeEstRalenti) {
+  const auto seConnecter = [&](const char* qui, const char* pin, const char* mdp, const std::string& source) {
+    return requete(port, "POST", "/api/wifi/login",
+                   Json{{"identifiant", qui}, {"pin_hash_hex", pin}, {"mot_de_passe_hash_hex", mdp}}, {}, 5000,
+                   source.c_str());
+  };
+  const auto attendre = [](const ReponseTest& r) { return r.code == 429 ? r.json().value("erreur", "") : ""; };
+
+  // Two mistakes, then the right PIN: signed in at once.
+  EXPECT_EQ(seConnecter("awa", "pin-faux", "mdp-awa", "127.0.5.1").code, 401);
+  EXPECT_EQ(seConnecter("awa", "pin-faux", "mdp-awa", "127.0.5.1").code, 401);
+  EXPECT_EQ(seConnecter("awa", "pin-awa", "mdp-awa", "127.0.5.1").code, 200);
+
+  // One device guessing the owner's PIN (no password): five answers, then every attempt waits, the
+  // right PIN included, and each wait is twice the one before.
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(seConnecter("proprio", "000000", "", "127.0.5.2").code, 401) << i;
+  EXPECT_EQ(attendre(seConnecter("proprio", "pin-prop", "", "127.0.5.2")), "Trop de tentatives. Réessayez dans 1 seconde.");
+  serveur.maintenant += 1000;
+  EXPECT_EQ(seConnecter("proprio", "000001", "", "127.0.5.2").code, 401);
+  EXPECT_EQ(attendre(seConnecter("proprio", "pin-prop", "", "127.0.5.2")), "Trop de tentatives. Réessayez dans 2 secondes.");
+  serveur.maintenant += 2000;
+  EXPECT_EQ(seConnecter("proprio", "pin-prop", "", "127.0.5.2").code, 200);  // the wait over, the right PIN passes
+
+  // Many devices against one account: the account's own count slows them all.
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(seConnecter("gerant", "000000", "mdp-gest", "127.0.6." + std::to_string(i + 1)).code, 401) << i;
+  }
+  EXPECT_EQ(seConnecter("gerant", "pin-gest", "mdp-gest", "127.0.6.50").code, 429);
+  EXPECT_EQ(seConnecter("awa", "pin-awa", "mdp-awa", "127.0.6.50").code, 200);  // other accounts unaffected
+
+  // One device trying identifiants: its own count.
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(seConnecter(("inconnu" + std::to_string(i)).c_str(), "0", "", "127.0.5.3").code, 401) << i;
+  }
+  EXPECT_EQ(seConnecter("awa", "pin-awa", "mdp-awa", "127.0.5.3").code, 429);
+
+  // Invitation codes: five wrong codes from one device, then even a valid code waits there, while
+  // another device joins at once.
+  const auto joindre = [&](const char* code, const char* source) {
+    return requete(port, "POST", "/api/wifi/rejoindre", Json{{"code", code}}, {}, 5000, source);
+  };
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(joindre(("90000" + std::to_string(i)).c_str(), "127.0.7.1").code, 404) << i;
+  EXPECT_EQ(attendre(joindre("111111", "127.0.7.1")), "Trop de tentatives. Réessayez dans 1 seconde.");
+  EXPECT_EQ(joindre("111111", "127.0.7.2").code, 200);
+}
+
+TEST(WifiApiEtat, TablesDesModulesCommeLeCatalogue) {
+  // The front end's module catalogue names the tables; the server's list must say the same.
+  const auto modules = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "frontend" / "config" / "modules";
+  const std::regex ligneTable(R"re(^\s*table:\s*"([^"]+)")re");
+  std::set<std::string> catalogue;
+  for (int numero = 1; numero <= 5; ++numero) {
+    std::ifstream source(modules / ("module" + std::to_string(numero) + ".ts"));
+    ASSERT_TRUE(source) << numero;
+    for (std::string ligne; std::getline(source, ligne);) {
+      if (std::smatch m; std::regex_search(ligne, m, ligneTable)) catalogue.insert(m[1]);
+    }
+  }
+  EXPECT_EQ(catalogue, std::set<std::string>(kTablesModules.begin(), kTablesModules.end()));
 }

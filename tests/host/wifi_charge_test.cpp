@@ -25,10 +25,15 @@ bool attendreConnexions(okavix::WifiRuntime& runtime, std::size_t nombre) {
   return false;
 }
 
-std::vector<int> ouvrirInactives(std::uint16_t port, int nombre) {
+/** The loopback address standing for device number `n` (127.0.1.n, then 127.0.2.x...). */
+std::string adresseAppareil(int n) { return "127.0." + std::to_string(1 + n / 250) + "." + std::to_string(1 + n % 250); }
+
+/** `nombre` connections that never finish their headers, from `source` or each from its own address. */
+std::vector<int> ouvrirInactives(std::uint16_t port, int nombre, const char* source = "127.0.0.1") {
   std::vector<int> fds;
   for (int i = 0; i < nombre; ++i) {
-    const int fd = connecter(port);
+    const std::string adresse = source != nullptr ? std::string(source) : adresseAppareil(i);
+    const int fd = connecter(port, 5000, adresse.c_str());
     if (fd < 0) break;
     envoyer(fd, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");  // headers never finished
     fds.push_back(fd);
@@ -76,13 +81,16 @@ TEST(WifiCharge, SeizeClientsDeuxMilleMutationsSansPerte) {
   std::vector<std::thread> clients;
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c] {
-      const std::string jeton = connexion(port, c % 2 == 0 ? "gerant" : "awa", c % 2 == 0 ? "pin-gest" : "pin-awa",
-                                          c % 2 == 0 ? "mdp-gest" : "mdp-awa");
+      const std::string appareil = adresseAppareil(c);  // sixteen devices
+      const Json identifiants = c % 2 == 0 ? Json{{"identifiant", "gerant"}, {"pin_hash_hex", "pin-gest"}, {"mot_de_passe_hash_hex", "mdp-gest"}}
+                                           : Json{{"identifiant", "awa"}, {"pin_hash_hex", "pin-awa"}, {"mot_de_passe_hash_hex", "mdp-awa"}};
+      const std::string jeton =
+          requete(port, "POST", "/api/wifi/login", identifiants, {}, 5000, appareil.c_str()).json().value("token", "");
       for (int i = 0; i < kParClient; ++i) {
         const std::string id = "r-" + std::to_string(c) + "-" + std::to_string(i);
-        const Json m{{"op_uuid", "op-" + id}, {"type", "upsert"}, {"table", "ecoutes"},
+        const Json m{{"op_uuid", "op-" + id}, {"type", "upsert"}, {"table", kEcoutes},
                      {"record", {{"id", id}, {"objet", "Charge " + id}}}};
-        if (requete(port, "POST", "/api/wifi/mutate", m, jeton).code != 200) ++refus;
+        if (requete(port, "POST", "/api/wifi/mutate", m, jeton, 5000, appareil.c_str()).code != 200) ++refus;
       }
     });
   }
@@ -96,16 +104,16 @@ TEST(WifiCharge, SeizeClientsDeuxMilleMutationsSansPerte) {
   std::set<std::string> ids;
   {
     std::lock_guard verrou(t.runtime.verrou);
-    for (const Json& r : t.runtime.etat.tables["ecoutes"]) ids.insert(r["id"].get<std::string>());
+    for (const Json& r : t.runtime.etat.tables[kEcoutes]) ids.insert(r["id"].get<std::string>());
   }
   EXPECT_EQ(ids.size(), static_cast<std::size_t>(kClients * kParClient) + 1);  // plus the published e1
-  EXPECT_EQ(tablesProprietaire["ecoutes"].size(), ids.size());
+  EXPECT_EQ(tablesProprietaire[kEcoutes].size(), ids.size());
 }
 
 TEST(WifiCharge, DeuxCentsConnexionsInactivesNeBloquentPasLesAutres) {
   RuntimeTest t;
   const std::uint16_t port = t.demarrer(snapshotBureau());
-  const std::vector<int> inactives = ouvrirInactives(port, 200);
+  const std::vector<int> inactives = ouvrirInactives(port, 200, nullptr);  // 200 devices
   ASSERT_EQ(inactives.size(), 200u);
   ASSERT_TRUE(attendreConnexions(t.runtime, 200));
   // The client gives the server one second to answer.
@@ -190,7 +198,8 @@ TEST(WifiCharge, GrandsCorpsAnalysesChacunASonTour) {
   grand.resize(100 * 1024, ' ');
   const int fd = connecter(port);
   ASSERT_GE(fd, 0);
-  envoyer(fd, "POST /api/wifi/login HTTP/1.1\r\nContent-Length: " + std::to_string(grand.size()) + "\r\n\r\n" + grand);
+  envoyer(fd, "POST /api/wifi/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
+                  std::to_string(grand.size()) + "\r\n\r\n" + grand);
   pollfd attente{fd, POLLIN, 0};
   EXPECT_EQ(::poll(&attente, 1, 300), 0);  // waits for its turn
   // Small bodies do not queue behind large ones.
@@ -211,7 +220,7 @@ TEST(WifiCharge, DelaiGlobalDEcritureDeLaReponse) {
   t.runtime.options.delaiEcritureReponseMs = 300;
   // A snapshot larger than what the kernel buffers can hold between the two ends of a loopback connection.
   Json snapshot = snapshotBureau();
-  Json& fiches = snapshot["tables"]["ecoutes"];
+  Json& fiches = snapshot["tables"][kEcoutes];
   for (int i = 0; i < 12000; ++i) {
     fiches.push_back({{"id", "f" + std::to_string(i)}, {"version_enregistrement", 1},
                       {"objet", std::string(400, static_cast<char>('a' + i % 26))}});
@@ -251,4 +260,113 @@ TEST(WifiCharge, DelaiGlobalDEcritureDeLaReponse) {
   ::close(fd);
   EXPECT_TRUE(libere);
   EXPECT_LT(recusALaLiberation, snapshot.dump().size());  // cut short, not sent in full
+}
+
+TEST(WifiCharge, UnAppareilNePrendPasToutesLesConnexions) {
+  RuntimeTest t;
+  const std::uint16_t port = t.demarrer(snapshotBureau());
+  const std::size_t parAppareil = t.runtime.options.connexionsParAdresseMax;
+  const std::vector<int> inactives = ouvrirInactives(port, static_cast<int>(parAppareil), "127.0.8.1");
+  ASSERT_EQ(inactives.size(), parAppareil);
+  ASSERT_TRUE(attendreConnexions(t.runtime, parAppareil));
+  // One more from the same device is closed at once (not left to its 3-second receive limit)...
+  const int enTrop = connecter(port, 3000, "127.0.8.1");
+  ASSERT_GE(enTrop, 0);
+  char octet;
+  EXPECT_EQ(::recv(enTrop, &octet, 1, 0), 0);
+  ::close(enTrop);
+  // ...while another device is answered.
+  EXPECT_EQ(requete(port, "GET", "/api/wifi/info", std::nullopt, {}, 3000, "127.0.8.2").code, 200);
+  for (int fd : inactives) ::close(fd);
+  EXPECT_TRUE(attendreConnexions(t.runtime, 0));
+}
+
+TEST(WifiCharge, CorpsCoupeSansReponse) {
+  // A body that never arrives whole is not answered: the client then sees a network failure and keeps
+  // its change for the next attempt (an answer to the part that came would make it drop the change).
+  RuntimeTest t;
+  t.runtime.options.delaiLectureRequeteMs = 300;
+  const std::uint16_t port = t.demarrer(snapshotBureau());
+  const std::string jeton = connexion(port, "gerant", "pin-gest", "mdp-gest");
+  const std::string corps = Json{{"op_uuid", "coupe"}, {"type", "upsert"}, {"table", kEcoutes}, {"record", {{"id", "c1"}}}}.dump();
+  for (const bool fermeSonCote : {false, true}) {
+    const int fd = connecter(port, 5000, "127.0.8.3");
+    ASSERT_GE(fd, 0);
+    envoyer(fd, "POST /api/wifi/mutate HTTP/1.1\r\nAuthorization: Bearer " + jeton +
+                    "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(corps.size()) + "\r\n\r\n" +
+                    corps.substr(0, corps.size() / 2));
+    if (fermeSonCote) ::shutdown(fd, SHUT_WR);  // the peer stops sending; otherwise the deadline passes
+    EXPECT_EQ(toutLire(fd), "") << fermeSonCote;
+    ::close(fd);
+  }
+  EXPECT_TRUE(t.tirer()["mutations"].empty());
+}
+
+namespace {
+
+/** Waits (bounded) until the connections hold at least `octets` bytes. */
+bool attendreOctets(okavix::WifiRuntime& runtime, std::size_t octets) {
+  for (int i = 0; i < 500; ++i) {
+    if (runtime.octetsEnMemoire.load() >= octets) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(WifiCharge, BudgetDOctetsPartageParLesConnexions) {
+  RuntimeTest t;
+  t.runtime.options.octetsEnMemoireMax = 600 * 1024;
+  const std::uint16_t port = t.demarrer(snapshotBureau());
+  // Devices that each announce a 250 KiB body and stall after 200 KiB of it.
+  const auto bloquer = [&](const char* source) {
+    const int fd = connecter(port, 3000, source);
+    envoyer(fd, "POST /api/wifi/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 256000\r\n\r\n" +
+                    std::string(200 * 1024, ' '));
+    return fd;
+  };
+  const int premier = bloquer("127.0.9.1");
+  ASSERT_TRUE(attendreOctets(t.runtime, 200 * 1024));
+  const int second = bloquer("127.0.9.2");
+  ASSERT_TRUE(attendreOctets(t.runtime, 400 * 1024));
+  // The third does not fit: closed without an answer, and the budget is never passed.
+  const int troisieme = bloquer("127.0.9.3");
+  EXPECT_EQ(toutLire(troisieme), "");
+  ::close(troisieme);
+  EXPECT_LE(t.runtime.octetsEnMemoire.load(), t.runtime.options.octetsEnMemoireMax);
+  // What is left still serves ordinary requests.
+  EXPECT_EQ(requete(port, "GET", "/api/wifi/info", std::nullopt, {}, 3000, "127.0.9.4").code, 200);
+  ::close(premier);
+  ::close(second);
+  ASSERT_TRUE(attendreConnexions(t.runtime, 0));
+  EXPECT_EQ(t.runtime.octetsEnMemoire.load(), 0u);
+}
+
+TEST(WifiCharge, LecteursLentsDuSnapshotPartagentLesRegistres) {
+  // Four readers ask for registers four times larger than the whole budget and do not read for a
+  // while: the serialised registers are shared, each answer holds only its own small part.
+  RuntimeTest t;
+  t.runtime.options.octetsEnMemoireMax = 1 << 20;
+  Json snapshot = snapshotBureau();
+  Json& fiches = snapshot["tables"][kEcoutes];
+  for (int i = 0; i < 10'000; ++i) {
+    fiches.push_back({{"id", "f" + std::to_string(i)}, {"objet", std::string(400, static_cast<char>('a' + i % 26))}});
+  }
+  const std::uint16_t port = t.demarrer(snapshot);
+  const std::string jeton = connexion(port, "awa", "pin-awa", "mdp-awa");
+  std::vector<int> lecteurs;
+  for (int i = 0; i < 4; ++i) {
+    const std::string source = "127.0.10." + std::to_string(i + 1);
+    lecteurs.push_back(connecter(port, 5000, source.c_str()));
+    envoyer(lecteurs.back(), "GET /api/wifi/snapshot HTTP/1.1\r\nAuthorization: Bearer " + jeton + "\r\n\r\n");
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_LT(t.runtime.octetsEnMemoire.load(), std::size_t{1} << 20);
+  for (int fd : lecteurs) {
+    const auto r = decouper(toutLire(fd));
+    ::close(fd);
+    ASSERT_EQ(r.code, 200);
+    EXPECT_EQ(r.json()["tables"][kEcoutes].size(), 10'001u);
+  }
 }

@@ -160,7 +160,7 @@ TEST(WifiCommandes, RechargementDuFichierEtat) {
     requete(port, "POST", "/api/wifi/logout", std::nullopt, fini);
     for (int i = 0; i < 40; ++i) t.publier(Json::object());  // revision 42 in memory only
     ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate",
-                      Json{{"op_uuid", "op-rejoue"}, {"type", "upsert"}, {"table", "ecoutes"}, {"record", {{"id", "n"}}}},
+                      Json{{"op_uuid", "op-rejoue"}, {"type", "upsert"}, {"table", kEcoutes}, {"record", {{"id", "n"}}}},
                       vivant)
                   .code,
               200);  // saved: revision 43
@@ -179,7 +179,7 @@ TEST(WifiCommandes, RechargementDuFichierEtat) {
   }
   const std::uint16_t port = statut["port"];
   const auto rejeu = requete(port, "POST", "/api/wifi/mutate",
-                             Json{{"op_uuid", "op-rejoue"}, {"type", "upsert"}, {"table", "ecoutes"}, {"record", {{"id", "n"}}}},
+                             Json{{"op_uuid", "op-rejoue"}, {"type", "upsert"}, {"table", kEcoutes}, {"record", {{"id", "n"}}}},
                              vivant);
   EXPECT_EQ(rejeu.json()["erreur"], "Session expirée après 5 minutes d'inactivité.");
 
@@ -213,4 +213,64 @@ TEST(WifiCommandes, DepuisOkavixCmd) {
   EXPECT_TRUE(lignes[2]["err"].get<std::string>().starts_with("Snapshot JSON invalide : "));
   EXPECT_EQ(Json::parse(lignes[3]["ok"].get<std::string>())["mutations"], Json::array());
   EXPECT_TRUE(lignes[4]["ok"].is_null());
+}
+
+TEST(WifiCommandes, ChangementRepondusSurviventAUnArret) {
+  // Answered changes, a first access and a join, then the program ends before the owner pulls them.
+  DossierTemporaire dossier;
+  const auto lancer = [&](RuntimeTest& t) {
+    t.runtime.dossierDonnees = [&] { return std::optional<std::filesystem::path>(dossier.chemin); };
+    return t.demarrer(snapshotBureau());
+  };
+  const Json ajout{{"op_uuid", "op-ajout"}, {"type", "upsert"}, {"table", kEcoutes},
+                   {"record", {{"id", "n1"}, {"objet", "Pension alimentaire"}}}};
+  const Json retrait{{"op_uuid", "op-retrait"}, {"type", "delete"}, {"table", kEcoutes}, {"id", "e1"}};
+  std::string jeton;
+  {
+    RuntimeTest t;
+    const std::uint16_t port = lancer(t);
+    jeton = connexion(port, "gerant", "pin-gest", "mdp-gest");
+    ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate", ajout, jeton).code, 200);
+    ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate", retrait, jeton).code, 200);
+    ASSERT_EQ(requete(port, "POST", "/api/wifi/rejoindre", Json{{"code", "111111"}}).code, 200);
+    ASSERT_EQ(requete(port, "POST", "/api/wifi/login",
+                      Json{{"identifiant", "nouveau"}, {"pin_hash_hex", "pin-init"}, {"mot_de_passe_hash_hex", "mdp-init"},
+                           {"code_invite", "111111"}, {"nouveau_sel_hex", kSelNeuf}, {"nouveau_pin_hash_hex", kPinNeuf},
+                           {"nouveau_mdp_hash_hex", kMdpNeuf}})
+                  .code,
+              200);
+  }
+  {
+    RuntimeTest t;
+    const std::uint16_t port = lancer(t);
+    // Collaborators see their answered changes at once, before the owner has pulled anything.
+    const Json lu = requete(port, "GET", "/api/wifi/snapshot", std::nullopt, jeton).json();
+    ASSERT_EQ(lu["tables"][kEcoutes].size(), 1u);
+    EXPECT_EQ(lu["tables"][kEcoutes][0]["id"], "n1");
+    // The new credentials hold against the owner's snapshot that still has the old ones.
+    EXPECT_EQ(connexion(port, "nouveau", kPinNeuf, kMdpNeuf).size(), 64u);
+    // A change sent again (the collaborator never saw the answer) is not queued a second time.
+    EXPECT_TRUE(requete(port, "POST", "/api/wifi/mutate", ajout, jeton).json().value("idempotent", false));
+
+    const Json tire = t.tirer();
+    ASSERT_EQ(tire["mutations"].size(), 2u);
+    EXPECT_EQ(tire["mutations"][0]["op_uuid"], "op-ajout");
+    EXPECT_EQ(tire["mutations"][0]["record"]["objet"], "Pension alimentaire");
+    EXPECT_EQ(tire["mutations"][1], (Json{{"op_uuid", "op-retrait"}, {"type", "delete"}, {"table", kEcoutes},
+                                          {"id", "e1"}, {"utilisateur", "Gerant"}}));
+    ASSERT_TRUE(tire["comptes_maj"].is_array());
+    EXPECT_EQ(tire["comptes_maj"][5]["pin_hash_hex"], kPinNeuf);
+    EXPECT_EQ(tire["comptes_maj"][5]["premier_acces"], false);
+    ASSERT_TRUE(tire["invitations_maj"].is_array());
+    EXPECT_EQ(tire["invitations_maj"][0]["statut"], "consommee");
+  }
+  {
+    // Pulled once: a later restart offers nothing again.
+    RuntimeTest t;
+    lancer(t);
+    const Json tire = t.tirer();
+    EXPECT_TRUE(tire["mutations"].empty());
+    EXPECT_TRUE(tire["comptes_maj"].is_null());
+    EXPECT_TRUE(tire["invitations_maj"].is_null());
+  }
 }

@@ -66,20 +66,39 @@ TEST(WifiEtat, SnapshotPartielOuMalTypeNeChangeQueCeQuIlPorte) {
 
 TEST(WifiEtat, ComptesEtInvitationsRetenusTantQueNonTires) {
   EtatCollaboration etat = etatAvecCompte();
+  // What the server changed since the last pull: awa's credentials at first access, invitation 1 used.
   etat.comptes[0]["pin_hash_hex"] = "nouveau";
   etat.comptesModifies = true;
+  etat.identifiantsModifies["c1"] = {"sel-nouveau", "nouveau", "mdp-nouveau"};
   etat.invitations = Json::array({{{"code", "1"}, {"statut", "consommee"}}});
   etat.invitationsModifiees = true;
-  const Json republie{{"comptes", Json::array({{{"id", "c1"}, {"identifiant", "awa"}, {"actif", true},
-                                                {"pin_hash_hex", "ancien"}}})},
-                      {"invitations", Json::array({{{"code", "1"}, {"statut", "active"}}})}};
+  etat.statutsInvitationsModifies["1"] = "consommee";
+  const Json republie{{"comptes", Json::array({{{"id", "c1"}, {"identifiant", "awa"}, {"actif", true}, {"role", "operateur"},
+                                                {"pin_hash_hex", "ancien"}, {"premier_acces", true}},
+                                               {{"id", "c3"}, {"identifiant", "nouvelle"}, {"actif", true}}})},
+                      {"invitations", Json::array({{{"code", "1"}, {"statut", "active"}}, {{"code", "2"}, {"statut", "active"}}})}};
   appliquerSnapshot(etat, republie);
   EXPECT_EQ(etat.comptes[0]["pin_hash_hex"], "nouveau");
+  EXPECT_EQ(etat.comptes[0]["premier_acces"], false);
+  EXPECT_EQ(etat.comptes[1]["identifiant"], "nouvelle");  // an account the owner added is there at once
   EXPECT_EQ(etat.invitations[0]["statut"], "consommee");
+
+  // The owner's own changes apply at once all the same: deactivation, role, cancellation.
+  Json change = republie;
+  change["comptes"][0]["actif"] = false;
+  change["comptes"][0]["role"] = "lecteur";
+  change["invitations"][0]["statut"] = "annulee";
+  appliquerSnapshot(etat, change);
+  EXPECT_EQ(etat.comptes[0]["actif"], false);
+  EXPECT_EQ(etat.comptes[0]["role"], "lecteur");
+  EXPECT_EQ(etat.comptes[0]["pin_hash_hex"], "nouveau");
+  EXPECT_EQ(etat.invitations[0]["statut"], "annulee");
 
   const Json tire = tirerMutations(etat, T0);
   EXPECT_EQ(tire["comptes_maj"][0]["pin_hash_hex"], "nouveau");
-  EXPECT_EQ(tire["invitations_maj"][0]["statut"], "consommee");
+  EXPECT_EQ(tire["comptes_maj"][0]["sel_hex"], "sel-nouveau");
+  EXPECT_EQ(tire["comptes_maj"][0]["actif"], false);  // never hands back a stale activation
+  EXPECT_EQ(tire["invitations_maj"][0]["statut"], "annulee");
   appliquerSnapshot(etat, republie);  // pulled: the owner's values rule again
   EXPECT_EQ(etat.comptes[0]["pin_hash_hex"], "ancien");
   EXPECT_EQ(etat.invitations[0]["statut"], "active");
@@ -189,7 +208,7 @@ TEST(WifiEtat, FusionDuFichierEtat) {
   EXPECT_EQ(etat.sessions.size(), 1u);
   fusionnerFichierEtat(etat, {{"revision", -5}, {"sessions", "x"}}, T0);
   EXPECT_EQ(etat.revision, 40u);
-  EXPECT_EQ(contenuFichierEtat(etat).dump().substr(0, 30), R"({"applied_op_uuids":["op1","op)");
+  EXPECT_EQ(contenuFichierEtat(etat).substr(0, 30), R"({"applied_op_uuids":["op1","op)");
 }
 
 TEST(WifiEtat, RechargementGardeLActiviteConnueEnMemoire) {

@@ -3,6 +3,7 @@
 
 #include "assets/magasin_assets.hpp"
 #include "wifi/fichiers_front.hpp"
+#include "wifi/hote_autorise.hpp"
 #include "wifi_outils.hpp"
 
 using namespace okavix::wifi;
@@ -142,25 +143,29 @@ TEST_F(WifiHttp, ConnexionsFermeesSansReponse) {
 }
 
 TEST_F(WifiHttp, LongueurDuCorps) {
-  // A body that is valid JSON naming a known account only when cut at exactly 4 MiB: the answer tells
-  // which body the handler saw ("Code PIN incorrect." = the account was found).
-  std::string coupe = R"({"identifiant":"awa"})";
-  coupe.resize(4'194'304, ' ');
+  // The answer tells which body the handler saw ("Code PIN incorrect." = the account was found).
   struct Cas {
     std::string enTetes;
     std::string corps;
+    int code;
     std::string erreur;
   };
   const std::string connu = R"({"identifiant":"awa"})";
+  const std::string json = "Content-Type: application/json\r\n";
   const Cas cas[] = {
-      {"Content-Length: 5000000\r\n", coupe + std::string(5'000'000 - coupe.size(), 'x'), "Code PIN incorrect."},
-      {"Content-Length: " + std::to_string(connu.size()) + "\r\n", connu, "Code PIN incorrect."},
-      {"Content-Length: vingt\r\n", connu, "Identifiant introuvable sur l'appareil maître."},
-      {"Transfer-Encoding: chunked\r\n", "15\r\n" + connu + "\r\n0\r\n\r\n", "Identifiant introuvable sur l'appareil maître."},
+      {json + "Content-Length: " + std::to_string(connu.size()) + "\r\n", connu, 401, "Code PIN incorrect."},
+      {json + "Content-Length: " + std::to_string(connu.size() - 1) + "\r\n", connu, 401,
+       "Identifiant introuvable sur l'appareil maître."},  // cut at the length: not JSON any more
+      {json + "Content-Length: vingt\r\n", connu, 401, "Identifiant introuvable sur l'appareil maître."},
+      {json + "Transfer-Encoding: chunked\r\n", "15\r\n" + connu + "\r\n0\r\n\r\n", 401,
+       "Identifiant introuvable sur l'appareil maître."},
+      // Larger than any record: refused at once, the body left unread.
+      {json + "Content-Length: 5000000\r\n", connu, 400, "Requête trop volumineuse pour l'appareil maître."},
+      {json + "Content-Length: 99999999999999999999999\r\n", connu, 400, "Requête trop volumineuse pour l'appareil maître."},
   };
   for (const auto& c : cas) {
     const auto r = decouper(echangeBrut(port, "POST /api/wifi/login HTTP/1.1\r\n" + c.enTetes + "\r\n" + c.corps));
-    EXPECT_EQ(r.code, 401) << c.enTetes;
+    EXPECT_EQ(r.code, c.code) << c.enTetes;
     EXPECT_EQ(r.json().value("erreur", ""), c.erreur) << c.enTetes;
   }
 }
@@ -184,4 +189,95 @@ TEST_F(WifiHttp, JetonDansLEnTeteAuthorization) {
     const auto r = decouper(echangeBrut(port, "GET /api/wifi/snapshot HTTP/1.1\r\n" + c.ligne + "\r\n\r\n"));
     EXPECT_EQ(r.code, c.code) << c.ligne;
   }
+}
+
+TEST(WifiHote, NomsQuiDesignentCetteMachine) {
+  struct Cas {
+    const char* hote;
+    bool accepte;
+  };
+  const Cas cas[] = {
+      {"192.168.1.20:47820", true},   {"127.0.0.1", true},          {"[::1]:47820", true},
+      {"[fe80::1]", true},            {"localhost", true},          {"LOCALHOST:80", true},
+      {"app.localhost", true},        {"poste-accueil", true},      {"Poste-Accueil.local:47820", true},
+      {"poste-accueil.local.", true}, {"poste-accueil.bureau.lan", false},
+      {"evil.example", false},        {"poste-accueil.evil.example", false}, {"localhost.evil.example", false},
+      {"127.0.0.1.nip.io", false},    {"1.2.3", false},             {"256.1.1.1", false},
+      {"", false},                    {":47820", false},            {"poste-accueil:80x", false},
+      {"[::1", false},                {"[::1]x", false},            {"[evil.example]", false},
+  };
+  for (const auto& c : cas) EXPECT_EQ(hoteAutorise(c.hote, "Poste-Accueil"), c.accepte) << c.hote;
+  // A host name given with its domain answers to that name and to its first label.
+  EXPECT_TRUE(hoteAutorise("poste.bureau.lan", "poste.bureau.lan"));
+  EXPECT_TRUE(hoteAutorise("poste.local", "poste.bureau.lan"));
+  EXPECT_FALSE(hoteAutorise("bureau.lan", "poste.bureau.lan"));
+  EXPECT_FALSE(hoteAutorise("poste", ""));
+}
+
+TEST(WifiHttpHote, NomDHoteEtrangerRefuse) {
+  RuntimeTest t;
+  t.runtime.nomMachine = "poste-accueil";
+  const std::uint16_t port = t.demarrer(snapshotBureau());
+  const std::string p = std::to_string(port);
+  struct Cas {
+    std::string hote;  // "" = no Host line
+    int code;
+  };
+  const Cas cas[] = {
+      {"", 200},
+      {"127.0.0.1:" + p, 200},
+      {"localhost:" + p, 200},
+      {"Poste-Accueil.local:" + p, 200},
+      {"poste-accueil:" + p, 200},
+      {"evil.example:" + p, 403},          // a page of another site that pointed its name at this machine
+      {"poste-accueil.evil.example", 403},
+  };
+  for (const auto& c : cas) {
+    const std::string ligne = c.hote.empty() ? "" : "Host: " + c.hote + "\r\n";
+    for (const char* cible : {"/api/wifi/info", "/", "/rejoindre-equipe?invite=111111"}) {
+      const auto r = decouper(echangeBrut(port, "GET " + std::string(cible) + " HTTP/1.1\r\n" + ligne + "\r\n"));
+      EXPECT_EQ(r.code, c.code) << c.hote << " " << cible;
+      if (c.code == 403) {
+        EXPECT_EQ(r.json().value("erreur", ""), "Nom d'hôte non reconnu par l'appareil maître.");
+      }
+    }
+  }
+  // Through a foreign name, even the sign-in is refused before it is read.
+  const std::string corps = R"({"identifiant":"awa","pin_hash_hex":"pin-awa","mot_de_passe_hash_hex":"mdp-awa"})";
+  const auto etranger = decouper(echangeBrut(port, "POST /api/wifi/login HTTP/1.1\r\nHost: evil.example\r\n"
+                                                   "Content-Type: application/json\r\nContent-Length: " +
+                                                       std::to_string(corps.size()) + "\r\n\r\n" + corps));
+  EXPECT_EQ(etranger.code, 403);
+}
+
+TEST_F(WifiHttp, CorpsDeRequeteEnJsonSeulement) {
+  // Another site's page can post plain text or a form without the browser asking anything first.
+  const std::string corps = R"({"identifiant":"awa","pin_hash_hex":"pin-awa","mot_de_passe_hash_hex":"mdp-awa"})";
+  struct Cas {
+    std::string typeLigne;
+    int code;
+  };
+  const Cas cas[] = {
+      {"Content-Type: text/plain\r\n", 400},
+      {"Content-Type: application/x-www-form-urlencoded\r\n", 400},
+      {"Content-Type: multipart/form-data; boundary=x\r\n", 400},
+      {"", 400},
+      {"Content-Type: application/json\r\n", 200},
+      {"content-type: Application/Json; charset=UTF-8\r\n", 200},
+  };
+  for (const auto& c : cas) {
+    for (const char* chemin : {"/api/wifi/login", "/api/wifi/rejoindre", "/api/wifi/mutate"}) {
+      const auto r = decouper(echangeBrut(port, "POST " + std::string(chemin) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                                                    c.typeLigne + "Content-Length: " + std::to_string(corps.size()) +
+                                                    "\r\n\r\n" + corps));
+      if (c.code == 400) {
+        EXPECT_EQ(r.code, 400) << c.typeLigne << chemin;
+        EXPECT_EQ(r.json().value("erreur", ""), "Contenu JSON attendu par l'appareil maître.") << c.typeLigne << chemin;
+      } else {
+        EXPECT_NE(r.json().value("erreur", ""), "Contenu JSON attendu par l'appareil maître.") << c.typeLigne << chemin;
+      }
+    }
+  }
+  // Signing out carries no body: no content type needed.
+  EXPECT_EQ(decouper(echangeBrut(port, "POST /api/wifi/logout HTTP/1.1\r\n\r\n")).code, 200);
 }

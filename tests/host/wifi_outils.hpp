@@ -29,6 +29,16 @@ using Json = nlohmann::json;
 
 inline constexpr std::uint64_t kDebutHorloge = 1'767'225'600'000;  // 2026-01-01T00:00:00.000Z
 
+// Module tables used by the tests.
+inline constexpr const char* kEcoutes = "permanences_ecoute_juridique";
+inline constexpr const char* kMediations = "mediations_communautaires";
+inline constexpr const char* kOrientations = "orientations_aide_legale";
+
+// Credentials a collaborator sets at first access: a 32-digit salt and two 64-digit digests.
+inline const std::string kSelNeuf(32, 'a');
+inline const std::string kPinNeuf(64, 'b');
+inline const std::string kMdpNeuf(64, 'c');
+
 /** A fresh folder under the temporary directory, removed at the end. */
 struct DossierTemporaire {
   std::filesystem::path chemin;
@@ -92,9 +102,22 @@ struct RuntimeTest {
   }
 };
 
-/** A connected client socket to 127.0.0.1:port with a receive time-out, or -1. */
-inline int connecter(std::uint16_t port, int delaiMs = 5000) {
+/**
+ * A connected client socket to 127.0.0.1:port with a receive time-out, or -1. `source` is the
+ * loopback address the client speaks from (127.0.0.1 by default; any 127.x.y.z stands for another
+ * device, since the server counts connections and failures per peer address).
+ */
+inline int connecter(std::uint16_t port, int delaiMs = 5000, const char* source = nullptr) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (source != nullptr) {
+    sockaddr_in depuis{};
+    depuis.sin_family = AF_INET;
+    ::inet_pton(AF_INET, source, &depuis.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&depuis), sizeof depuis) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);
@@ -131,8 +154,9 @@ inline std::string toutLire(int fd) {
 }
 
 /** Sends raw bytes on a new connection and returns the raw answer ("" when closed without one). */
-inline std::string echangeBrut(std::uint16_t port, std::string_view octets, int delaiMs = 5000) {
-  const int fd = connecter(port, delaiMs);
+inline std::string echangeBrut(std::uint16_t port, std::string_view octets, int delaiMs = 5000,
+                               const char* source = nullptr) {
+  const int fd = connecter(port, delaiMs, source);
   if (fd < 0) return "<connexion refusée>";
   envoyer(fd, octets);
   std::string recu = toutLire(fd);
@@ -157,16 +181,16 @@ inline ReponseTest decouper(const std::string& brut) {
   return r;
 }
 
-/** One request: method, target, optional JSON body and bearer token. */
+/** One request: method, target, optional JSON body and bearer token, from a loopback address. */
 inline ReponseTest requete(std::uint16_t port, std::string_view methode, std::string_view cible,
                            const std::optional<Json>& corps = std::nullopt, std::string_view jeton = {},
-                           int delaiMs = 5000) {
+                           int delaiMs = 5000, const char* source = nullptr) {
   std::string texte = corps ? corps->dump() : std::string();
   std::string brut = std::string(methode) + " " + std::string(cible) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   if (!jeton.empty()) brut += "Authorization: Bearer " + std::string(jeton) + "\r\n";
   if (corps) brut += "Content-Type: application/json\r\nContent-Length: " + std::to_string(texte.size()) + "\r\n";
   brut += "\r\n" + texte;
-  return decouper(echangeBrut(port, brut, delaiMs));
+  return decouper(echangeBrut(port, brut, delaiMs, source));
 }
 
 /** An office with one account of each kind the tests need. PIN digests are plain markers here. */
@@ -203,7 +227,7 @@ inline Json snapshotBureau() {
                     {{"code", "666666"}, {"collaborateur_id", "c-off"}, {"statut", "active"}},
                     {{"code", "777777"}, {"identifiant", "AWA"}, {"statut", "active"}, {"expire_le_ms", 0}}})},
       {"tables",
-       {{"ecoutes", Json::array({{{"id", "e1"}, {"objet", "Litige foncier"}, {"version_enregistrement", 4},
+       {{kEcoutes, Json::array({{{"id", "e1"}, {"objet", "Litige foncier"}, {"version_enregistrement", 4},
                                   {"cree_le", "2025-12-01T10:00:00.000Z"}}})}}},
       {"tombstones", Json::array()}};
 }

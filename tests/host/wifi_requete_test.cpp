@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
 
 #include "wifi/requete_http.hpp"
 
@@ -29,7 +32,7 @@ TEST(WifiRequete, LongueurDeContenu) {
   };
   const Cas cas[] = {{"12", 12},      {"+12", 12},      {"", 0},          {"+", 0},
                      {"abc", 0},      {"12a", 0},       {"-5", 0},        {" 7", 0},
-                     {"5000000", 4'194'304}, {"4194304", 4'194'304}, {"99999999999999999999999", 0}};
+                     {"5000000", 5'000'000}, {"262144", 262'144}, {"99999999999999999999999", UINT64_MAX}};
   for (const auto& c : cas) EXPECT_EQ(lireLongueurContenu(c.valeur), c.attendu) << c.valeur;
 }
 
@@ -85,19 +88,34 @@ TEST(WifiRequete, Corps) {
   struct Cas {
     std::string enTetes;
     std::string corps;
-    std::size_t tailleAttendue;
+    std::optional<std::size_t> tailleAttendue;  // nothing: closed without an answer
+    bool tropGrand;
   };
-  const std::string grand(5'000'000, 'x');
+  const std::string grand(300'000, 'x');
   const Cas cas[] = {
-      {"Content-Length: 5000000\r\n", grand, 4'194'304},            // capped at 4 MiB
-      {"Content-Length: cinq\r\n", "abcde", 0},                      // letters read as 0
-      {"Transfer-Encoding: chunked\r\n", "5\r\nabcde\r\n0\r\n\r\n", 0},  // no length: empty body
-      {"Content-Length: 10\r\n", "abc", 3},                          // peer closed early: what came
+      {"Content-Length: 262144\r\n", grand, 262'144, false},           // exactly the cap
+      {"Content-Length: 262145\r\n", grand, 0, true},                  // over it: not read at all
+      {"Content-Length: cinq\r\n", "abcde", 0, false},                 // letters read as 0
+      {"Transfer-Encoding: chunked\r\n", "5\r\nabcde\r\n0\r\n\r\n", 0, false},  // no length: empty body
+      {"Content-Length: 10\r\n", "abc", std::nullopt, false},          // cut short: no answer at all
   };
   for (const auto& c : cas) {
     const std::string brut = "POST /api/wifi/login HTTP/1.1\r\n" + c.enTetes + "\r\n" + c.corps;
     const auto r = lireRequete(sourceMemoire(brut));
-    ASSERT_TRUE(r) << c.enTetes;
-    EXPECT_EQ(r->corps.size(), c.tailleAttendue) << c.enTetes;
+    ASSERT_EQ(r.has_value(), c.tailleAttendue.has_value()) << c.enTetes;
+    if (!r) continue;
+    EXPECT_EQ(r->corps.size(), *c.tailleAttendue) << c.enTetes;
+    EXPECT_EQ(r->corpsTropGrand, c.tropGrand) << c.enTetes;
+  }
+}
+
+TEST(WifiRequete, HoteEtTypeDeContenu) {
+  const auto r = lireRequete(sourceMemoire("POST / HTTP/1.1\r\nHOST:  Poste.local:47820 \r\ncontent-type: Application/JSON; charset=utf-8\r\n\r\n"));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->hote, "Poste.local:47820");
+  EXPECT_TRUE(estTypeJson(r->typeContenu));
+  EXPECT_FALSE(lireRequete(sourceMemoire("GET / HTTP/1.1\r\n\r\n"))->hote.has_value());
+  for (const char* type : {"text/plain", "application/jsonp", "", "application/x-www-form-urlencoded", "json"}) {
+    EXPECT_FALSE(estTypeJson(type)) << type;
   }
 }
