@@ -1,9 +1,8 @@
 /** The About screen: logos, version, purpose and the issuer block. */
 import { APPLICATION, EMETTEUR } from "../config/index.ts";
-import { Icone } from "../commun/Icone.tsx";
 import { LogoApplication, LogoEditeur } from "../commun/Logos.tsx";
 
-export function APropos({ collaborateur, onMisesAJour }: { collaborateur: boolean; onMisesAJour(): void }) {
+export function APropos() {
   return (
     <div className="okavix-apropos" data-testid="ecran-apropos">
       <section className="okavix-card okavix-apropos-carte">
@@ -15,12 +14,6 @@ export function APropos({ collaborateur, onMisesAJour }: { collaborateur: boolea
         <p className="okavix-texte-attenue" data-testid="apropos-version">
           Version publique {APPLICATION.version}
         </p>
-        {!collaborateur && (
-          <button type="button" className="okavix-btn" onClick={onMisesAJour} data-testid="apropos-mises-a-jour">
-            <Icone nom="rafraichir" taille={18} />
-            <span>Mises à jour & Nouveautés</span>
-          </button>
-        )}
         <p className="okavix-apropos-finalite">{APPLICATION.finalite}</p>
       </section>
       <section className="okavix-card okavix-emetteur" data-testid="apropos-emetteur">

@@ -99,7 +99,7 @@ describe("locks", () => {
   it("locks by hand, forgets the marker, and unlocks back to the dashboard", async () => {
     sessionStorage.setItem("okavix-session-uid", "id-chef");
     await monter(servicesMemoire([compte("chef", "proprietaire")]).services);
-    fireEvent.click(tid("lateral-aide"));
+    fireEvent.click(tid("lateral-apropos"));
     fireEvent.click(tid("entete-verrouiller"));
     expect(tid("connexion-raison").textContent).toBe("Session verrouillée manuellement.");
     expect(sessionStorage.getItem("okavix-session-uid")).toBeNull();
@@ -182,7 +182,7 @@ describe("roles in the shell", () => {
     sessionStorage.setItem("okavix-session-uid", "id-u");
     await monter(servicesMemoire([compte("u", role as string)]).services);
     expect(existe("entete-parametres")).toBe(ecransPermis.includes("parametres"));
-    expect(existe("lateral-equipe")).toBe(ecransPermis.includes("equipe"));
+    expect(existe("lateral-equipe")).toBe(false);
     expect(existe("lateral-journal")).toBe(ecransPermis.includes("journal"));
     expect(existe("charger-exemples-accueil")).toBe(permissions.peutEcrire);
     fireEvent.click(tid("entete-basculer-menu"));
@@ -271,7 +271,7 @@ describe("navigation and back", () => {
     await ouvrir();
     fireEvent.click(tid("lateral-module3"));
     fireEvent.click(tid("salir"));
-    fireEvent.click(tid("lateral-aide"));
+    fireEvent.click(tid("lateral-journal"));
     expect(existe("modal-quitter-formulaire")).toBe(true);
     expect(screen.getByRole("dialog").getAttribute("aria-label")).toBe("Quitter le formulaire en cours");
     fireEvent.click(tid("modal-continuer-saisie"));
@@ -321,9 +321,9 @@ describe("navigation and back", () => {
     fireEvent.click(tid("modal-quitter-sans-enregistrer"));
     expect(tid("vue-module3").dataset.vue).toBe("liste");
     // The list is really shown again, so leaving it needs no confirmation.
-    fireEvent.click(tid("lateral-aide"));
+    fireEvent.click(tid("lateral-apropos"));
     expect(existe("modal-quitter-formulaire")).toBe(false);
-    expect(tid("ctx-titre").textContent).toBe("Aide interactive");
+    expect(tid("ctx-titre").textContent).toBe("À propos");
   });
 
   it("switches the theme and stores it for the account", async () => {

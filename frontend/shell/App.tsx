@@ -213,6 +213,7 @@ export function App({ services = servicesLocaux, rendreModule, prechargerEcrans,
                 }
               : undefined
           }
+          onStructure={setStructure}
           onRafraichirComptes={rafraichirComptes}
           onTheme={() => setTheme((t) => (t === "clair" ? "sombre" : "clair"))}
           onVerrouiller={() => {

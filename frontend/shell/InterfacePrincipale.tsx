@@ -11,7 +11,7 @@ import { BarreContextuelle } from "./BarreContextuelle.tsx";
 import { BarreInferieure } from "./BarreInferieure.tsx";
 import { BarreLaterale } from "./BarreLaterale.tsx";
 import { Chargement } from "./Chargement.tsx";
-import { EcranProvisoire } from "./EcranProvisoire.tsx";
+import { EcranJournalDiffere, EcranParametresCoquille } from "./EcransAdministration.tsx";
 import { Entete } from "./Entete.tsx";
 import { LimiteErreur } from "./LimiteErreur.tsx";
 import { ModaleProtectionSaisie } from "./ModaleProtectionSaisie.tsx";
@@ -53,6 +53,8 @@ interface Props {
   modeFormation: boolean;
   rendreModule?: (proprietes: ProprietesEcranModule) => ReactNode;
   genererExemples?: () => Promise<unknown>;
+  /** Makes the given organisation identity the one in force. */
+  onStructure(structure: Structure): void;
   onRafraichirComptes(): void;
   onTheme(): void;
   onVerrouiller(): void;
@@ -157,7 +159,6 @@ export function InterfacePrincipale(props: Props) {
             comptes={props.comptes}
             genererExemples={props.genererExemples}
             onOuvrirModule={(moduleId) => allerA({ type: "module", moduleId })}
-            onGuide={() => allerA({ type: "ecran", ecran: "aide" })}
           />
         );
       case "module":
@@ -182,14 +183,28 @@ export function InterfacePrincipale(props: Props) {
               },
             })}
           </Fragment>
-        ) : (
-          <EcranProvisoire ecran="module" titre={moduleCourant.nom} />
-        );
+        ) : null;
       case "apropos":
-        return <APropos collaborateur={collaborateur} onMisesAJour={() => allerA({ type: "ecran", ecran: "mises_a_jour" })} />;
+        return <APropos />;
+      case "parametres":
+        // Keyed by the move: each opening starts on all sections with fresh orientation preferences.
+        return ecranAutorise(ecran, contexte) ? (
+          <EcranParametresCoquille
+            key={etat.deplacements}
+            compteId={compte.id}
+            structure={props.structure}
+            utilisateur={compte.identifiant}
+            telephone={telephone}
+            onStructure={props.onStructure}
+            onDonneesModifiees={props.onRafraichirComptes}
+          />
+        ) : null;
+      case "journal":
+        // Keyed by the move: each opening loads the most recent entries again.
+        return ecranAutorise(ecran, contexte) ? <EcranJournalDiffere key={etat.deplacements} structure={props.structure} telephone={telephone} /> : null;
       default:
-        // Guarded screens render only while the role allows them.
-        return ecranAutorise(ecran, contexte) ? <EcranProvisoire ecran={ecran} titre={MODELE_NAVIGATION[ecran].titreDefaut} /> : null;
+        // Screens not built are offered nowhere, and nothing is drawn for them.
+        return null;
     }
   };
 

@@ -20,7 +20,6 @@ function monter(chargerFiches = vi.fn(async () => ({}))) {
       comptes={{}}
       chargerFiches={chargerFiches}
       onOuvrirModule={() => undefined}
-      onGuide={() => undefined}
     />,
   );
   return chargerFiches;
@@ -38,5 +37,10 @@ describe("dashboard synthesis report", () => {
     expect(feuille).toContain("TOTAL GÉNÉRAL");
     fireEvent.click(screen.getByTestId("fermer-apercu"));
     expect(screen.queryByTestId("visualiseur-a4-interne")).toBeNull();
+  });
+
+  it("offers no guide while the help screen is not built", () => {
+    monter();
+    expect(screen.queryByText("Guide interactif")).toBeNull();
   });
 });

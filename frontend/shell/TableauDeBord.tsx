@@ -21,7 +21,6 @@ interface Props {
   /** The records the synthesis report counts (the local registers by default). */
   chargerFiches?: () => Promise<FichesParModule>;
   onOuvrirModule(moduleId: string): void;
-  onGuide(): void;
 }
 
 export function TableauDeBord(props: Props) {
@@ -80,10 +79,6 @@ export function TableauDeBord(props: Props) {
           <button type="button" className="okavix-btn" onClick={() => void ouvrirSynthese()} data-testid="accueil-synthese">
             <Icone nom="document" taille={18} />
             <span>Rapport PDF / Imprimer la synthèse</span>
-          </button>
-          <button type="button" className="okavix-btn" onClick={props.onGuide} data-testid="accueil-guide">
-            <Icone nom="aide" taille={18} />
-            <span>Guide interactif</span>
           </button>
         </div>
         {erreurExemples && (

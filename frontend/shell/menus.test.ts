@@ -20,16 +20,16 @@ describe("menus", () => {
     expect(libelles(menuModules(contexte("proprietaire")))).toEqual([
       ["Navigation", ["Tableau de bord"]],
       ["Modules métier", noms],
-      ["Compte, Outils & Administration", ["Paramètres", "Mises à jour & Nouveautés", "Équipe & Wi-Fi", "Journal SHA-256", "Formation", "Aide interactive", "À propos"]],
+      ["Compte, Outils & Administration", ["Paramètres", "Journal SHA-256", "À propos"]],
       ["Session & Affichage", ["Mode sombre", "Verrouiller la session"]],
     ]);
     expect(libelles(menuPlus(contexte("proprietaire", false, true)))).toEqual([
       ["Autres modules", noms.slice(3)],
-      ["Compte, Outils & Administration", ["Tableau de bord", "Paramètres", "Mises à jour & Nouveautés", "Équipe & Wi-Fi", "Audit SHA-256", "Formation", "Aide", "À propos"]],
+      ["Compte, Outils & Administration", ["Tableau de bord", "Paramètres", "Audit SHA-256", "À propos"]],
       ["Affichage & Session", ["Mode clair", "Verrouiller"]],
     ]);
     expect(menuLateral(contexte("proprietaire")).map((e) => e.libelleCourt ?? e.libelle)).toEqual([
-      "Accueil", ...MODULES.map((m) => m.nomCourt), "Équipe", "Audit", "Formation", "Aide", "MAJ", "À propos",
+      "Accueil", ...MODULES.map((m) => m.nomCourt), "Audit", "À propos",
     ]);
     expect(menuInferieur(contexte("proprietaire")).map((e) => e.libelle)).toEqual([...MODULES.slice(0, 3).map((m) => m.nomCourt), "Plus"]);
   });
@@ -39,11 +39,14 @@ describe("menus", () => {
     for (const [nom, menu] of Object.entries(menus)) {
       const cles = menu(contexte(role)).flatMap((s) => s.entrees.map((e) => e.cle));
       expect(ECRANS_GARDES.filter((ecran) => cles.includes(ecran)), nom).toEqual(ecransPermis);
-      expect(cles, nom).toContain("mises_a_jour");
     }
     const lateral = menuLateral(contexte(role)).map((e) => e.cle);
     expect(ECRANS_GARDES.filter((ecran) => lateral.includes(ecran))).toEqual(ecransPermis.filter((ecran) => ecran !== "parametres"));
-    expect(lateral).toContain("mises_a_jour");
+  });
+
+  it.each(["proprietaire", "gestionnaire", "lecteur"])("offers %s no screen that is not built", (role) => {
+    const menus = [...menuModules(contexte(role)), ...menuPlus(contexte(role))].flatMap((s) => s.entrees).concat(menuLateral(contexte(role)));
+    for (const ecran of ["equipe", "formation", "aide", "mises_a_jour"]) expect(menus.map((e) => e.cle)).not.toContain(ecran);
   });
 
   it("offers neither administration nor updates in a collaborator's browser, and signs out there", () => {

@@ -4,7 +4,7 @@
  */
 import type { ModuleDefinition } from "../config/index.ts";
 import type { Permissions } from "../access/roles.ts";
-import type { Ecran, Navigation } from "./navigation.ts";
+import { ecranAutorise, type Ecran, type Navigation } from "./navigation.ts";
 
 export type ActionMenu = Navigation | { type: "theme" } | { type: "verrouiller" } | { type: "plus" };
 
@@ -62,16 +62,9 @@ function entreeModule(module: ModuleDefinition, court: boolean): EntreeMenu {
   };
 }
 
-/** The administration entries, in the order given, minus those the role or the device does not allow. */
+/** The administration entries, in the order given, minus the screens not built and those the role or the device does not allow. */
 function outils(contexte: ContexteMenus, entrees: Array<[Ecran, string, string?]>): EntreeMenu[] {
-  const { permissions, collaborateur } = contexte;
-  const permis: Partial<Record<Ecran, boolean>> = {
-    parametres: permissions.peutGererParametres && !collaborateur,
-    equipe: permissions.peutGererEquipe && !collaborateur,
-    journal: permissions.peutVoirAudit && !collaborateur,
-    mises_a_jour: !collaborateur,
-  };
-  return entrees.filter(([cible]) => permis[cible] ?? true).map(([cible, libelle, court]) => ecran(cible, libelle, court));
+  return entrees.filter(([cible]) => ecranAutorise(cible, contexte)).map(([cible, libelle, court]) => ecran(cible, libelle, court));
 }
 
 function session(contexte: ContexteMenus, libelleVerrou: string): EntreeMenu[] {

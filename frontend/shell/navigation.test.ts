@@ -13,6 +13,9 @@ import {
   type EtatNavigation,
 } from "./navigation.ts";
 
+/** Screens of the application not built in this version: no move reaches them. */
+const ECRANS_NON_CONSTRUITS: readonly Ecran[] = ["equipe", "formation", "aide", "mises_a_jour"];
+
 const proprietaire: ContexteNavigation = { permissions: permissionsDuRole("proprietaire"), collaborateur: false };
 const vers = (ecran: Ecran, reinitialiser = false) => ({ type: "ecran" as const, ecran, reinitialiser });
 const module = (moduleId: string) => ({ type: "module" as const, moduleId });
@@ -23,10 +26,10 @@ function parcours(...etapes: Array<ReturnType<typeof vers> | ReturnType<typeof m
 
 describe("stack", () => {
   it("pushes each distinct destination and pops them back in order", () => {
-    let etat = parcours(module("module2"), vers("aide"), module("module4"));
-    expect(etat.pile.map((d) => `${d.ecran}:${d.moduleId ?? ""}`)).toEqual(["accueil:", "module:module2", "aide:"]);
+    let etat = parcours(module("module2"), vers("apropos"), module("module4"));
+    expect(etat.pile.map((d) => `${d.ecran}:${d.moduleId ?? ""}`)).toEqual(["accueil:", "module:module2", "apropos:"]);
     etat = depiler(etat);
-    expect(etat.ecran).toBe("aide");
+    expect(etat.ecran).toBe("apropos");
     etat = depiler(etat);
     expect([etat.ecran, etat.moduleId]).toEqual(["module", "module2"]);
     etat = depiler(depiler(etat));
@@ -35,8 +38,8 @@ describe("stack", () => {
   });
 
   it("pushes nothing when opening the destination already shown", () => {
-    const etat = parcours(vers("aide"), vers("aide"), module("module3"), module("module3"));
-    expect(etat.pile.map((d) => d.ecran)).toEqual(["accueil", "aide"]);
+    const etat = parcours(vers("apropos"), vers("apropos"), module("module3"), module("module3"));
+    expect(etat.pile.map((d) => d.ecran)).toEqual(["accueil", "apropos"]);
   });
 
   it("keeps only the last 40 destinations", () => {
@@ -50,23 +53,23 @@ describe("stack", () => {
 
   it.each([
     ["the dashboard", vers("accueil")],
-    ["a reset navigation", vers("aide", true)],
+    ["a reset navigation", vers("apropos", true)],
   ])("empties the stack on %s", (_, nav) => {
-    const etat = naviguer(parcours(vers("aide"), module("module1"), vers("apropos")), nav, proprietaire);
+    const etat = naviguer(parcours(vers("journal"), module("module1"), vers("apropos")), nav, proprietaire);
     expect(etat.pile).toEqual([]);
   });
 
   it("goes to the dashboard from any screen when the stack is empty, and drops a sub-section first", () => {
-    const surAide = naviguer(etatInitial("module1"), vers("aide", true), proprietaire);
+    const surAide = naviguer(etatInitial("module1"), vers("apropos", true), proprietaire);
     expect(depiler(surAide).ecran).toBe("accueil");
-    const avecRubrique = naviguer(etatInitial("module1"), { type: "ecran", ecran: "aide", reinitialiser: true, sousRubrique: "module2" }, proprietaire);
+    const avecRubrique = naviguer(etatInitial("module1"), { type: "ecran", ecran: "apropos", reinitialiser: true, sousRubrique: "module2" }, proprietaire);
     const retour = depiler(avecRubrique);
-    expect([retour.ecran, retour.sousRubrique]).toEqual(["aide", undefined]);
+    expect([retour.ecran, retour.sousRubrique]).toEqual(["apropos", undefined]);
   });
 
   it("resets the sub-view, the dirty flag and the drawers on every move", () => {
     const etat: EtatNavigation = { ...etatInitial("module1"), sousVue: "fiche", tiroirModules: true, tiroirPlus: true };
-    const apres = naviguer(etat, vers("aide"), proprietaire);
+    const apres = naviguer(etat, vers("apropos"), proprietaire);
     expect(apres).toMatchObject({ sousVue: "liste", formulaireModifie: false, tiroirModules: false, tiroirPlus: false, deplacements: 1 });
   });
 });
@@ -74,11 +77,19 @@ describe("stack", () => {
 describe("permissions", () => {
   it.each(ATTENDUS_ROLES)("opens for $role only the guarded screens it may open, refusing the others silently", ({ role, ecransPermis }) => {
     const contexte = { permissions: permissionsDuRole(role), collaborateur: false };
-    for (const ecran of [...ECRANS_GARDES, "aide", "mises_a_jour"] as const) {
+    for (const ecran of [...ECRANS_GARDES, "apropos"] as const) {
       const depart = etatInitial("module1");
       const apres = naviguer(depart, vers(ecran), contexte);
       if (ECRANS_GARDES.includes(ecran as EcranGarde) && !ecransPermis.includes(ecran as EcranGarde)) expect(apres).toBe(depart);
       else expect(apres.ecran).toBe(ecran);
+    }
+  });
+
+  it.each(ATTENDUS_ROLES)("refuses for $role every screen not built yet", ({ role }) => {
+    const contexte = { permissions: permissionsDuRole(role), collaborateur: false };
+    for (const ecran of ECRANS_NON_CONSTRUITS) {
+      const depart = etatInitial("module1");
+      expect(naviguer(depart, vers(ecran), contexte)).toBe(depart);
     }
   });
 
@@ -91,7 +102,7 @@ describe("permissions", () => {
 });
 
 describe("unsaved-changes guard", () => {
-  const surFormulaire = (): EtatNavigation => ({ ...parcours(vers("aide"), module("module2")), sousVue: "formulaire", formulaireModifie: true, tiroirModules: true });
+  const surFormulaire = (): EtatNavigation => ({ ...parcours(vers("apropos"), module("module2")), sousVue: "formulaire", formulaireModifie: true, tiroirModules: true });
 
   it("holds any navigation while the module form is dirty and closes the drawers", () => {
     const depart = surFormulaire();
@@ -111,7 +122,7 @@ describe("unsaved-changes guard", () => {
   });
 
   it("does not guard a dirty flag left on another screen", () => {
-    const etat = { ...parcours(vers("aide")), formulaireModifie: true };
+    const etat = { ...parcours(vers("journal")), formulaireModifie: true };
     expect(naviguer(etat, vers("apropos"), proprietaire).ecran).toBe("apropos");
   });
 });

@@ -7,6 +7,16 @@ import type { Permissions } from "../access/roles.ts";
 
 export type Ecran = "accueil" | "module" | "parametres" | "mises_a_jour" | "equipe" | "journal" | "formation" | "aide" | "apropos";
 
+/**
+ * The screens built in this version. Menus, navigation and the dashboard offer only these; a
+ * screen not listed is absent everywhere, so adding one is one more line here.
+ */
+export const ECRANS_CONSTRUITS: ReadonlySet<Ecran> = new Set<Ecran>(["accueil", "module", "parametres", "journal", "apropos"]);
+
+export function ecranConstruit(ecran: Ecran): boolean {
+  return ECRANS_CONSTRUITS.has(ecran);
+}
+
 export interface ModeleEcran {
   titreDefaut: string;
   afficherBarreContextuelle: boolean;
@@ -87,8 +97,9 @@ export function etatInitial(premierModuleId: string): EtatNavigation {
   };
 }
 
-/** Whether the role (and the device) may open that screen at all. */
+/** Whether the screen is built and the role (and the device) may open it. */
 export function ecranAutorise(ecran: Ecran, contexte: ContexteNavigation): boolean {
+  if (!ecranConstruit(ecran)) return false;
   switch (ecran) {
     case "equipe":
       return contexte.permissions.peutGererEquipe && !contexte.collaborateur;
