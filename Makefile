@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 FRONTEND := frontend
 
 # Debian packages the project needs (checked before installing).
-DEB_PACKAGES := build-essential cmake pkg-config nlohmann-json3-dev libssl-dev libbrotli-dev libgtest-dev \
+DEB_PACKAGES := build-essential cmake pkg-config nlohmann-json3-dev libbrotli-dev libgtest-dev \
   libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth x11-utils imagemagick chromium chromium-driver curl wrk poppler-utils python3-cryptography
 
 .PHONY: all deps deps-system deps-node frontend build run test test-host test-front test-e2e bench fuzz clean

@@ -1,169 +1,29 @@
-// Build tool: packs every file under the front-end build folder into a C++ source holding
-// Brotli-compressed contents (identical files stored once) and a perfect-hash key table.
+// Build tool: packs every file under the front-end build folder into the asset store's source.
 // Usage: okavix-empaqueter DIST_DIR OUTPUT.cpp
-#include <brotli/encode.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
+#include <exception>
 #include <fstream>
 #include <iostream>
-#include <map>
-#include <sstream>
-#include <string>
-#include <vector>
 
-#include "../src/assets/donnees_assets.hpp"
-
-namespace fs = std::filesystem;
-using okavix::assets::donnees::hacher;
-
-namespace {
-
-std::string lire(const fs::path& chemin) {
-  std::ifstream f(chemin, std::ios::binary);
-  std::ostringstream o;
-  o << f.rdbuf();
-  return o.str();
-}
-
-std::string compresser(const std::string& brut) {
-  std::size_t taille = BrotliEncoderMaxCompressedSize(brut.size());
-  if (taille == 0) taille = brut.size() + 1024;
-  std::string sortie(taille, '\0');
-  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_MAX_WINDOW_BITS, BROTLI_MODE_GENERIC, brut.size(),
-                             reinterpret_cast<const uint8_t*>(brut.data()), &taille,
-                             reinterpret_cast<uint8_t*>(sortie.data()))) {
-    throw std::runtime_error("Brotli compression failed");
-  }
-  sortie.resize(taille);
-  return sortie;
-}
-
-std::string litteralC(const std::string& texte) {
-  std::string r = "\"";
-  for (unsigned char c : texte) {
-    if (c == '"' || c == '\\') {
-      r += '\\';
-      r += static_cast<char>(c);
-    } else if (c < 0x20 || c >= 0x7f) {
-      char tampon[8];
-      std::snprintf(tampon, sizeof tampon, "\\%03o", c);
-      r += tampon;
-    } else {
-      r += static_cast<char>(c);
-    }
-  }
-  return r + "\"";
-}
-
-struct TableParfaite {
-  std::vector<std::uint32_t> deplacements;
-  std::vector<std::int32_t> cases;
-};
-
-TableParfaite construire(const std::vector<std::string>& cles) {
-  const std::size_t seaux = std::max<std::size_t>(1, cles.size() / 2 + 1);
-  const std::size_t cases = std::max<std::size_t>(1, cles.size() * 2);
-  std::vector<std::vector<std::size_t>> parSeau(seaux);
-  for (std::size_t i = 0; i < cles.size(); ++i) {
-    parSeau[hacher(0, cles[i].data(), cles[i].size()) % seaux].push_back(i);
-  }
-  std::vector<std::size_t> ordre(seaux);
-  for (std::size_t i = 0; i < seaux; ++i) ordre[i] = i;
-  std::sort(ordre.begin(), ordre.end(), [&](auto a, auto b) { return parSeau[a].size() > parSeau[b].size(); });
-  TableParfaite t{std::vector<std::uint32_t>(seaux, 0), std::vector<std::int32_t>(cases, -1)};
-  for (std::size_t s : ordre) {
-    if (parSeau[s].empty()) continue;
-    for (std::uint32_t d = 1;; ++d) {
-      if (d == 0) throw std::runtime_error("no perfect hash found");
-      std::vector<std::size_t> places;
-      bool libre = true;
-      for (std::size_t i : parSeau[s]) {
-        const std::size_t p = hacher(d, cles[i].data(), cles[i].size()) % cases;
-        if (t.cases[p] != -1 || std::find(places.begin(), places.end(), p) != places.end()) {
-          libre = false;
-          break;
-        }
-        places.push_back(p);
-      }
-      if (!libre) continue;
-      for (std::size_t k = 0; k < places.size(); ++k) t.cases[places[k]] = static_cast<std::int32_t>(parSeau[s][k]);
-      t.deplacements[s] = d;
-      break;
-    }
-  }
-  return t;
-}
-
-}  // namespace
+#include "empaquetage.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: okavix-empaqueter DIST_DIR OUTPUT.cpp\n";
     return 2;
   }
-  const fs::path racine = argv[1];
-  std::vector<std::pair<std::string, fs::path>> fichiers;
-  for (const auto& e : fs::recursive_directory_iterator(racine)) {
-    if (!e.is_regular_file()) continue;
-    std::string cle = "/" + fs::relative(e.path(), racine).generic_string();
-    fichiers.emplace_back(cle, e.path());
-  }
-  std::sort(fichiers.begin(), fichiers.end());
-
-  std::map<std::string, std::uint32_t> contenusConnus;  // raw bytes -> content index
-  std::vector<std::pair<std::string, std::size_t>> contenus;  // compressed, raw size
-  std::vector<std::string> cles;
-  std::vector<std::uint32_t> indices;
-  std::size_t totalBrut = 0, totalStocke = 0;
-  for (const auto& [cle, chemin] : fichiers) {
-    const std::string brut = lire(chemin);
-    totalBrut += brut.size();
-    auto trouve = contenusConnus.find(brut);
-    std::uint32_t indice;
-    if (trouve == contenusConnus.end()) {
-      indice = static_cast<std::uint32_t>(contenus.size());
-      contenus.emplace_back(compresser(brut), brut.size());
-      totalStocke += contenus.back().first.size();
-      contenusConnus.emplace(brut, indice);
-    } else {
-      indice = trouve->second;
+  try {
+    const auto paquet = okavix::outils::empaqueterDossier(argv[1]);
+    std::ofstream sortie(argv[2], std::ios::binary);
+    sortie << paquet.source;
+    if (!sortie.flush()) {
+      std::cerr << "okavix-empaqueter: cannot write " << argv[2] << "\n";
+      return 1;
     }
-    cles.push_back(cle);
-    indices.push_back(indice);
+    std::cout << "asset store: " << paquet.entrees << " entries, " << paquet.contenus << " distinct contents, "
+              << paquet.octetsBruts << " bytes raw, " << paquet.octetsStockes << " bytes stored\n";
+  } catch (const std::exception& e) {
+    std::cerr << "okavix-empaqueter: " << e.what() << "\n";
+    return 1;
   }
-  const TableParfaite table = construire(cles);
-
-  std::ostringstream o;
-  o << "// Generated by okavix-empaqueter from the front-end build: do not edit.\n"
-    << "#include \"assets/donnees_assets.hpp\"\n\nnamespace okavix::assets::donnees {\nnamespace {\n";
-  for (std::size_t i = 0; i < contenus.size(); ++i) {
-    o << "const unsigned char kContenu" << i << "[] = {";
-    const std::string& c = contenus[i].first;
-    for (std::size_t k = 0; k < c.size(); ++k) {
-      if (k % 24 == 0) o << "\n";
-      o << static_cast<unsigned>(static_cast<unsigned char>(c[k])) << ",";
-    }
-    o << "};\n";
-  }
-  o << "}  // namespace\n\nconst Entree kEntrees[] = {\n";
-  for (std::size_t i = 0; i < cles.size(); ++i) {
-    o << "  {" << litteralC(cles[i]) << ", " << cles[i].size() << ", " << indices[i] << "},\n";
-  }
-  o << "};\nconst std::size_t kNombreEntrees = " << cles.size() << ";\n\nconst Contenu kContenus[] = {\n";
-  for (std::size_t i = 0; i < contenus.size(); ++i) {
-    o << "  {kContenu" << i << ", " << contenus[i].first.size() << ", " << contenus[i].second << "},\n";
-  }
-  o << "};\nconst std::size_t kNombreContenus = " << contenus.size() << ";\n\nconst std::uint32_t kDeplacements[] = {";
-  for (auto d : table.deplacements) o << d << ",";
-  o << "};\nconst std::size_t kNombreSeaux = " << table.deplacements.size() << ";\nconst std::int32_t kCases[] = {";
-  for (auto c : table.cases) o << c << ",";
-  o << "};\nconst std::size_t kNombreCases = " << table.cases.size() << ";\n\n}  // namespace okavix::assets::donnees\n";
-
-  std::ofstream(argv[2], std::ios::binary) << o.str();
-  std::cout << "asset store: " << cles.size() << " entries, " << contenus.size() << " distinct contents, "
-            << totalBrut << " bytes raw, " << totalStocke << " bytes stored\n";
   return 0;
 }

@@ -52,7 +52,7 @@ bool lienAutorise(std::string_view url) {
 }
 
 Statut ouvrirUrlExterne(const std::string& url) {
-  if (!lienAutorise(url)) return erreur(std::string(kRefusLien));
+  if (!lienAutorise(url)) return erreur(kRefusLien);
   if (auto cause = plateforme::ouvrirAvecProgrammeAssocie(url)) return erreur("Ouverture externe impossible : " + *cause);
   return succes();
 }

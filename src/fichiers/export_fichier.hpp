@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "commun/resultat.hpp"
+#include "config_build.hpp"
 
 namespace okavix::fichiers {
 
@@ -22,8 +23,8 @@ Resultat<std::filesystem::path> enregistrerFichierLocal(const DemandeEnregistrem
 /** True when the address starts, byte for byte, with one of the allowed prefixes. */
 bool lienAutorise(std::string_view url);
 
-inline constexpr std::string_view kRefusLien =
-    "Seule l'ouverture volontaire de WhatsApp ou des pages officielles OKAVIX est autorisée.";
+inline const std::string kRefusLien = "Seule l'ouverture volontaire de WhatsApp ou des pages officielles " +
+                                      std::string(config::kAuteur) + " est autorisée.";
 
 /** Nothing on success, or the French error text. */
 Statut ouvrirUrlExterne(const std::string& url);

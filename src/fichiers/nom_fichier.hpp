@@ -7,10 +7,12 @@
 #include <string_view>
 
 #include "commun/resultat.hpp"
+#include "config_build.hpp"
 
 namespace okavix::fichiers {
 
-inline constexpr std::string_view kDossierParDefaut = "OKAVIX";
+/** The maker's name: the folder of every export whose own name sanitises to nothing. */
+inline constexpr std::string_view kDossierParDefaut = config::kAuteur;
 inline constexpr std::string_view kFichierParDefaut = "document-okavix.pdf";
 
 /**

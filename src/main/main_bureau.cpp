@@ -1,15 +1,18 @@
 // The desktop program: one window showing the embedded front end.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
-#include "platform/coquille_web.hpp"
+#include "config_build.hpp"
+#include "fenetre/fenetre_principale.hpp"
+#include "main/commandes.hpp"
 #include "wifi/wifi_runtime.hpp"
 
-int main(int argc, char** argv) {
-  // Created first and shared with every command for the life of the process.
-  okavix::WifiRuntime wifi;
+namespace {
 
-  okavix::plateforme::OptionsFenetre options;
+okavix::fenetre::OptionsFenetre optionsDeConstruction([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
+  okavix::fenetre::OptionsFenetre options;
 #ifdef OKAVIX_DEV_SERVER
   options.serveurDeveloppement = true;
 #endif
@@ -20,9 +23,27 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) options.automatisation = true;
   }
-#else
-  (void)argc;
-  (void)argv;
 #endif
-  return okavix::plateforme::executerFenetre(wifi, options);
+  return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Created first and shared with every command for the life of the process.
+  okavix::WifiRuntime wifi;
+  okavix::ContexteCommande contexte{wifi};
+
+  auto fenetre = okavix::fenetre::FenetrePrincipale::creer(
+      optionsDeConstruction(argc, argv),
+      [&contexte](std::string_view nom, const nlohmann::json& arguments, okavix::Repondre repondre) {
+        okavix::appelerCommande(nom, arguments, contexte, repondre);
+      });
+  if (!fenetre) {
+    std::fprintf(stderr, "Erreur au démarrage de l'application %s : %s\n", std::string(okavix::config::kAuteur).c_str(),
+                 fenetre.erreur().c_str());
+    return 1;
+  }
+  fenetre.valeur()->executer();
+  return 0;
 }

@@ -15,6 +15,9 @@ std::optional<std::filesystem::path> dossierUtilisateur();
 /** The per-user local application data folder (LOCALAPPDATA; $XDG_DATA_HOME or ~/.local/share). */
 std::optional<std::filesystem::path> dossierDonneesLocales();
 
+/** The per-user cache folder ($XDG_CACHE_HOME or ~/.cache), when a home is known. */
+std::optional<std::filesystem::path> dossierCache();
+
 /** The system's temporary folder. */
 std::filesystem::path dossierTemporaire();
 

@@ -45,6 +45,12 @@ std::optional<std::filesystem::path> dossierDonneesLocales() {
   return std::nullopt;
 }
 
+std::optional<std::filesystem::path> dossierCache() {
+  if (auto xdg = variable("XDG_CACHE_HOME")) return std::filesystem::path(*xdg);
+  if (auto home = dossierUtilisateur()) return *home / ".cache";
+  return std::nullopt;
+}
+
 std::filesystem::path dossierTemporaire() {
   if (auto tmp = variable("TMPDIR")) return std::filesystem::path(*tmp);
   return "/tmp";

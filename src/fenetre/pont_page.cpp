@@ -1,0 +1,77 @@
+#include "fenetre/pont_page.hpp"
+
+#include <glib.h>
+
+#include <utility>
+
+namespace okavix::fenetre {
+
+namespace {
+
+/** The reply's reference is taken and dropped on the main thread only (it is not thread-safe). */
+struct ReponseEnAttente {
+  WebKitScriptMessageReply* reponse;
+  ReponsePage resultat = erreur("Réponse absente.");
+
+  explicit ReponseEnAttente(WebKitScriptMessageReply* r) : reponse(webkit_script_message_reply_ref(r)) {}
+  ~ReponseEnAttente() { webkit_script_message_reply_unref(reponse); }
+  ReponseEnAttente(const ReponseEnAttente&) = delete;
+  ReponseEnAttente& operator=(const ReponseEnAttente&) = delete;
+};
+
+}  // namespace
+
+void repondreMaintenant(WebKitScriptMessageReply* reponse, const ReponsePage& resultat) {
+  if (!resultat) {
+    webkit_script_message_reply_return_error_message(reponse, resultat.erreur().c_str());
+    return;
+  }
+  g_autoptr(JSCContext) js = jsc_context_new();
+  g_autoptr(JSCValue) valeur =
+      resultat.valeur() ? jsc_value_new_string(js, resultat.valeur()->c_str()) : jsc_value_new_null(js);
+  webkit_script_message_reply_return_value(reponse, valeur);
+}
+
+std::string scriptPont() {
+  const std::string canal(kCanalPont);
+  return R"js(
+(() => {
+  const canal = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers[")js" +
+         canal + R"js("];
+  if (!canal) return;
+  const invoke = (cmd, args) => canal.postMessage(JSON.stringify({ cmd: String(cmd), args: args ?? {} }));
+  Object.defineProperty(window, "__OKAVIX_INTERNALS__", { value: Object.freeze({ invoke }) });
+  Object.defineProperty(window, "__OKAVIX__", { value: Object.freeze({ core: Object.freeze({ invoke }) }) });
+})();
+)js";
+}
+
+AppelPage lireAppel(JSCValue* message) {
+  AppelPage appel;
+  if (!jsc_value_is_string(message)) return appel;
+  g_autofree char* texte = jsc_value_to_string(message);
+  const auto lu = nlohmann::json::parse(texte, nullptr, false);
+  if (lu.is_object() && lu.contains("cmd") && lu["cmd"].is_string()) {
+    appel.nom = lu["cmd"].get<std::string>();
+    if (lu.contains("args")) appel.arguments = lu["args"];
+  }
+  return appel;
+}
+
+std::function<void(ReponsePage)> repondeurPour(WebKitScriptMessageReply* reponse) {
+  auto* attente = new ReponseEnAttente(reponse);
+  // The bridge answers every call exactly once, so the pending answer is handed over once.
+  return [attente](ReponsePage resultat) {
+    attente->resultat = std::move(resultat);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer p) -> gboolean {
+          const auto* a = static_cast<ReponseEnAttente*>(p);
+          repondreMaintenant(a->reponse, a->resultat);
+          return G_SOURCE_REMOVE;
+        },
+        attente, [](gpointer p) { delete static_cast<ReponseEnAttente*>(p); });
+  };
+}
+
+}  // namespace okavix::fenetre

@@ -1,0 +1,48 @@
+// The page's side of the command bridge: the invoke function given to the page, reading its
+// messages, and answering them on the main loop.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "commun/resultat.hpp"
+
+namespace okavix::fenetre {
+
+/** Name of the script message channel between the page and the host. */
+inline constexpr std::string_view kCanalPont = "okavix";
+
+/** A command's answer: a text or nothing, or the French error text. */
+using ReponsePage = Resultat<std::optional<std::string>>;
+
+/** Runs one call of the page and answers it exactly once, from any thread. */
+using TraiterAppel = std::function<void(std::string_view nom, const nlohmann::json& arguments,
+                                        std::function<void(ReponsePage)> repondre)>;
+
+/** The user script that gives the page window.__OKAVIX__.core.invoke and the internal fallback. */
+std::string scriptPont();
+
+/** One call read from a page message; an empty name when the message is malformed (refused as unknown). */
+struct AppelPage {
+  std::string nom;
+  nlohmann::json arguments = nlohmann::json::object();
+};
+AppelPage lireAppel(JSCValue* message);
+
+/**
+ * The function that answers one page message. Made on the main thread while the message is
+ * handled; it may then be called once, from any thread: the answer is handed to the main loop,
+ * which alone touches the web view. If the loop ends first, the answer is released unsent.
+ */
+std::function<void(ReponsePage)> repondeurPour(WebKitScriptMessageReply* reponse);
+
+/** Answers at once; main thread only, while the message is handled. */
+void repondreMaintenant(WebKitScriptMessageReply* reponse, const ReponsePage& resultat);
+
+}  // namespace okavix::fenetre

@@ -1,0 +1,167 @@
+#include "empaquetage.hpp"
+
+#include <brotli/encode.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "assets/donnees_assets.hpp"
+
+namespace okavix::outils {
+
+namespace fs = std::filesystem;
+using assets::donnees::hacher;
+
+namespace {
+
+// Far more than any real key set needs (a few tries per bucket); bounds the search.
+constexpr std::uint32_t kDeplacementMax = 1u << 20;
+
+std::string lire(const fs::path& chemin) {
+  std::ifstream f(chemin, std::ios::binary);
+  if (!f) throw std::runtime_error("cannot read " + chemin.string());
+  std::ostringstream o;
+  o << f.rdbuf();
+  return o.str();
+}
+
+std::string compresser(const std::string& brut) {
+  std::size_t taille = BrotliEncoderMaxCompressedSize(brut.size());
+  if (taille == 0) taille = brut.size() + 1024;
+  std::string sortie(taille, '\0');
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_MAX_WINDOW_BITS, BROTLI_MODE_GENERIC, brut.size(),
+                             reinterpret_cast<const uint8_t*>(brut.data()), &taille,
+                             reinterpret_cast<uint8_t*>(sortie.data()))) {
+    throw std::runtime_error("Brotli compression failed");
+  }
+  sortie.resize(taille);
+  return sortie;
+}
+
+std::string litteralC(const std::string& texte) {
+  std::string r = "\"";
+  for (unsigned char c : texte) {
+    if (c == '"' || c == '\\') {
+      r += '\\';
+      r += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7f) {
+      char tampon[8];
+      std::snprintf(tampon, sizeof tampon, "\\%03o", c);
+      r += tampon;
+    } else {
+      r += static_cast<char>(c);
+    }
+  }
+  return r + "\"";
+}
+
+std::size_t place(std::uint32_t graine, const std::string& cle, std::size_t modulo) {
+  return hacher(graine, cle.data(), cle.size()) % modulo;
+}
+
+}  // namespace
+
+std::size_t nombreSeaux(std::size_t nombreCles) { return std::max<std::size_t>(1, nombreCles / 2 + 1); }
+std::size_t nombreCases(std::size_t nombreCles) { return std::max<std::size_t>(1, nombreCles * 2); }
+
+TableParfaite construireTableParfaite(const std::vector<std::string>& cles) {
+  if (std::set<std::string>(cles.begin(), cles.end()).size() != cles.size()) {
+    throw std::runtime_error("repeated key in the asset store");
+  }
+  const std::size_t seaux = nombreSeaux(cles.size());
+  const std::size_t cases = nombreCases(cles.size());
+  std::vector<std::vector<std::size_t>> parSeau(seaux);
+  for (std::size_t i = 0; i < cles.size(); ++i) parSeau[place(0, cles[i], seaux)].push_back(i);
+  // The fullest buckets first, while most slots are free.
+  std::vector<std::size_t> ordre(seaux);
+  std::iota(ordre.begin(), ordre.end(), 0);
+  std::stable_sort(ordre.begin(), ordre.end(), [&](auto a, auto b) { return parSeau[a].size() > parSeau[b].size(); });
+
+  TableParfaite t{std::vector<std::uint32_t>(seaux, 0), std::vector<std::int32_t>(cases, -1)};
+  for (std::size_t s : ordre) {
+    if (parSeau[s].empty()) continue;
+    bool trouvee = false;
+    for (std::uint32_t d = 1; d <= kDeplacementMax && !trouvee; ++d) {
+      std::vector<std::size_t> places;
+      for (std::size_t i : parSeau[s]) {
+        const std::size_t p = place(d, cles[i], cases);
+        if (t.cases[p] != -1 || std::find(places.begin(), places.end(), p) != places.end()) break;
+        places.push_back(p);
+      }
+      if (places.size() != parSeau[s].size()) continue;
+      for (std::size_t k = 0; k < places.size(); ++k) t.cases[places[k]] = static_cast<std::int32_t>(parSeau[s][k]);
+      t.deplacements[s] = d;
+      trouvee = true;
+    }
+    if (!trouvee) throw std::runtime_error("no perfect hash found");
+  }
+  return t;
+}
+
+Empaquetage empaqueterDossier(const fs::path& racine) {
+  std::vector<std::pair<std::string, fs::path>> fichiers;
+  for (const auto& e : fs::recursive_directory_iterator(racine)) {
+    if (!e.is_regular_file()) continue;
+    fichiers.emplace_back("/" + fs::relative(e.path(), racine).generic_string(), e.path());
+  }
+  std::sort(fichiers.begin(), fichiers.end());
+
+  Empaquetage resultat;
+  std::map<std::string, std::uint32_t> contenusConnus;        // raw bytes -> content index
+  std::vector<std::pair<std::string, std::size_t>> contenus;  // compressed, raw size
+  std::vector<std::string> cles;
+  std::vector<std::uint32_t> indices;
+  for (const auto& [cle, chemin] : fichiers) {
+    const std::string brut = lire(chemin);
+    resultat.octetsBruts += brut.size();
+    auto [trouve, nouveau] = contenusConnus.try_emplace(brut, static_cast<std::uint32_t>(contenus.size()));
+    if (nouveau) {
+      contenus.emplace_back(compresser(brut), brut.size());
+      resultat.octetsStockes += contenus.back().first.size();
+    }
+    cles.push_back(cle);
+    indices.push_back(trouve->second);
+  }
+  const TableParfaite table = construireTableParfaite(cles);
+
+  std::ostringstream o;
+  o << "// Generated by okavix-empaqueter: do not edit.\n"
+    << "#include \"assets/donnees_assets.hpp\"\n\nnamespace okavix::assets::donnees {\nnamespace {\n";
+  for (std::size_t i = 0; i < contenus.size(); ++i) {
+    o << "const unsigned char kContenu" << i << "[] = {";
+    const std::string& c = contenus[i].first;
+    for (std::size_t k = 0; k < c.size(); ++k) {
+      if (k % 24 == 0) o << "\n";
+      o << static_cast<unsigned>(static_cast<unsigned char>(c[k])) << ",";
+    }
+    o << "};\n";
+  }
+  // One sentinel element keeps every array non-empty for an empty folder; the counts exclude it.
+  o << "}  // namespace\n\nconst Entree kEntrees[] = {\n";
+  for (std::size_t i = 0; i < cles.size(); ++i) {
+    o << "  {" << litteralC(cles[i]) << ", " << cles[i].size() << ", " << indices[i] << "},\n";
+  }
+  o << "  {\"\", 0, 0}};\nconst std::size_t kNombreEntrees = " << cles.size() << ";\n\nconst Contenu kContenus[] = {\n";
+  for (std::size_t i = 0; i < contenus.size(); ++i) {
+    o << "  {kContenu" << i << ", " << contenus[i].first.size() << ", " << contenus[i].second << "},\n";
+  }
+  o << "  {nullptr, 0, 0}};\nconst std::size_t kNombreContenus = " << contenus.size()
+    << ";\n\nconst std::uint32_t kDeplacements[] = {";
+  for (auto d : table.deplacements) o << d << ",";
+  o << "};\nconst std::size_t kNombreSeaux = " << table.deplacements.size() << ";\nconst std::int32_t kCases[] = {";
+  for (auto c : table.cases) o << c << ",";
+  o << "};\nconst std::size_t kNombreCases = " << table.cases.size() << ";\n\n}  // namespace okavix::assets::donnees\n";
+
+  resultat.source = o.str();
+  resultat.entrees = cles.size();
+  resultat.contenus = contenus.size();
+  return resultat;
+}
+
+}  // namespace okavix::outils
