@@ -179,7 +179,9 @@ async function iconesNonDessinees(nav: Navigateur): Promise<string[]> {
   ]);
 }
 
-const ENTREES_PROTEGEES = ["parametres", "equipe", "journal"];
+const ENTREES_PROTEGEES = ["parametres", "journal"];
+/** Screens not built in this version: no menu offers them. */
+const ECRANS_NON_CONSTRUITS = ["equipe", "formation", "aide", "mises_a_jour"];
 
 describe("owner flows in the desktop window", () => {
   let session: SessionBureau;
@@ -251,8 +253,8 @@ describe("owner flows in the desktop window", () => {
     await changerDeCompte(nav, "lecteur1");
     expect(await texte(nav, "accueil-infos")).toContain("Awa Lecteur (Lecteur)");
     expect(await present(nav, "entete-parametres")).toBe(false);
-    for (const cle of ENTREES_PROTEGEES) expect(await present(nav, `lateral-${cle}`)).toBe(false);
-    expect(await present(nav, "lateral-aide")).toBe(true);
+    for (const cle of [...ENTREES_PROTEGEES, ...ECRANS_NON_CONSTRUITS]) expect(await present(nav, `lateral-${cle}`)).toBe(false);
+    expect(await present(nav, "lateral-apropos")).toBe(true);
   });
 });
 
@@ -289,7 +291,7 @@ describe("owner flows in Chromium", () => {
     const nav = await ouvrirDansChromium(url, { largeur: 820, hauteur: 1000 });
     await installer(nav);
     expect(await texte(nav, "lateral-module1")).toBe("Permanences");
-    expect(await texte(nav, "lateral-mises_a_jour")).toBe("MAJ");
+    expect(await present(nav, "lateral-mises_a_jour")).toBe(false);
     expect(await present(nav, "entete-retour")).toBe(false);
     expect(await present(nav, "barre-inferieure")).toBe(false);
     await capturer(nav, "tablette-accueil-clair");
@@ -365,11 +367,11 @@ describe("owner flows in Chromium", () => {
     await attendreAccueil(nav);
     expect(await present(nav, "charger-exemples-accueil")).toBe(false);
     await cliquer(nav, "entete-menu");
-    for (const cle of ENTREES_PROTEGEES) expect(await present(nav, `tiroir-modules-${cle}`)).toBe(false);
-    expect(await present(nav, "tiroir-modules-aide")).toBe(true);
+    for (const cle of [...ENTREES_PROTEGEES, ...ECRANS_NON_CONSTRUITS]) expect(await present(nav, `tiroir-modules-${cle}`)).toBe(false);
+    expect(await present(nav, "tiroir-modules-apropos")).toBe(true);
     await cliquer(nav, "tiroir-modules-fermer");
     await cliquer(nav, "inferieure-plus");
-    for (const cle of ENTREES_PROTEGEES) expect(await present(nav, `tiroir-plus-${cle}`)).toBe(false);
-    expect(await present(nav, "tiroir-plus-formation")).toBe(true);
+    for (const cle of [...ENTREES_PROTEGEES, ...ECRANS_NON_CONSTRUITS]) expect(await present(nav, `tiroir-plus-${cle}`)).toBe(false);
+    expect(await present(nav, "tiroir-plus-apropos")).toBe(true);
   });
 });
