@@ -3,7 +3,7 @@
 // deletion, CSV exchange, the A4 documents, cell alignment and the back action; each concern
 // lives in its own hook or component.
 import "./registres.css";
-import { useEffect, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { champStatut } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
 import { useLargeurFenetre } from "./affichageProgressif.ts";
@@ -103,9 +103,10 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
     },
   });
 
+  const structureDocuments = useMemo(() => ({ ...p.structure, nomOrganisme: p.structure.nomOrganisme ?? "" }), [p.structure]);
   const documents = useDocumentsModule({
     module,
-    structure: { ...p.structure, nomOrganisme: p.structure.nomOrganisme ?? "" },
+    structure: structureDocuments,
     devise,
     reglages: alignement.reglages,
     signaler,

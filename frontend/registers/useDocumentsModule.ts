@@ -1,7 +1,7 @@
 // The module's documents: the request shown in the viewer, the orientation preferences of the
 // three document types, and saving and printing with their messages. A message goes to the
 // viewer's status line while the viewer is open, else to the screen's banner.
-import { useRef, useState } from "react";
+import { useMemo, useRef, useState } from "react";
 import type { ModuleDefinition } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
 import {
@@ -47,15 +47,16 @@ export function useDocumentsModule(o: OptionsDocuments) {
   const viewerOuvert = useRef(false);
   viewerOuvert.current = demande !== null;
 
+  const { module, structure, devise, reglages } = o;
   function composer(d: DemandeDocument): OptionsDocument {
     return composerDocumentModule({
-      module: o.module,
+      module,
       type: d.type,
       fiches: d.fiches,
       orientation: orientations[d.type],
-      structure: { ...o.structure, devise: o.devise },
+      structure: { ...structure, devise },
       titre: d.titre,
-      reglages: o.reglages,
+      reglages,
     });
   }
 
@@ -64,7 +65,8 @@ export function useDocumentsModule(o: OptionsDocuments) {
     else o.signaler(message);
   }
 
-  const options = demande ? composer(demande) : null;
+  // Composed again only when what it is made of changes, not on every render of the screen.
+  const options = useMemo(() => (demande ? composer(demande) : null), [demande, orientations, module, structure, devise, reglages]);
   const orientation: Orientation | null = demande ? orientations[demande.type] : null;
 
   return {

@@ -8,7 +8,6 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
   capturer,
-  capturerEcran,
   DOSSIER_CAPTURES,
   demarrerBureau,
   homeTemporaire,
@@ -117,7 +116,7 @@ describe("module documents in the desktop window", () => {
     await cliquer(nav, "alignement-cellules-module5");
     await attendre(nav, "barre-alignement-cellules");
     expect(await texte(nav, "align-cible-label")).toBe("Ligne 1 · N° pièce / ligne");
-    await capturerEcran(session.affichage, "bureau-module5-alignement");
+    await capturer(nav, "bureau-module5-alignement");
     await cliquer(nav, "alignement-cellules-module5");
     expect(await present(nav, "barre-alignement-cellules")).toBe(false);
   });
@@ -125,7 +124,7 @@ describe("module documents in the desktop window", () => {
   it("saves the list statement as an A4 landscape PDF in the application's Documents folder", async () => {
     await cliquer(nav, "apercu-module5");
     await attendre(nav, "visualiseur-a4-interne");
-    await capturerEcran(session.affichage, "bureau-visualiseur-etat-module5");
+    await capturer(nav, "bureau-visualiseur-etat-module5");
     await cliquer(nav, "apercu-telecharger-pdf");
     const statut = await statutVisualiseur(nav, /^Fichier enregistré dans : /);
     const nom = await nouveauFichier(documents, /^module5-landscape-\d{13}\.pdf$/);
