@@ -171,6 +171,12 @@ async function nouveauFichier(dossier: string, motif: RegExp, deja: readonly str
   throw new Error(`no file matching ${motif} in ${dossier}`);
 }
 
+/** The X display shows a frame or two after the page: let it catch up before the picture. */
+async function photographier(session: SessionBureau, nom: string): Promise<void> {
+  await session.navigateur.pause(800);
+  await capturerEcran(session.affichage, nom);
+}
+
 async function ouvrirParametres(nav: Navigateur): Promise<void> {
   await cliquer(nav, "entete-parametres");
   await attendre(nav, "ecran-parametres");
@@ -219,12 +225,12 @@ describe("settings, journal and backups in the desktop window", () => {
 
   it("journals a new identity and shows it in the next document's header", async () => {
     await ouvrirParametres(nav);
-    await capturerEcran(session.affichage, "bureau-parametres");
     await vider(nav, "parametres-nomOrganisme");
     await saisir(nav, "parametres-nomOrganisme", "Clinique juridique du Pool");
     await cliquer(nav, "parametres-enregistrer-identite");
     await attendreMessageParametres(nav, "Identité et préférences documentaires enregistrées.");
     expect((await structureStockee(nav)).nomOrganisme).toBe("Clinique juridique du Pool");
+    await photographier(session, "bureau-parametres");
 
     await ouvrirJournal(nav);
     const [derniere] = await lignesJournal(nav);
@@ -241,7 +247,7 @@ describe("settings, journal and backups in the desktop window", () => {
     const nombre = (await lireBase(nav)).journal.length;
     await cliquer(nav, "journal-verifier");
     await attendreTexte(nav, "journal-verification", `Chaîne SHA-256 intacte (${nombre} entrées).`);
-    await capturerEcran(session.affichage, "bureau-journal");
+    await photographier(session, "bureau-journal");
 
     await cliquer(nav, "journal-apercu");
     await attendre(nav, "visualiseur-a4-interne");
@@ -297,6 +303,9 @@ describe("settings, journal and backups in the desktop window", () => {
     const stockee = await structureStockee(nav);
     expect([stockee.afficherLogo, stockee.apposerSignature, stockee.apposerCachet]).toEqual([true, true, true]);
     expect(taillePng(String(stockee.logoDataUrl))).toEqual([320, 160]);
+    await cliquer(nav, "parametres-onglet-visuels");
+    await photographier(session, "bureau-parametres-visuels");
+    await cliquer(nav, "parametres-onglet-visuels");
 
     await choisirFichier(nav, "parametres-import-cachet", "notes.png", "image/png", Buffer.from("ceci n'est pas une image"));
     await attendreMessageParametres(nav, "Impossible de charger ce fichier image.");
@@ -305,7 +314,7 @@ describe("settings, journal and backups in the desktop window", () => {
     await cliquer(nav, "lateral-accueil");
     await cliquer(nav, "accueil-synthese");
     await attendre(nav, "visualiseur-a4-interne");
-    await capturerEcran(session.affichage, "bureau-visualiseur-synthese");
+    await photographier(session, "bureau-visualiseur-synthese");
     await cliquer(nav, "apercu-telecharger-pdf");
     await statutVisualiseur(nav, /^Fichier enregistré dans : /);
     const nom = await nouveauFichier(documents, /^Synthese-jvp-portrait-\d{13}\.pdf$/);
