@@ -6,9 +6,10 @@ FRONTEND := frontend
 
 # Debian packages the project needs (checked before installing).
 DEB_PACKAGES := build-essential cmake pkg-config nlohmann-json3-dev libbrotli-dev libgtest-dev \
-  libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth x11-utils imagemagick chromium chromium-driver curl wrk poppler-utils python3-cryptography
+  libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth x11-utils imagemagick chromium chromium-driver curl wrk poppler-utils python3-cryptography \
+  dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
 
-.PHONY: all deps deps-system deps-node frontend build run test test-host test-front test-e2e bench fuzz clean
+.PHONY: all deps deps-system deps-node frontend build run test test-host test-front test-e2e test-paquet package bench fuzz clean
 
 all: build
 
@@ -35,7 +36,7 @@ run: build
 	./$(BUILD_DIR)/okavix
 
 test: build
-	$(MAKE) --no-print-directory test-host test-front test-e2e
+	$(MAKE) --no-print-directory test-host test-front test-e2e test-paquet
 
 test-host:
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$$(nproc)
@@ -45,6 +46,19 @@ test-front:
 
 test-e2e:
 	cd $(FRONTEND) && npx vitest run --config ../tests/e2e/vitest.config.ts
+
+# The Debian package of a release build (automation off), left in $(PAQUET_DIR)/. GCC 12 reports a
+# false -Wrestrict in std::string's operator+ at -O3, hence that one warning kept as a warning.
+PAQUET_DIR ?= build-paquet
+package: frontend
+	cmake -S . -B $(PAQUET_DIR) -DCMAKE_BUILD_TYPE=Release -DOKAVIX_AUTOMATION=OFF -DOKAVIX_TESTS=OFF \
+	  -DCMAKE_CXX_FLAGS=-Wno-error=restrict
+	cmake --build $(PAQUET_DIR) -j$$(nproc) --target okavix
+	./scripts/construire-paquet.sh $(PAQUET_DIR)
+
+# Installs the package on this machine, upgrades it and removes it (needs root or sudo; uses build/okavix too).
+test-paquet: package
+	cd $(FRONTEND) && OKAVIX_PAQUET_DIR=../$(PAQUET_DIR) npx vitest run --config ../tests/paquet/vitest.config.ts
 
 bench: build
 	@./scripts/bench.sh
