@@ -124,11 +124,11 @@ int main() {
 
     const Json snapshot = snapshotDeCharge(5000);
     const auto r = wifi::demarrerServeurWifi(runtime, 0, snapshot.dump());
-    if (!r.ok) {
-      std::fprintf(stderr, "start failed: %s\n", r.texte.c_str());
+    if (!r.ok()) {
+      std::fprintf(stderr, "start failed: %s\n", r.erreur().c_str());
       return 1;
     }
-    const std::uint16_t port = Json::parse(r.texte)["port"];
+    const std::uint16_t port = Json::parse(r.valeur())["port"];
     std::string jeton;
     {
       const std::string corps = R"({"identifiant":"awa","pin_hash_hex":")" + std::string(64, 'a') + R"("})";

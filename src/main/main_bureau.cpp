@@ -7,6 +7,7 @@
 #include "config_build.hpp"
 #include "fenetre/fenetre_principale.hpp"
 #include "main/commandes.hpp"
+#include "main/magasin_pour_wifi.hpp"
 #include "wifi/wifi_runtime.hpp"
 
 namespace {
@@ -31,7 +32,7 @@ okavix::fenetre::OptionsFenetre optionsDeConstruction([[maybe_unused]] int argc,
 
 int main(int argc, char** argv) {
   // Created first and shared with every command for the life of the process.
-  okavix::WifiRuntime wifi;
+  okavix::WifiRuntime wifi(okavix::chercherDansLeMagasin);
   okavix::ContexteCommande contexte{wifi};
 
   auto fenetre = okavix::fenetre::FenetrePrincipale::creer(

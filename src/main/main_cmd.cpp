@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "main/commandes.hpp"
+#include "main/magasin_pour_wifi.hpp"
 #include "wifi/wifi_runtime.hpp"
 
 int main(int argc, char** argv) {
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: okavix-cmd [--table]\n";
     return 2;
   }
-  okavix::WifiRuntime wifi;  // lives as long as standard input stays open
+  okavix::WifiRuntime wifi(okavix::chercherDansLeMagasin);  // lives as long as standard input stays open
   okavix::ContexteCommande contexte{wifi};
   std::string ligne;
   while (std::getline(std::cin, ligne)) {

@@ -23,13 +23,8 @@ Reponse ouvrirUrlExterne(const Arguments& a, ContexteCommande&) {
   return std::nullopt;
 }
 
-Reponse depuisWifi(wifi::ResultatWifi resultat) {
-  if (!resultat.ok) return erreur(std::move(resultat.texte));
-  return std::move(resultat.texte);
-}
-
 Reponse demarrerServeurWifi(const Arguments& a, ContexteCommande& c) {
-  return depuisWifi(wifi::demarrerServeurWifi(c.wifi, a.entier16("port"), a.texte("snapshotJson")));
+  return wifi::demarrerServeurWifi(c.wifi, a.entier16("port"), a.texte("snapshotJson"));
 }
 
 Reponse etatServeurWifi(const Arguments&, ContexteCommande& c) {
@@ -42,7 +37,7 @@ Reponse arreterServeurWifi(const Arguments&, ContexteCommande& c) {
 }
 
 Reponse majSnapshotWifi(const Arguments& a, ContexteCommande& c) {
-  return depuisWifi(wifi::majSnapshotWifi(c.wifi, a.texte("snapshotJson")));
+  return wifi::majSnapshotWifi(c.wifi, a.texte("snapshotJson"));
 }
 
 Reponse tirerMutationsWifi(const Arguments&, ContexteCommande& c) {

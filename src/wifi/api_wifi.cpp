@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
-#include <variant>
+#include <utility>
 
 #include "wifi/horloge.hpp"
 #include "wifi/regles_session.hpp"
@@ -34,7 +34,7 @@ std::string texteOu(const Json& objet, std::string_view cle, std::string_view pa
   return std::string(parDefaut);
 }
 
-ReponseHttp refus(const RefusSession& r) { return reponseErreur(401, r.message); }
+ReponseHttp refus(const Resultat<Json>& verification) { return reponseErreur(401, verification.erreur()); }
 
 /**
  * `base_version` as a client may send it: a non-negative whole number, also written as 3.0 or "3".
@@ -94,8 +94,7 @@ ReponseHttp supprimer(ContexteApi& c, const Json& corps, const std::string& tabl
   etat.tombstones.push_back({{"table", table}, {"id", id}, {"deleted_at", instant}, {"deleted_by", utilisateur}});
   etat.appliedOpUuids.push_back(opUuid);
   bornerOperationsAppliquees(etat);
-  etat.mutationsEnAttente.push_back(
-      {{"op_uuid", opUuid}, {"type", "delete"}, {"table", table}, {"id", id}, {"utilisateur", utilisateur}});
+  etat.mutationsEnAttente.push_back({opUuid, MutationEnAttente::Type::Delete, table, Json(), id, utilisateur});
   ++etat.revision;
   c.sauvegarder();
   return reponseJson(200, {{"ok", true}, {"revision", etat.revision}});
@@ -144,8 +143,7 @@ ReponseHttp enregistrer(ContexteApi& c, const Json& corps, const std::string& ta
   retirerTombstones(etat, table, id);
   etat.appliedOpUuids.push_back(opUuid);
   bornerOperationsAppliquees(etat);
-  etat.mutationsEnAttente.push_back(
-      {{"op_uuid", opUuid}, {"type", "upsert"}, {"table", table}, {"record", record}, {"utilisateur", utilisateur}});
+  etat.mutationsEnAttente.push_back({opUuid, MutationEnAttente::Type::Upsert, table, record, "", utilisateur});
   ++etat.revision;
   c.sauvegarder();
   return reponseJson(200, {{"ok", true}, {"record", std::move(record)}, {"revision", etat.revision}});
@@ -355,16 +353,9 @@ ReponseHttp apiLogin(ContexteApi& c, const Json& corps) {
     }
   }
   const std::string jeton = nouveauJeton();
-  etat.sessions.push_back({{"token", jeton},
-                           {"compte_id", champTexte(*compte, "id")},
-                           {"identifiant", champTexte(*compte, "identifiant")},
-                           {"nom_complet", champTexte(*compte, "nom_complet")},
-                           {"role", texteOu(*compte, "role", "operateur")},
-                           {"device_label", appareil},
-                           {"cree_le_ms", c.maintenantMs},
-                           {"derniere_activite_ms", c.maintenantMs},
-                           {"expire_le_ms", c.maintenantMs + kDureeSessionMs},
-                           {"revoquee", false}});
+  etat.sessions.push_back({jeton, champTexte(*compte, "id"), champTexte(*compte, "identifiant"),
+                           champTexte(*compte, "nom_complet"), texteOu(*compte, "role", "operateur"), appareil,
+                           c.maintenantMs, c.maintenantMs, c.maintenantMs + kDureeSessionMs, false});
   c.sauvegarder();
   return reponseJson(200, {{"ok", true},
                            {"token", jeton},
@@ -380,14 +371,14 @@ ReponseHttp apiLogout(ContexteApi& c, const std::string& jeton) {
 }
 
 ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton) {
-  auto verification = verifierSession(c.etat, jeton, c.maintenantMs);
-  if (auto* r = std::get_if<RefusSession>(&verification)) return refus(*r);
+  const auto verification = verifierSession(c.etat, jeton, c.maintenantMs);
+  if (!verification) return refus(verification);
   EtatCollaboration& etat = c.etat;
   // The registers go in already serialised and shared (key order inside the answer is free).
   std::string debut = jsonCompact(Json{{"ok", true},
                                        {"revision", etat.revision},
                                        {"structure", etat.structure},
-                                       {"compte", vueCompte(std::get<Json>(verification))},
+                                       {"compte", vueCompte(verification.valeur())},
                                        {"tombstones", etat.tombstones}});
   debut.pop_back();  // the closing brace
   debut.append(R"(,"tables":)");
@@ -398,9 +389,9 @@ ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton) {
 }
 
 ReponseHttp apiMutate(ContexteApi& c, const std::string& jeton, const Json& corps) {
-  auto verification = verifierSession(c.etat, jeton, c.maintenantMs);
-  if (auto* r = std::get_if<RefusSession>(&verification)) return refus(*r);
-  const Json& compte = std::get<Json>(verification);
+  const auto verification = verifierSession(c.etat, jeton, c.maintenantMs);
+  if (!verification) return refus(verification);
+  const Json& compte = verification.valeur();
   const std::string role = texteOu(compte, "role", "lecteur");
   const std::string utilisateur = texteOu(compte, "identifiant", "collab");
   const std::string type = champTexte(corps, "type");
@@ -426,7 +417,9 @@ ReponseHttp apiMutate(ContexteApi& c, const std::string& jeton, const Json& corp
 }
 
 Json tirerMutations(EtatCollaboration& etat, std::uint64_t maintenantMs) {
-  Json resultat{{"mutations", std::exchange(etat.mutationsEnAttente, Json::array())},
+  Json mutations = Json::array();
+  for (const MutationEnAttente& mutation : std::exchange(etat.mutationsEnAttente, {})) mutations.push_back(versJson(mutation));
+  Json resultat{{"mutations", std::move(mutations)},
                 {"comptes_maj", nullptr},
                 {"invitations_maj", nullptr},
                 {"sessions", sessionsActives(etat, maintenantMs)},

@@ -1,7 +1,6 @@
 #include "wifi/commandes_wifi.hpp"
 
 #include <mutex>
-#include <variant>
 
 #include "wifi/api_wifi.hpp"
 #include "wifi/regles_session.hpp"
@@ -10,7 +9,7 @@
 
 namespace okavix::wifi {
 
-ResultatWifi demarrerServeurWifi(WifiRuntime& runtime, std::uint16_t port, const std::string& snapshotJson) {
+Resultat<std::string> demarrerServeurWifi(WifiRuntime& runtime, std::uint16_t port, const std::string& snapshotJson) {
   const Json snapshot = Json::parse(snapshotJson, nullptr, false);
   if (!snapshot.is_discarded()) {
     std::lock_guard verrou(runtime.verrou);
@@ -18,11 +17,10 @@ ResultatWifi demarrerServeurWifi(WifiRuntime& runtime, std::uint16_t port, const
     chargerEtat(runtime);
   }
   if (!runtime.enCours.load()) {
-    auto ouverture = ouvrirServeur(runtime, port);
-    if (auto* erreur = std::get_if<std::string>(&ouverture)) return {false, std::move(*erreur)};
+    if (auto ouverture = ouvrirServeur(runtime, port); !ouverture) return erreur(ouverture.erreur());
   }
   std::lock_guard verrou(runtime.verrou);
-  return {true, jsonCompact(statutServeur(runtime))};
+  return jsonCompact(statutServeur(runtime));
 }
 
 std::string etatServeurWifi(WifiRuntime& runtime) {
@@ -32,16 +30,16 @@ std::string etatServeurWifi(WifiRuntime& runtime) {
 
 void arreterServeurWifi(WifiRuntime& runtime) { demanderArret(runtime); }
 
-ResultatWifi majSnapshotWifi(WifiRuntime& runtime, const std::string& snapshotJson) {
+Resultat<std::string> majSnapshotWifi(WifiRuntime& runtime, const std::string& snapshotJson) {
   Json snapshot;
   try {
     snapshot = Json::parse(snapshotJson);
   } catch (const Json::exception& e) {  // syntax errors, and numbers too large for the parser
-    return {false, std::string("Snapshot JSON invalide : ") + e.what()};
+    return erreur(std::string("Snapshot JSON invalide : ") + e.what());
   }
   std::lock_guard verrou(runtime.verrou);
   appliquerSnapshot(runtime.etat, snapshot);
-  return {true, jsonCompact(Json{{"ok", true}, {"revision", runtime.etat.revision}})};
+  return jsonCompact(Json{{"ok", true}, {"revision", runtime.etat.revision}});
 }
 
 std::string tirerMutationsWifi(WifiRuntime& runtime) {

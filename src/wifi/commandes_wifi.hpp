@@ -4,27 +4,26 @@
 #include <cstdint>
 #include <string>
 
+#include "commun/resultat.hpp"
+
 namespace okavix {
 struct WifiRuntime;
 }
 
 namespace okavix::wifi {
 
-/** A command's outcome: the JSON text to return, or the French error text. */
-struct ResultatWifi {
-  bool ok = true;
-  std::string texte;
-};
-
-/** Applies the snapshot and merges the state file (when the snapshot parses), then starts if stopped. */
-ResultatWifi demarrerServeurWifi(WifiRuntime& runtime, std::uint16_t port, const std::string& snapshotJson);
+/**
+ * Applies the snapshot and merges the state file (when the snapshot parses), then starts if stopped.
+ * The server status as JSON text, or the French error text.
+ */
+Resultat<std::string> demarrerServeurWifi(WifiRuntime& runtime, std::uint16_t port, const std::string& snapshotJson);
 
 std::string etatServeurWifi(WifiRuntime& runtime);
 
 void arreterServeurWifi(WifiRuntime& runtime);
 
 /** {ok: true, revision} or "Snapshot JSON invalide : " + the parser's message (nothing changed). */
-ResultatWifi majSnapshotWifi(WifiRuntime& runtime, const std::string& snapshotJson);
+Resultat<std::string> majSnapshotWifi(WifiRuntime& runtime, const std::string& snapshotJson);
 
 /** {mutations, comptes_maj, invitations_maj, sessions, revision}; the pending list is emptied. */
 std::string tirerMutationsWifi(WifiRuntime& runtime);

@@ -6,28 +6,25 @@
 
 namespace okavix::wifi {
 
-void rejouerMutation(Json& tables, const Json& mutation) {
-  const std::string table = champTexte(mutation, "table");
-  if (table.empty()) return;
-  Json& liste = tables[table];
+void rejouerMutation(Json& tables, const MutationEnAttente& mutation) {
+  if (mutation.table.empty()) return;
+  Json& liste = tables[mutation.table];
   if (liste.is_null()) liste = Json::array();
   if (!liste.is_array()) return;
-  const std::string type = champTexte(mutation, "type");
-  if (type == "upsert") {
-    if (!mutation.contains("record")) return;
-    const Json& record = mutation["record"];
-    const Json idRecord = record.is_object() && record.contains("id") ? record["id"] : Json();
-    for (Json& element : liste) {
+  auto& elements = liste.get_ref<Json::array_t&>();
+  if (mutation.type == MutationEnAttente::Type::Upsert) {
+    const Json idRecord = mutation.record.is_object() && mutation.record.contains("id") ? mutation.record["id"] : Json();
+    for (Json& element : elements) {
       if (element.is_object() && element.contains("id") && element["id"] == idRecord) {
-        element = record;
+        element = mutation.record;
         return;
       }
     }
-    liste.push_back(record);
-  } else if (type == "delete") {
-    const Json id = mutation.contains("id") ? mutation["id"] : Json();
-    auto& elements = liste.get_ref<Json::array_t&>();
-    std::erase_if(elements, [&](const Json& e) { return e.is_object() && e.contains("id") && e["id"] == id; });
+    elements.push_back(mutation.record);
+  } else {
+    std::erase_if(elements, [&](const Json& e) {
+      return e.is_object() && e.contains("id") && e["id"].is_string() && e["id"] == mutation.id;
+    });
   }
 }
 
@@ -64,9 +61,9 @@ void appliquerInvitationsPubliees(EtatCollaboration& etat, const Json& publiees)
 }
 
 void terminerSessionsSansCompteActif(EtatCollaboration& etat) {
-  for (Json& session : etat.sessions) {
-    const Json* compte = compteParId(etat, champTexte(session, "compte_id"));
-    if (compte == nullptr || !champVrai(*compte, "actif")) session["revoquee"] = true;
+  for (Session& session : etat.sessions) {
+    const Json* compte = compteParId(etat, session.compteId);
+    if (compte == nullptr || !champVrai(*compte, "actif")) session.revoquee = true;
   }
 }
 
@@ -91,7 +88,7 @@ void appliquerSnapshot(EtatCollaboration& etat, const Json& snapshot) {
   if (cleDeType("invitations", Json::value_t::array)) appliquerInvitationsPubliees(etat, snapshot["invitations"]);
   if (cleDeType("tables", Json::value_t::object)) {
     Json tables = snapshot["tables"];
-    for (const Json& mutation : etat.mutationsEnAttente) rejouerMutation(tables, mutation);
+    for (const MutationEnAttente& mutation : etat.mutationsEnAttente) rejouerMutation(tables, mutation);
     etat.tables = std::move(tables);
     etat.tablesModifiees();
   }
@@ -124,7 +121,7 @@ Json* compteParId(EtatCollaboration& etat, const std::string& id) {
 namespace {
 bool enAttente(const EtatCollaboration& etat, const std::string& opUuid) {
   return std::any_of(etat.mutationsEnAttente.begin(), etat.mutationsEnAttente.end(),
-                     [&](const Json& m) { return champTexte(m, "op_uuid") == opUuid; });
+                     [&](const MutationEnAttente& m) { return m.opUuid == opUuid; });
 }
 }  // namespace
 
@@ -152,11 +149,15 @@ std::string contenuFichierEtat(const EtatCollaboration& etat) {
   for (const auto& [code, statut] : etat.statutsInvitationsModifies) {
     invitations.push_back({{"code", code}, {"statut", statut}});
   }
+  Json sessions = Json::array();
+  for (const Session& session : etat.sessions) sessions.push_back(versJson(session));
+  Json mutations = Json::array();
+  for (const MutationEnAttente& mutation : etat.mutationsEnAttente) mutations.push_back(versJson(mutation));
   // Written by hand so that the first three members keep their order and the new ones follow.
   return R"({"applied_op_uuids":)" + jsonCompact(etat.appliedOpUuids) + R"(,"revision":)" +
-         std::to_string(etat.revision) + R"(,"sessions":)" + jsonCompact(etat.sessions) +
-         R"(,"mutations_en_attente":)" + jsonCompact(etat.mutationsEnAttente) + R"(,"comptes_modifies":)" +
-         jsonCompact(comptes) + R"(,"invitations_modifiees":)" + jsonCompact(invitations) + "}";
+         std::to_string(etat.revision) + R"(,"sessions":)" + jsonCompact(sessions) + R"(,"mutations_en_attente":)" +
+         jsonCompact(mutations) + R"(,"comptes_modifies":)" + jsonCompact(comptes) + R"(,"invitations_modifiees":)" +
+         jsonCompact(invitations) + "}";
 }
 
 namespace {
@@ -164,11 +165,11 @@ namespace {
 /** Pending changes and held updates of a file read at the program's first load. */
 void reprendreChangementsNonTires(EtatCollaboration& etat, const Json& fichier) {
   if (fichier.contains("mutations_en_attente") && fichier["mutations_en_attente"].is_array()) {
-    for (const Json& mutation : fichier["mutations_en_attente"]) {
-      const std::string opUuid = champTexte(mutation, "op_uuid");
-      if (opUuid.empty() || enAttente(etat, opUuid)) continue;
-      etat.mutationsEnAttente.push_back(mutation);
-      rejouerMutation(etat.tables, mutation);
+    for (const Json& lue : fichier["mutations_en_attente"]) {
+      auto mutation = mutationDepuisJson(lue);
+      if (!mutation || enAttente(etat, mutation->opUuid)) continue;
+      rejouerMutation(etat.tables, *mutation);
+      etat.mutationsEnAttente.push_back(std::move(*mutation));
     }
     etat.tablesModifiees();
   }
@@ -205,16 +206,17 @@ void fusionnerFichierEtat(EtatCollaboration& etat, const Json& fichier, std::uin
     // A session also held in memory is taken from memory: the file is written from memory, so memory
     // is never older, and its activity times may be newer (session checks are saved only with the next
     // change). Reloading must not end a collaborator who has only been reading.
-    std::map<std::string, const Json*> enMemoire;
-    for (const Json& session : etat.sessions) {
-      if (const std::string jeton = champTexte(session, "token"); !jeton.empty()) enMemoire.emplace(jeton, &session);
+    std::map<std::string, const Session*> enMemoire;
+    for (const Session& session : etat.sessions) {
+      if (!session.token.empty()) enMemoire.emplace(session.token, &session);
     }
-    Json vivantes = Json::array();
-    for (const Json& lue : fichier["sessions"]) {
-      const auto trouvee = enMemoire.find(champTexte(lue, "token"));
-      const Json& session = trouvee != enMemoire.end() ? *trouvee->second : lue;
-      const auto expire = champEntier(session, "expire_le_ms");
-      if (!champVrai(session, "revoquee") && expire && *expire > maintenantMs) vivantes.push_back(session);
+    std::vector<Session> vivantes;
+    for (const Json& entree : fichier["sessions"]) {
+      const auto lue = sessionDepuisJson(entree);
+      if (!lue) continue;
+      const auto trouvee = enMemoire.find(lue->token);
+      const Session& session = trouvee != enMemoire.end() ? *trouvee->second : *lue;
+      if (!session.revoquee && session.expireLeMs && *session.expireLeMs > maintenantMs) vivantes.push_back(session);
     }
     etat.sessions = std::move(vivantes);
   }

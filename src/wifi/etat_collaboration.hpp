@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "wifi/enregistrements_hote.hpp"
 #include "wifi/lecture_json.hpp"
 #include "wifi/limiteur_tentatives.hpp"
 
@@ -28,8 +29,8 @@ struct EtatCollaboration {
   Json comptes = Json::array();
   Json invitations = Json::array();
   Json tombstones = Json::array();
-  Json sessions = Json::array();
-  Json mutationsEnAttente = Json::array();  // accepted changes the owner device has not pulled yet
+  std::vector<Session> sessions;                   // live and ended, in sign-in order
+  std::vector<MutationEnAttente> mutationsEnAttente;  // accepted changes the owner device has not pulled yet
   std::vector<std::string> appliedOpUuids;   // oldest first
   std::string ip = "127.0.0.1";
   Json structure = Json::object();
@@ -85,7 +86,7 @@ std::string contenuFichierEtat(const EtatCollaboration& etat);
 void fusionnerFichierEtat(EtatCollaboration& etat, const Json& fichier, std::uint64_t maintenantMs);
 
 /** Upsert or delete of one pending change on a table map (used when a new snapshot arrives). */
-void rejouerMutation(Json& tables, const Json& mutation);
+void rejouerMutation(Json& tables, const MutationEnAttente& mutation);
 
 inline constexpr std::size_t kOperationsRetenues = 1000;
 

@@ -9,37 +9,17 @@
 #include <sstream>
 #include <system_error>
 
+#include "fichiers/nom_fichier.hpp"
+
 namespace okavix::wifi {
 
 namespace {
 constexpr std::string_view kDossierParDefaut = "com.okavix.app";
-
-bool estAutorise(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '_' ||
-         c == '-' || c == '.';
-}
-bool estBlanc(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 }  // namespace
 
 std::string nomDossierEtat(std::string_view identifiantPaquet) {
-  std::string nom;
-  // Any byte outside the allowed set becomes "_"; a multi-byte character gives one "_" per character.
-  for (std::size_t i = 0; i < identifiantPaquet.size(); ++i) {
-    const auto octet = static_cast<unsigned char>(identifiantPaquet[i]);
-    if ((octet & 0xC0) == 0x80) continue;  // continuation byte of the character already replaced
-    nom.push_back(estAutorise(static_cast<char>(octet)) ? static_cast<char>(octet) : '_');
-  }
-  std::size_t debut = nom.find_first_not_of(" \t\n\v\f\r");
-  if (debut == std::string::npos) return std::string(kDossierParDefaut);
-  std::size_t fin = nom.size();
-  while (fin > debut && estBlanc(nom[fin - 1])) --fin;
-  nom = nom.substr(debut, fin - debut);
-  debut = nom.find_first_not_of('.');
-  if (debut == std::string::npos) return std::string(kDossierParDefaut);
-  fin = nom.find_last_not_of('.');
-  nom = nom.substr(debut, fin - debut + 1);
-  if (nom.empty() || nom.find("..") != std::string::npos) return std::string(kDossierParDefaut);
-  return nom;
+  // The same rule as every exported file name.
+  return fichiers::assainirNom(identifiantPaquet, kDossierParDefaut);
 }
 
 std::filesystem::path cheminFichierEtat(const std::filesystem::path& dossierDonnees,

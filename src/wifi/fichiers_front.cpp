@@ -1,12 +1,12 @@
 #include "wifi/fichiers_front.hpp"
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <utility>
 
-#include "assets/magasin_assets.hpp"
 #include "wifi/texte_wifi.hpp"
 
 namespace okavix::wifi {
@@ -29,10 +29,10 @@ bool finitPar(std::string_view s, std::string_view fin) {
   return s.size() >= fin.size() && s.substr(s.size() - fin.size()) == fin;
 }
 
-ReponseHttp pageEntree() {
+ReponseHttp pageEntree(const ChercherFichierFront& chercher) {
   std::optional<std::string> page;
-  if (auto asset = assets::chercher("index.html")) {
-    page = std::move(asset->octets);
+  if (auto fichier = chercher ? chercher("index.html") : std::nullopt) {
+    page = std::move(fichier->octets);
   } else {
     page = lireDansDist("index.html");
   }
@@ -82,19 +82,23 @@ std::string_view typeContenuDist(std::string_view nomFichier) {
   return "application/octet-stream";
 }
 
-ReponseHttp servirFichierFront(std::string_view chemin) {
-  if (chemin == "/" || chemin == "/rejoindre-equipe" || chemin.starts_with("/rejoindre-equipe/")) return pageEntree();
+ReponseHttp servirFichierFront(std::string_view chemin, const ChercherFichierFront& chercher) {
+  if (chemin == "/" || chemin == "/rejoindre-equipe" || chemin.starts_with("/rejoindre-equipe/")) {
+    return pageEntree(chercher);
+  }
   std::string_view sansBarreFinale = chemin;
   if (!sansBarreFinale.empty() && sansBarreFinale.back() == '/') sansBarreFinale.remove_suffix(1);
   const std::size_t barre = sansBarreFinale.rfind('/');
   const std::string_view dernierSegment =
       barre == std::string_view::npos ? sansBarreFinale : sansBarreFinale.substr(barre + 1);
-  if (dernierSegment.find('.') == std::string_view::npos) return pageEntree();
+  if (dernierSegment.find('.') == std::string_view::npos) return pageEntree(chercher);
 
   std::string_view relatif = chemin;
   while (!relatif.empty() && relatif.front() == '/') relatif.remove_prefix(1);
   if (relatif.find("..") != std::string_view::npos) return reponseTexte(404, "Not Found");
-  if (auto asset = assets::chercher(relatif)) return {200, std::move(asset->typeContenu), std::move(asset->octets)};
+  if (auto fichier = chercher ? chercher(relatif) : std::nullopt) {
+    return {200, std::move(fichier->typeContenu), std::move(fichier->octets)};
+  }
   if (auto octets = lireDansDist(relatif)) return {200, std::string(typeContenuDist(relatif)), std::move(*octets)};
   return reponseTexte(404, "Not Found");
 }

@@ -2,6 +2,7 @@
 
 #include <sys/random.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <stdexcept>
@@ -12,65 +13,56 @@ namespace okavix::wifi {
 
 namespace {
 
-std::uint64_t inactivite(const Json& session, std::uint64_t maintenantMs) {
-  const auto derniere = champEntier(session, "derniere_activite_ms");
-  if (!derniere) return maintenantMs;
-  return maintenantMs > *derniere ? maintenantMs - *derniere : 0;
+std::uint64_t inactivite(const Session& session, std::uint64_t maintenantMs) {
+  if (!session.derniereActiviteMs) return maintenantMs;
+  return maintenantMs > *session.derniereActiviteMs ? maintenantMs - *session.derniereActiviteMs : 0;
 }
 
 }  // namespace
 
-std::variant<Json, RefusSession> verifierSession(EtatCollaboration& etat, const std::string& jeton,
-                                                  std::uint64_t maintenantMs) {
-  if (jeton.empty()) return RefusSession{"Jeton de session manquant."};
-  Json* trouvee = nullptr;
-  for (Json& session : etat.sessions) {
-    if (egauxTempsConstant(champTexte(session, "token"), jeton)) {
-      trouvee = &session;
-      break;
-    }
-  }
-  if (trouvee == nullptr) return RefusSession{"Session inconnue ou expirée."};
-  Json& session = *trouvee;
-  if (champVrai(session, "revoquee")) return RefusSession{"Session révoquée par le Propriétaire."};
-  const auto expire = champEntier(session, "expire_le_ms");
-  if (!expire || *expire < maintenantMs) {
-    session["revoquee"] = true;
-    return RefusSession{"Session expirée (durée maximale de 24 heures atteinte)."};
+Resultat<Json> verifierSession(EtatCollaboration& etat, const std::string& jeton, std::uint64_t maintenantMs) {
+  if (jeton.empty()) return erreur("Jeton de session manquant.");
+  const auto trouvee = std::find_if(etat.sessions.begin(), etat.sessions.end(),
+                                    [&](const Session& s) { return egauxTempsConstant(s.token, jeton); });
+  if (trouvee == etat.sessions.end()) return erreur("Session inconnue ou expirée.");
+  Session& session = *trouvee;
+  if (session.revoquee) return erreur("Session révoquée par le Propriétaire.");
+  if (!session.expireLeMs || *session.expireLeMs < maintenantMs) {
+    session.revoquee = true;
+    return erreur("Session expirée (durée maximale de 24 heures atteinte).");
   }
   if (inactivite(session, maintenantMs) > kInactiviteMaxMs) {
-    session["revoquee"] = true;
-    return RefusSession{"Session expirée après 5 minutes d'inactivité."};
+    session.revoquee = true;
+    return erreur("Session expirée après 5 minutes d'inactivité.");
   }
-  const Json* compte = compteParId(etat, champTexte(session, "compte_id"));
-  if (compte == nullptr) return RefusSession{"Compte collaborateur introuvable."};
+  const Json* compte = compteParId(etat, session.compteId);
+  if (compte == nullptr) return erreur("Compte collaborateur introuvable.");
   if (!champVrai(*compte, "actif")) {
-    session["revoquee"] = true;
-    return RefusSession{"Ce compte a été révoqué par le Propriétaire."};
+    session.revoquee = true;
+    return erreur("Ce compte a été révoqué par le Propriétaire.");
   }
-  session["derniere_activite_ms"] = maintenantMs;
+  session.derniereActiviteMs = maintenantMs;
   return *compte;
 }
 
-bool sessionActive(const Json& session, std::uint64_t maintenantMs) {
-  const auto expire = champEntier(session, "expire_le_ms");
-  return !champVrai(session, "revoquee") && expire && *expire > maintenantMs &&
+bool sessionActive(const Session& session, std::uint64_t maintenantMs) {
+  return !session.revoquee && session.expireLeMs && *session.expireLeMs > maintenantMs &&
          inactivite(session, maintenantMs) <= kInactiviteMaxMs;
 }
 
 Json sessionsActives(const EtatCollaboration& etat, std::uint64_t maintenantMs) {
   Json actives = Json::array();
-  for (const Json& session : etat.sessions) {
-    if (sessionActive(session, maintenantMs)) actives.push_back(session);
+  for (const Session& session : etat.sessions) {
+    if (sessionActive(session, maintenantMs)) actives.push_back(versJson(session));
   }
   return actives;
 }
 
 bool revoquerJeton(EtatCollaboration& etat, const std::string& jeton) {
   bool trouve = false;
-  for (Json& session : etat.sessions) {
-    if (session.is_object() && egauxTempsConstant(champTexte(session, "token"), jeton)) {
-      session["revoquee"] = true;
+  for (Session& session : etat.sessions) {
+    if (egauxTempsConstant(session.token, jeton)) {
+      session.revoquee = true;
       trouve = true;
     }
   }

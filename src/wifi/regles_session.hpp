@@ -3,8 +3,8 @@
 
 #include <cstdint>
 #include <string>
-#include <variant>
 
+#include "commun/resultat.hpp"
 #include "wifi/etat_collaboration.hpp"
 
 namespace okavix::wifi {
@@ -12,22 +12,17 @@ namespace okavix::wifi {
 inline constexpr std::uint64_t kInactiviteMaxMs = 300'000;    // 5 minutes
 inline constexpr std::uint64_t kDureeSessionMs = 86'400'000;  // 24 hours
 
-/** A failed check: always answered 401 with this message. */
-struct RefusSession {
-  std::string message;
-};
-
 /**
  * Checks a bearer token and renews the session's activity on success. Returns a copy of the
- * session's account, or the refusal. May end the session (expiry, inactivity, account revoked).
+ * session's account, or the refusal's message (always answered 401). May end the session (expiry,
+ * inactivity, account revoked).
  */
-std::variant<Json, RefusSession> verifierSession(EtatCollaboration& etat, const std::string& jeton,
-                                                  std::uint64_t maintenantMs);
+Resultat<Json> verifierSession(EtatCollaboration& etat, const std::string& jeton, std::uint64_t maintenantMs);
 
 /** Not ended, not past its 24 hours, and idle for at most 5 minutes. */
-bool sessionActive(const Json& session, std::uint64_t maintenantMs);
+bool sessionActive(const Session& session, std::uint64_t maintenantMs);
 
-/** The active sessions, full objects (token included), in list order. */
+/** The active sessions as JSON objects (token included), in list order. */
 Json sessionsActives(const EtatCollaboration& etat, std::uint64_t maintenantMs);
 
 /** Ends every session holding this token (constant-time comparison); true when one matched. */

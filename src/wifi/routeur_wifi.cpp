@@ -50,7 +50,7 @@ ReponseHttp traiterRequete(const Requete& requete, WifiRuntime& runtime) {
   const Route route = choisirRoute(requete.methode, requete.chemin);
   switch (route) {
     case Route::Options: return reponseTexte(204, "");
-    case Route::FichiersFront: return servirFichierFront(requete.chemin);
+    case Route::FichiersFront: return servirFichierFront(requete.chemin, runtime.chercherFichierFront);
     case Route::MethodeRefusee: return reponseTexte(405, "Method Not Allowed");
     default: break;
   }

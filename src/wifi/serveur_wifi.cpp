@@ -49,9 +49,9 @@ int lier(const std::string& adresse, std::uint16_t port) {
   const int un = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &un, sizeof un);  // a restart may reuse its port at once
   if (::bind(fd, reinterpret_cast<sockaddr*>(&locale), sizeof locale) != 0 || ::listen(fd, SOMAXCONN) != 0) {
-    const int erreur = errno;
+    const int code = errno;
     ::close(fd);
-    errno = erreur;
+    errno = code;
     return -1;
   }
   return fd;
@@ -256,7 +256,7 @@ void boucleAccept(WifiRuntime& runtime, int ecouteur) {
 
 }  // namespace
 
-std::variant<std::monostate, std::string> ouvrirServeur(WifiRuntime& runtime, std::uint16_t port) {
+Statut ouvrirServeur(WifiRuntime& runtime, std::uint16_t port) {
   // A previous accept thread told to stop still holds its listener until its next wait ends.
   if (runtime.filAccept.joinable()) runtime.filAccept.join();
 
@@ -268,20 +268,20 @@ std::variant<std::monostate, std::string> ouvrirServeur(WifiRuntime& runtime, st
     ecouteur = lier(adresse, static_cast<std::uint16_t>(candidat));
   }
   if (ecouteur < 0) ecouteur = lier(adresse, 0);
-  if (ecouteur < 0) return "Impossible d'ouvrir le port Wi-Fi local : " + erreurSysteme(errno);
+  if (ecouteur < 0) return erreur("Impossible d'ouvrir le port Wi-Fi local : " + erreurSysteme(errno));
 
   sockaddr_in locale{};
   socklen_t longueur = sizeof locale;
   if (::getsockname(ecouteur, reinterpret_cast<sockaddr*>(&locale), &longueur) != 0) {
-    const int erreur = errno;
+    const int code = errno;
     ::close(ecouteur);
-    return "Adresse locale indisponible : " + erreurSysteme(erreur);
+    return erreur("Adresse locale indisponible : " + erreurSysteme(code));
   }
   const int drapeaux = ::fcntl(ecouteur, F_GETFL);
   if (drapeaux < 0 || ::fcntl(ecouteur, F_SETFL, drapeaux | O_NONBLOCK) != 0) {
-    const int erreur = errno;
+    const int code = errno;
     ::close(ecouteur);
-    return "Configuration socket impossible : " + erreurSysteme(erreur);
+    return erreur("Configuration socket impossible : " + erreurSysteme(code));
   }
   const std::string ip = runtime.options.chercherAdresseReseau ? choisirAdresseReseau(sondeUdp) : "127.0.0.1";
   {
@@ -295,9 +295,9 @@ std::variant<std::monostate, std::string> ouvrirServeur(WifiRuntime& runtime, st
   } catch (const std::exception& e) {
     runtime.enCours = false;
     ::close(ecouteur);
-    return "Configuration socket impossible : " + std::string(e.what());
+    return erreur("Configuration socket impossible : " + std::string(e.what()));
   }
-  return std::monostate{};
+  return succes();
 }
 
 void demanderArret(WifiRuntime& runtime) { runtime.enCours = false; }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <variant>
+
+#include "commun/resultat.hpp"
 
 namespace okavix {
 struct WifiRuntime;
@@ -13,9 +13,9 @@ namespace okavix::wifi {
 
 /**
  * Binds the listener (port p to p+9, then a port chosen by the system), stores ip and port and starts
- * the accept thread. The running flag must be false. Returns nothing or the French error text.
+ * the accept thread. The running flag must be false. Success, or the French error text.
  */
-std::variant<std::monostate, std::string> ouvrirServeur(WifiRuntime& runtime, std::uint16_t port);
+Statut ouvrirServeur(WifiRuntime& runtime, std::uint16_t port);
 
 /** Asks the accept thread to stop; returns at once (the thread notices within one wait). */
 void demanderArret(WifiRuntime& runtime);

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <utility>
 
 #include "platform/plateforme.hpp"
 #include "wifi/adresse_reseau.hpp"
@@ -11,8 +12,9 @@
 
 namespace okavix {
 
-WifiRuntime::WifiRuntime()
-    : horloge(wifi::maintenantSystemeMs),
+WifiRuntime::WifiRuntime(wifi::ChercherFichierFront chercherFichier)
+    : chercherFichierFront(std::move(chercherFichier)),
+      horloge(wifi::maintenantSystemeMs),
       nomMachine(wifi::nomMachineSysteme()),
       dossierDonnees(plateforme::dossierDonneesLocales) {}
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "wifi/etat_collaboration.hpp"
+#include "wifi/fichiers_front.hpp"
 #include "wifi/horloge.hpp"
 
 namespace okavix {
@@ -34,7 +35,8 @@ struct OptionsServeurWifi {
 };
 
 struct WifiRuntime {
-  WifiRuntime();
+  /** `chercherFichier`: the program's lookup of the front end's files, served to collaborators. */
+  explicit WifiRuntime(wifi::ChercherFichierFront chercherFichier = {});
   ~WifiRuntime();  // stops the server and waits for its threads
   WifiRuntime(const WifiRuntime&) = delete;
   WifiRuntime& operator=(const WifiRuntime&) = delete;
@@ -43,6 +45,7 @@ struct WifiRuntime {
   std::mutex verrou;
   wifi::EtatCollaboration etat;  // guarded by verrou
 
+  wifi::ChercherFichierFront chercherFichierFront;
   wifi::Horloge horloge;  // milliseconds since 1970
   std::string nomMachine;  // this machine's host name: requests naming it are served (set before starting)
   std::function<std::optional<std::filesystem::path>()> dossierDonnees;  // local data folder

@@ -35,8 +35,7 @@ EtatCollaboration etatDeDepart() {
                "fonds_aide_juridique": 5},
     "tombstones": []})"));
   // A known token so that fuzzed requests can get past the session check.
-  etat.sessions.push_back({{"token", "t"}, {"compte_id", "c1"}, {"derniere_activite_ms", kMaintenant},
-                           {"expire_le_ms", kMaintenant + 1000}, {"revoquee", false}});
+  etat.sessions.push_back({"t", "c1", "awa", "", "gestionnaire", "", kMaintenant, kMaintenant, kMaintenant + 1000, false});
   return etat;
 }
 

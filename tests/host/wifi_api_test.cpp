@@ -320,7 +320,7 @@ TEST_F(WifiApi, DeuxEcrivainsSurLaMemeVersion) {
 TEST(WifiApiEtat, BorneDesOperationsAppliquees) {
   EtatCollaboration etat;
   etat.comptes = Json::array({{{"id", "c"}, {"identifiant", "g"}, {"role", "gestionnaire"}, {"actif", true}}});
-  etat.sessions = Json::array({{{"token", "t"}, {"compte_id", "c"}, {"derniere_activite_ms", 0}, {"expire_le_ms", 1'000'000}}});
+  etat.sessions = {{"t", "c", "g", "", "gestionnaire", "", 0, 0, 1'000'000, false}};
   int sauvegardes = 0;
   ContexteApi contexte{etat, 10, [&] { ++sauvegardes; }};
   const auto upsert = [](int i) {

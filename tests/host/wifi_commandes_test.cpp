@@ -174,7 +174,7 @@ TEST(WifiCommandes, RechargementDuFichierEtat) {
   {
     std::lock_guard verrou(t.runtime.verrou);
     ASSERT_EQ(t.runtime.etat.sessions.size(), 1u);  // the ended session is dropped
-    EXPECT_EQ(t.runtime.etat.sessions[0]["token"], vivant);
+    EXPECT_EQ(t.runtime.etat.sessions[0].token, vivant);
     EXPECT_EQ(t.runtime.etat.appliedOpUuids, std::vector<std::string>{"op-rejoue"});
   }
   const std::uint16_t port = statut["port"];

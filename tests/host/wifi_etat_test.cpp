@@ -1,8 +1,6 @@
 // The collaboration state: snapshot application, session rules with a controlled clock, state file merge.
 #include <gtest/gtest.h>
 
-#include <variant>
-
 #include "wifi/api_wifi.hpp"
 #include "wifi/etat_collaboration.hpp"
 #include "wifi/regles_session.hpp"
@@ -14,12 +12,13 @@ namespace {
 
 constexpr std::uint64_t T0 = 1'767'225'600'000;
 
-Json session(const char* jeton, const char* compteId, std::uint64_t derniere, std::uint64_t expire,
-             bool revoquee = false) {
-  return {{"token", jeton},       {"compte_id", compteId}, {"identifiant", "awa"},
-          {"role", "operateur"},  {"cree_le_ms", T0},      {"derniere_activite_ms", derniere},
-          {"expire_le_ms", expire}, {"revoquee", revoquee}};
+Session session(const char* jeton, const char* compteId, std::uint64_t derniere, std::uint64_t expire,
+                bool revoquee = false) {
+  return {jeton, compteId, "awa", "Awa", "operateur", "Tél", T0, derniere, expire, revoquee};
 }
+
+/** A session as the state file holds it. */
+Json enFichier(const Session& s) { return versJson(s); }
 
 EtatCollaboration etatAvecCompte() {
   EtatCollaboration etat;
@@ -28,9 +27,7 @@ EtatCollaboration etatAvecCompte() {
   return etat;
 }
 
-std::string messageRefus(const std::variant<Json, RefusSession>& v) {
-  return std::holds_alternative<RefusSession>(v) ? std::get<RefusSession>(v).message : "accepté";
-}
+std::string messageRefus(const okavix::Resultat<Json>& v) { return v ? "accepté" : v.erreur(); }
 
 }  // namespace
 
@@ -108,23 +105,21 @@ TEST(WifiEtat, ComptesEtInvitationsRetenusTantQueNonTires) {
 TEST(WifiEtat, CompteRetireOuDesactiveTermineSesSessions) {
   EtatCollaboration etat = etatAvecCompte();
   etat.comptes.push_back({{"id", "c3"}, {"actif", true}});
-  etat.sessions = Json::array({session("a", "c1", T0, T0 + 1000), session("b", "c3", T0, T0 + 1000),
-                               session("c", "c2", T0, T0 + 1000)});
+  etat.sessions = {session("a", "c1", T0, T0 + 1000), session("b", "c3", T0, T0 + 1000),
+                   session("c", "c2", T0, T0 + 1000)};
   appliquerSnapshot(etat, {{"comptes", Json::array({{{"id", "c1"}, {"actif", true}}, {{"id", "c2"}, {"actif", false}}})}});
-  EXPECT_FALSE(etat.sessions[0]["revoquee"].get<bool>());
-  EXPECT_TRUE(etat.sessions[1]["revoquee"].get<bool>());  // account removed
-  EXPECT_TRUE(etat.sessions[2]["revoquee"].get<bool>());  // account inactive
+  EXPECT_FALSE(etat.sessions[0].revoquee);
+  EXPECT_TRUE(etat.sessions[1].revoquee);  // account removed
+  EXPECT_TRUE(etat.sessions[2].revoquee);  // account inactive
 }
 
 TEST(WifiEtat, ChangementsEnAttenteRejouesSurLeNouveauSnapshot) {
   EtatCollaboration etat;
-  etat.mutationsEnAttente = Json::array(
-      {{{"type", "upsert"}, {"table", "ecoutes"}, {"record", {{"id", "n1"}, {"objet", "nouveau"}}}},
-       {{"type", "upsert"}, {"table", "mediations"}, {"record", {{"id", "m1"}, {"v", 2}}}},
-       {{"type", "delete"}, {"table", "ecoutes"}, {"id", "s1"}},
-       {{"type", "upsert"}, {"table", "cassee"}, {"record", {{"id", "z"}}}},
-       {{"type", "autre"}, {"table", "ecoutes"}, {"id", "e2"}},
-       {{"type", "upsert"}, {"table", ""}, {"record", {{"id", "z"}}}}});
+  using enum MutationEnAttente::Type;
+  etat.mutationsEnAttente = {{"o1", Upsert, "ecoutes", {{"id", "n1"}, {"objet", "nouveau"}}, "", "awa"},
+                             {"o2", Upsert, "mediations", {{"id", "m1"}, {"v", 2}}, "", "awa"},
+                             {"o3", Delete, "ecoutes", Json(), "s1", "awa"},
+                             {"o4", Upsert, "cassee", {{"id", "z"}}, "", "awa"}};
   appliquerSnapshot(etat, {{"tables",
                             {{"ecoutes", Json::array({{{"id", "s1"}}, {{"id", "e2"}}})},
                              {"mediations", Json::array({{{"id", "m1"}, {"v", 1}}, {{"id", "m1"}, {"v", 9}}})},
@@ -139,7 +134,7 @@ TEST(WifiEtat, ChangementsEnAttenteRejouesSurLeNouveauSnapshot) {
 TEST(WifiEtat, VerificationDeSession) {
   struct Cas {
     const char* nom;
-    Json session;
+    Session session;
     std::uint64_t maintenant;
     std::string message;  // "accepté" when it passes
     bool revoqueeApres;
@@ -159,17 +154,17 @@ TEST(WifiEtat, VerificationDeSession) {
   };
   for (const auto& c : cas) {
     EtatCollaboration etat = etatAvecCompte();
-    etat.sessions = Json::array({c.session});
+    etat.sessions = {c.session};
     const auto resultat = verifierSession(etat, "t", c.maintenant);
     EXPECT_EQ(messageRefus(resultat), c.message) << c.nom;
-    EXPECT_EQ(etat.sessions[0]["revoquee"].get<bool>(), c.revoqueeApres) << c.nom;
+    EXPECT_EQ(etat.sessions[0].revoquee, c.revoqueeApres) << c.nom;
     if (c.message == "accepté") {
-      EXPECT_EQ(etat.sessions[0]["derniere_activite_ms"], c.maintenant) << c.nom;
-      EXPECT_FALSE(std::get<Json>(resultat).contains("sessions")) << c.nom;
+      EXPECT_EQ(etat.sessions[0].derniereActiviteMs, c.maintenant) << c.nom;
+      EXPECT_EQ(resultat.valeur()["identifiant"], etat.comptes[0]["identifiant"]) << c.nom;
     }
   }
   EtatCollaboration etat = etatAvecCompte();
-  etat.sessions = Json::array({session("t", "c1", T0, T0 + 1000)});
+  etat.sessions = {session("t", "c1", T0, T0 + 1000)};
   EXPECT_EQ(messageRefus(verifierSession(etat, "", T0)), "Jeton de session manquant.");
   EXPECT_EQ(messageRefus(verifierSession(etat, "u", T0)), "Session inconnue ou expirée.");
   EXPECT_EQ(messageRefus(verifierSession(etat, "tt", T0)), "Session inconnue ou expirée.");
@@ -177,9 +172,9 @@ TEST(WifiEtat, VerificationDeSession) {
 
 TEST(WifiEtat, SessionsActives) {
   EtatCollaboration etat = etatAvecCompte();
-  etat.sessions = Json::array({session("a", "c1", T0, T0 + 10'000'000), session("b", "c1", T0 - 300'001, T0 + 10'000'000),
-                               session("c", "c1", T0, T0 + 10'000'000, true), session("d", "c1", T0, T0),
-                               session("e", "c1", T0 - 300'000, T0 + 1)});
+  etat.sessions = {session("a", "c1", T0, T0 + 10'000'000), session("b", "c1", T0 - 300'001, T0 + 10'000'000),
+                   session("c", "c1", T0, T0 + 10'000'000, true), session("d", "c1", T0, T0),
+                   session("e", "c1", T0 - 300'000, T0 + 1)};
   const Json actives = sessionsActives(etat, T0);
   ASSERT_EQ(actives.size(), 2u);
   EXPECT_EQ(actives[0]["token"], "a");
@@ -189,19 +184,20 @@ TEST(WifiEtat, SessionsActives) {
 TEST(WifiEtat, FusionDuFichierEtat) {
   EtatCollaboration etat;
   etat.revision = 3;
-  etat.sessions = Json::array({session("memoire", "c1", T0, T0 + 5000)});
+  etat.sessions = {session("memoire", "c1", T0, T0 + 5000)};
   etat.appliedOpUuids = {"ancien"};
   const Json fichier{{"revision", 40},
                      {"applied_op_uuids", Json::array({"op1", 7, "op2"})},
-                     {"sessions", Json::array({session("vivante", "c1", T0 - 600'000, T0 + 1),
-                                               session("finie", "c1", T0, T0 + 5000, true),
-                                               session("expiree", "c1", T0, T0), "pas un objet",
+                     {"sessions", Json::array({enFichier(session("vivante", "c1", T0 - 600'000, T0 + 1)),
+                                               enFichier(session("finie", "c1", T0, T0 + 5000, true)),
+                                               enFichier(session("expiree", "c1", T0, T0)), "pas un objet",
                                                {{"token", "sans-expiration"}}})}};
   fusionnerFichierEtat(etat, fichier, T0);
   EXPECT_EQ(etat.revision, 40u);
   EXPECT_EQ(etat.appliedOpUuids, (std::vector<std::string>{"op1", "op2"}));
   ASSERT_EQ(etat.sessions.size(), 1u);  // idle time is not checked at load
-  EXPECT_EQ(etat.sessions[0]["token"], "vivante");
+  EXPECT_EQ(etat.sessions[0].token, "vivante");
+  EXPECT_EQ(versJson(etat.sessions[0]), fichier["sessions"][0]);  // read back as it was written
 
   fusionnerFichierEtat(etat, {{"revision", 2}}, T0);
   EXPECT_EQ(etat.revision, 40u);  // the larger one stays
@@ -214,13 +210,47 @@ TEST(WifiEtat, FusionDuFichierEtat) {
 TEST(WifiEtat, RechargementGardeLActiviteConnueEnMemoire) {
   // Saved at sign-in; since then the collaborator has only read (activity renewed in memory, not saved),
   // and the owner has ended another session.
-  const Json fichier{{"sessions", Json::array({session("lecteur", "c1", T0, T0 + 86'400'000),
-                                               session("fini", "c1", T0, T0 + 86'400'000)})}};
+  const Json fichier{{"sessions", Json::array({enFichier(session("lecteur", "c1", T0, T0 + 86'400'000)),
+                                               enFichier(session("fini", "c1", T0, T0 + 86'400'000))})}};
   EtatCollaboration etat = etatAvecCompte();
-  etat.sessions = Json::array({session("lecteur", "c1", T0 + 600'000, T0 + 86'400'000),
-                               session("fini", "c1", T0, T0 + 86'400'000, true)});
+  etat.sessions = {session("lecteur", "c1", T0 + 600'000, T0 + 86'400'000),
+                   session("fini", "c1", T0, T0 + 86'400'000, true)};
   fusionnerFichierEtat(etat, fichier, T0 + 700'000);
   ASSERT_EQ(etat.sessions.size(), 1u);
-  EXPECT_EQ(etat.sessions[0]["token"], "lecteur");
+  EXPECT_EQ(etat.sessions[0].token, "lecteur");
   EXPECT_EQ(messageRefus(verifierSession(etat, "lecteur", T0 + 700'000)), "accepté");
+}
+
+TEST(WifiEtat, ChangementsNonTiresReprisAuPremierChargementSeulement) {
+  EtatCollaboration etat = etatAvecCompte();
+  etat.invitations = Json::array({{{"code", "1"}, {"statut", "active"}}, {{"code", "2"}, {"statut", "annulee"}}});
+  appliquerSnapshot(etat, {{"tables", {{"ecoutes", Json::array({{{"id", "e1"}}})}}}});
+  const Json fichier{
+      {"mutations_en_attente",
+       Json::array({{{"op_uuid", "a"}, {"type", "upsert"}, {"table", "ecoutes"}, {"record", {{"id", "n1"}}}, {"utilisateur", "awa"}},
+                    {{"op_uuid", "b"}, {"type", "delete"}, {"table", "ecoutes"}, {"id", "e1"}, {"utilisateur", "awa"}},
+                    {{"op_uuid", "c"}, {"type", "upsert"}, {"table", "ecoutes"}, {"record", "pas un objet"}},
+                    {{"op_uuid", "d"}, {"type", "fusion"}, {"table", "ecoutes"}, {"id", "e1"}},
+                    {{"type", "delete"}, {"table", "ecoutes"}, {"id", "e1"}},
+                    "pas un objet"})},
+      {"comptes_modifies", Json::array({{{"id", "c1"}, {"sel_hex", "s2"}, {"pin_hash_hex", "p2"}, {"mot_de_passe_hash_hex", "m2"}}})},
+      {"invitations_modifiees", Json::array({{{"code", "1"}, {"statut", "reservee"}}, {{"code", "2"}, {"statut", "consommee"}}})}};
+  fusionnerFichierEtat(etat, fichier, T0);
+  ASSERT_EQ(etat.mutationsEnAttente.size(), 2u);  // the two complete changes
+  EXPECT_EQ(etat.tables["ecoutes"], Json::array({{{"id", "n1"}}}));
+  EXPECT_TRUE(operationDejaAppliquee(etat, "a"));
+  EXPECT_EQ(etat.comptes[0]["pin_hash_hex"], "p2");
+  EXPECT_TRUE(etat.comptesModifies);
+  EXPECT_EQ(etat.invitations[0]["statut"], "reservee");
+  EXPECT_EQ(etat.invitations[1]["statut"], "annulee");  // cancelled by the owner stays cancelled
+  // Written back the same way.
+  const Json relu = Json::parse(contenuFichierEtat(etat));
+  EXPECT_EQ(relu["mutations_en_attente"], Json::array({fichier["mutations_en_attente"][0], fichier["mutations_en_attente"][1]}));
+  EXPECT_EQ(relu["comptes_modifies"], fichier["comptes_modifies"]);
+
+  // Pulled since: a later load of the (older) file brings nothing back.
+  tirerMutations(etat, T0);
+  fusionnerFichierEtat(etat, fichier, T0);
+  EXPECT_TRUE(etat.mutationsEnAttente.empty());
+  EXPECT_FALSE(etat.comptesModifies);
 }

@@ -1,7 +1,8 @@
 // The server over real sockets on 127.0.0.1: routing, exact response bytes, request limits, files.
 #include <gtest/gtest.h>
 
-#include "assets/magasin_assets.hpp"
+#include <stdexcept>
+
 #include "wifi/fichiers_front.hpp"
 #include "wifi/hote_autorise.hpp"
 #include "wifi_outils.hpp"
@@ -20,7 +21,7 @@ class WifiHttp : public ::testing::Test {
   std::uint16_t port = 0;
 };
 
-std::string pageBrute() { return okavix::assets::chercher("index.html")->octets; }
+std::string pageBrute() { return kPageEssai; }
 
 }  // namespace
 
@@ -96,14 +97,14 @@ TEST_F(WifiHttp, Routage) {
   }
 }
 
-TEST_F(WifiHttp, FichiersDuMagasin) {
+TEST_F(WifiHttp, FichiersDuProgramme) {
   const auto icone = requete(port, "GET", "/favicon.svg");
   const auto logo = requete(port, "GET", "/medias/logos/favicon.svg");
   ASSERT_EQ(icone.code, 200);
   EXPECT_NE(icone.entete.find("Content-Type: image/svg+xml\r\n"), std::string::npos);
   EXPECT_FALSE(icone.corps.empty());
   EXPECT_EQ(icone.corps, logo.corps);
-  EXPECT_EQ(icone.corps, *okavix::assets::lireExact("/favicon.svg"));
+  EXPECT_EQ(icone.corps, kIconeEssai);
 }
 
 TEST_F(WifiHttp, OctetsExactsDesReponses) {
@@ -280,4 +281,20 @@ TEST_F(WifiHttp, CorpsDeRequeteEnJsonSeulement) {
   }
   // Signing out carries no body: no content type needed.
   EXPECT_EQ(decouper(echangeBrut(port, "POST /api/wifi/logout HTTP/1.1\r\n\r\n")).code, 200);
+}
+
+TEST(WifiHttpErreurs, ExceptionEcriteSurLaSortieDErreur) {
+  // A failure inside a connection's thread is answered 500 and written where the operator sees it,
+  // instead of vanishing.
+  RuntimeTest t;
+  t.runtime.chercherFichierFront = [](std::string_view) -> std::optional<FichierFront> {
+    throw std::runtime_error("magasin illisible");
+  };
+  const std::uint16_t port = t.demarrer(snapshotBureau());
+  testing::internal::CaptureStderr();
+  const auto r = requete(port, "GET", "/favicon.svg");
+  const std::string sortie = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(r.code, 500);
+  EXPECT_NE(sortie.find("GET /favicon.svg : magasin illisible"), std::string::npos) << sortie;
+  EXPECT_EQ(requete(port, "GET", "/api/wifi/info").code, 200);  // the server goes on
 }

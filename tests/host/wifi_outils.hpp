@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -66,11 +67,22 @@ inline std::uint16_t portLibre() {
   return ntohs(a.sin_port);
 }
 
+/** The front end the test server serves: an entry page, an icon under two names. */
+inline const std::string kPageEssai =
+    "<!doctype html><html><head><meta charset=\"utf-8\"><title>OKAVIX</title></head><body><div id=\"root\"></div></body></html>";
+inline const std::string kIconeEssai = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="8" height="8"/></svg>)";
+
+/** A lookup like the asset store's: the key itself, else the entry page. */
+inline std::optional<FichierFront> chercherFichierEssai(std::string_view chemin) {
+  if (chemin == "favicon.svg" || chemin == "medias/logos/favicon.svg") return FichierFront{kIconeEssai, "image/svg+xml"};
+  return FichierFront{kPageEssai, "text/html"};
+}
+
 /** Loopback-only runtime with a clock the test moves by hand and its own data folder. */
 struct RuntimeTest {
   DossierTemporaire dossier;
   std::atomic<std::uint64_t> maintenant{kDebutHorloge};
-  WifiRuntime runtime;
+  WifiRuntime runtime{chercherFichierEssai};
 
   RuntimeTest() {
     runtime.options.adresseEcoute = "127.0.0.1";
@@ -82,13 +94,13 @@ struct RuntimeTest {
   /** Starts through the command and returns the port it listens on. */
   std::uint16_t demarrer(const Json& snapshot = Json::object(), std::uint16_t port = 0) {
     const auto r = demarrerServeurWifi(runtime, port == 0 ? portLibre() : port, snapshot.dump());
-    EXPECT_TRUE(r.ok) << r.texte;
-    return Json::parse(r.texte)["port"].get<std::uint16_t>();
+    EXPECT_TRUE(r.ok()) << r.erreur();
+    return r.ok() ? Json::parse(r.valeur())["port"].get<std::uint16_t>() : std::uint16_t{0};
   }
 
   void publier(const Json& snapshot) {
     const auto r = majSnapshotWifi(runtime, snapshot.dump());
-    ASSERT_TRUE(r.ok) << r.texte;
+    ASSERT_TRUE(r.ok()) << r.erreur();
   }
 
   Json tirer() { return Json::parse(tirerMutationsWifi(runtime)); }
