@@ -316,6 +316,7 @@ describe("cell alignment", () => {
     expect(bouton().textContent).toBe("Alignement");
     expect(cellule("FND-JVP-03", "code_ligne").dataset).toMatchObject({ alignH: "center", alignV: "middle", alignPad: "normal" });
     await userEvent.click(bouton());
+    expect(bouton().className).toContain("actif");
     const barre = screen.getByTestId("barre-alignement-cellules");
     expect(barre.getAttribute("aria-label")).toBe("Alignement et espacement des cellules du tableau");
     expect(within(barre).getByTestId("align-cible-label").textContent).toBe("Ligne 1 · N° pièce / ligne");

@@ -233,7 +233,6 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
             onEtat={() => documents.ouvrir({ type: "liste", fiches: affichees, titre: titreEtat(module) })}
             onFicheVierge={() => documents.ouvrir({ type: "vierge", fiches: [] })}
           />
-          {alignement.actif && <BarreAlignement module={module} alignement={alignement} />}
           <CartesIndicateurs indicateurs={valeursIndicateurs(module, affichees)} devise={devise} />
           <BarreRecherche
             module={module}
@@ -245,6 +244,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
             onFiltre={liste.setFiltreStatut}
             onAjouter={formulaire.ouvrirNouveau}
           />
+          {alignement.actif && <BarreAlignement module={module} alignement={alignement} />}
           <CorpsListe
             liste={proprietesListe}
             lecture={lecture}
