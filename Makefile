@@ -63,17 +63,21 @@ test-paquet: package
 bench: build
 	@./scripts/bench.sh
 
-# Fuzzing of the collaboration server's request reader with libFuzzer (clang from Debian).
+# Fuzzing of the collaboration server with libFuzzer (clang from Debian): the request reader with the
+# router and API, then the JSON body reader, each for FUZZ_SECONDS. No front-end build needed.
 FUZZ_DIR ?= $(BUILD_DIR)/fuzz
 FUZZ_SECONDS ?= 600
+FUZZ_CIBLES := requete corps
 fuzz:
 	@command -v clang++ >/dev/null 2>&1 || ./scripts/installer-paquets.sh clang
-	@test -f dist/index.html || $(MAKE) --no-print-directory frontend
 	cmake -S . -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DOKAVIX_FUZZ=ON -DOKAVIX_WITH_WINDOW=OFF -DOKAVIX_TESTS=OFF
-	cmake --build $(FUZZ_DIR) -j$$(nproc) --target okavix-fuzz-requete
-	mkdir -p $(FUZZ_DIR)/corpus-requete $(FUZZ_DIR)/trouvailles
-	./$(FUZZ_DIR)/okavix-fuzz-requete -max_total_time=$(FUZZ_SECONDS) -max_len=80000 -timeout=10 \
-	  -artifact_prefix=$(FUZZ_DIR)/trouvailles/ $(FUZZ_DIR)/corpus-requete tests/fuzz/graines-requete
+	cmake --build $(FUZZ_DIR) -j$$(nproc) --target $(addprefix okavix-fuzz-,$(FUZZ_CIBLES))
+	mkdir -p $(FUZZ_DIR)/trouvailles
+	set -e; for c in $(FUZZ_CIBLES); do \
+	  mkdir -p $(FUZZ_DIR)/corpus-$$c; \
+	  ./$(FUZZ_DIR)/okavix-fuzz-$$c -max_total_time=$(FUZZ_SECONDS) -max_len=80000 -timeout=10 \
+	    -artifact_prefix=$(FUZZ_DIR)/trouvailles/$$c- $(FUZZ_DIR)/corpus-$$c tests/fuzz/graines-$$c; \
+	done
 
 clean:
 	rm -rf $(BUILD_DIR) dist

@@ -183,6 +183,9 @@ Json corpsJson(std::string_view corps) {
   // The depth is checked by one pass over the bytes before parsing; a parser callback would do it too,
   // but makes the parser's work grow with the square of the number of values.
   if (imbricationDepasse(corps, kProfondeurCorpsMax)) return Json::object();
+  // JSON text never holds a raw NUL byte; the parser would take one for the end of the text and read
+  // what comes before it as the whole body.
+  if (corps.find('\0') != std::string_view::npos) return Json::object();
   Json json = Json::parse(corps, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return Json::object();
   return json;

@@ -41,7 +41,10 @@ EtatCollaboration etatDeDepart() {
 
 WifiRuntime& runtime() {
   static WifiRuntime* r = [] {
-    auto* nouveau = new WifiRuntime();
+    // The program's file lookup, reduced to an entry page: page requests go through the marker.
+    auto* nouveau = new WifiRuntime([](std::string_view) -> std::optional<FichierFront> {
+      return FichierFront{"<html><head><title>x</title></head><body></body></html>", "text/html"};
+    });
     nouveau->horloge = [] { return kMaintenant; };
     nouveau->dossierDonnees = [] { return std::optional<std::filesystem::path>(); };  // no file writes
     return nouveau;

@@ -404,6 +404,8 @@ TEST(WifiApiEtat, ProfondeurMaximaleDUnCorps) {
   EXPECT_TRUE(corpsJson(imbrique(kProfondeurCorpsMax + 1)).empty());
   EXPECT_TRUE(corpsJson("[1]").empty());
   EXPECT_TRUE(corpsJson("{").empty());
+  // A NUL byte ends the text for the parser: what follows must not be silently dropped.
+  EXPECT_TRUE(corpsJson(std::string(R"({"a":1})") + '\0' + "]]").empty());
 }
 
 TEST(WifiApiEtat, ImbricationMesureeSurLesOctets) {
