@@ -29,7 +29,8 @@ namespace {
 
 /** An office of `nombre` listening-session records spread over the five registers. */
 Json snapshotDeCharge(int nombre) {
-  const char* tables[] = {"ecoutes", "mediations", "orientations", "sensibilisations", "financements"};
+  const char* tables[] = {"permanences_ecoute_juridique", "mediations_communautaires", "orientations_aide_legale",
+                          "campagnes_acces_droit", "fonds_aide_juridique"};
   Json snapshot{{"app_nom", "OKAVIX Jurivex Pro"},
                 {"app_version", "2.1.0"},
                 {"identifiant_paquet", "okavix-jurivex-bench"},
@@ -60,25 +61,60 @@ Json snapshotDeCharge(int nombre) {
   return snapshot;
 }
 
-/** One request on a new connection; the full answer's byte count, 0 on failure. */
-std::size_t requete(std::uint16_t port, const std::string& brut) {
+/**
+ * One request on a new connection from loopback address 127.0.1.(appareil + 1) (each client stands for
+ * a device of its own); the full answer's byte count, 0 on failure. `debut` receives its first bytes.
+ */
+std::size_t requete(std::uint16_t port, const std::string& brut, int appareil, std::string* debut = nullptr) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in source{};
+  source.sin_family = AF_INET;
+  source.sin_addr.s_addr = htonl((127u << 24) | (1u << 8) | static_cast<std::uint32_t>(1 + appareil % 250));
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   std::size_t recu = 0;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) == 0 &&
+      ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
       ::send(fd, brut.data(), brut.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(brut.size())) {
     static thread_local std::vector<char> tampon(1 << 20);
     while (true) {
       const ssize_t n = ::recv(fd, tampon.data(), tampon.size(), 0);
       if (n <= 0) break;
+      if (debut != nullptr && recu == 0) debut->assign(tampon.data(), static_cast<std::size_t>(std::min<ssize_t>(n, 4096)));
       recu += static_cast<std::size_t>(n);
     }
   }
   ::close(fd);
   return recu;
+}
+
+std::string requetePost(const std::string& chemin, const std::string& corps) {
+  return "POST " + chemin + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+         std::to_string(corps.size()) + "\r\n\r\n" + corps;
+}
+
+/**
+ * Someone guessing from one device for `secondes`: how many wrong guesses get a real answer ("refused")
+ * and how many are told to wait, per second.
+ */
+void mesurerDevinettes(const char* nom, std::uint16_t port, const std::function<std::string(int)>& essai, double secondes) {
+  int refusees = 0;
+  int freinees = 0;
+  const auto debut = Horloge::now();
+  for (int i = 0; std::chrono::duration<double>(Horloge::now() - debut).count() < secondes; ++i) {
+    std::string reponse;
+    requete(port, essai(i), 200, &reponse);
+    if (reponse.starts_with("HTTP/1.1 429")) {
+      ++freinees;
+    } else {
+      ++refusees;
+    }
+  }
+  const double duree = std::chrono::duration<double>(Horloge::now() - debut).count();
+  std::printf("%-30s one device, %.0f s: %d guesses answered (%.2f/s), %d told to wait (%.0f/s)\n", nom, duree, refusees,
+              refusees / duree, freinees, freinees / duree);
 }
 
 void mesurer(const char* nom, std::uint16_t port, const std::string& brut, int clients, int parClient,
@@ -94,7 +130,7 @@ void mesurer(const char* nom, std::uint16_t port, const std::string& brut, int c
       for (int i = 0; i < parClient; ++i) {
         if (avantChaque) avantChaque();  // not timed
         const auto t0 = Horloge::now();
-        const std::size_t n = requete(port, brut);
+        const std::size_t n = requete(port, brut, c);
         mesures.push_back(std::chrono::duration<double, std::milli>(Horloge::now() - t0).count());
         if (n == 0) ++echecs;
         octets = n;
@@ -132,19 +168,8 @@ int main() {
     std::string jeton;
     {
       const std::string corps = R"({"identifiant":"awa","pin_hash_hex":")" + std::string(64, 'a') + R"("})";
-      const std::string brut = "POST /api/wifi/login HTTP/1.1\r\nContent-Length: " + std::to_string(corps.size()) +
-                               "\r\n\r\n" + corps;
-      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_port = htons(port);
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-      ::send(fd, brut.data(), brut.size(), MSG_NOSIGNAL);
       std::string recu;
-      char bloc[4096];
-      for (ssize_t n; (n = ::recv(fd, bloc, sizeof bloc, 0)) > 0;) recu.append(bloc, static_cast<std::size_t>(n));
-      ::close(fd);
+      requete(port, requetePost("/api/wifi/login", corps), 100, &recu);
       jeton = Json::parse(recu.substr(recu.find("\r\n\r\n") + 4))["token"];
     }
     std::printf("collaboration server on 127.0.0.1:%u, snapshot of 5000 records (%zu bytes published)\n", port,
@@ -158,7 +183,14 @@ int main() {
     mesurer("GET /api/wifi/snapshot (5000)", port, lecture, 16, 20);
     // The owner republishes every 2 seconds: the first read after a publish serialises the registers.
     const std::string publie = snapshot.dump();
-    mesurer("snapshot, first after publish", port, lecture, 1, 50, [&] { wifi::majSnapshotWifi(runtime, publie); });
+    mesurer("snapshot, first after publish", port, lecture, 1, 50, [&] { (void)wifi::majSnapshotWifi(runtime, publie); });
+    // Online guessing, with the real clock: wrong PINs against the owner-like account, wrong codes.
+    mesurerDevinettes("POST /api/wifi/login (PIN)", port, [](int i) {
+      return requetePost("/api/wifi/login", R"({"identifiant":"awa","pin_hash_hex":")" + std::to_string(i) + R"("})");
+    }, 10);
+    mesurerDevinettes("POST /api/wifi/rejoindre (code)", port, [](int i) {
+      return requetePost("/api/wifi/rejoindre", R"({"code":")" + std::to_string(100000 + i) + R"("})");
+    }, 10);
     wifi::arreterServeurWifi(runtime);
   }
   std::error_code e;
