@@ -3,6 +3,7 @@ import { act, cleanup, fireEvent, render, screen } from "@testing-library/react"
 import { useEffect, useState } from "react";
 import { App, InterfacePrincipaleDifferee, RAISON_DEMARRAGE } from "./App.tsx";
 import { composantDiffere } from "./composantDiffere.ts";
+import { lireDemarrage } from "./demarrage.ts";
 import { MESSAGE_ERREUR_AFFICHAGE } from "./LimiteErreur.tsx";
 import type { ServicesCoquille } from "./services.ts";
 import { ATTENDUS_ROLES } from "../access/attendusRoles.ts";
@@ -85,6 +86,16 @@ describe("start-up", () => {
 
     sessionStorage.setItem("okavix-session-uid", "disparu");
     await monter(servicesMemoire(comptes).services);
+    expect(tid("connexion-raison").textContent).toBe(RAISON_DEMARRAGE);
+  });
+
+  it("shows the screen decided by start-up reads begun before it was mounted", async () => {
+    const chef = compte("chef", "proprietaire");
+    const { services } = servicesMemoire([]);
+    const demarrage = () => lireDemarrage(servicesMemoire([chef]).services);
+    await act(async () => {
+      render(<App services={services} demarrage={demarrage} deriver={deriver} />);
+    });
     expect(tid("connexion-raison").textContent).toBe(RAISON_DEMARRAGE);
   });
 

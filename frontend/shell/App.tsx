@@ -4,18 +4,19 @@
  */
 import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { MODULES } from "../config/index.ts";
-import { supportNatif, etatServeurWifi, type StatutServeurWifi } from "../native/index.ts";
+import type { StatutServeurWifi } from "../native/index.ts";
 import { AssistantInstallation } from "../access/AssistantInstallation.tsx";
 import { EcranConnexion } from "../access/EcranConnexion.tsx";
 import type { Compte } from "../access/compte.ts";
 import { permissionsDuRole } from "../access/roles.ts";
-import { ecrireSession, effacerSession, lireSession } from "../access/session.ts";
+import { ecrireSession, effacerSession } from "../access/session.ts";
 import { appliquerAffichage, lireAffichage } from "./affichageFormulaire.ts";
 import { installerGardeHistorique } from "./gardeHistorique.ts";
 import type { ProprietesEcranModule } from "../registers/index.ts";
 import { apresAffichage } from "./apresAffichage.ts";
 import { Chargement } from "./Chargement.tsx";
 import { composantDiffere } from "./composantDiffere.ts";
+import { lireDemarrage, type Demarrage } from "./demarrage.ts";
 import { LimiteErreur } from "./LimiteErreur.tsx";
 import { servicesLocaux, type ComptesParModule, type ServicesCoquille } from "./services.ts";
 import { fusionnerStructure, type Structure } from "../data/structure.ts";
@@ -23,7 +24,7 @@ import { appliquerTheme, lireTheme, type Theme } from "./theme.ts";
 import { useClavierVirtuel, useDisposition } from "./useAppareil.ts";
 import { useVerrouillageAutomatique } from "./useVerrouillageAutomatique.ts";
 
-export const RAISON_DEMARRAGE = "Saisissez votre code PIN à 6 chiffres pour accéder à vos données locales.";
+export { RAISON_DEMARRAGE } from "./demarrage.ts";
 export const RAISON_MANUELLE = "Session verrouillée manuellement.";
 
 /** The main interface comes in its own script: the set-up assistant and sign-in do not wait for it. */
@@ -33,6 +34,8 @@ const echecDonnees = (cause: unknown) => `Impossible d'ouvrir les données local
 
 interface Props {
   services?: ServicesCoquille;
+  /** Gives the start-up reads when the entry point has begun them already; otherwise they begin here. */
+  demarrage?: () => Promise<Demarrage>;
   rendreModule?: (proprietes: ProprietesEcranModule) => ReactNode;
   /** Fetches the scripts of later screens; called once the first screen has been painted. */
   prechargerEcrans?: () => void;
@@ -49,7 +52,7 @@ interface EtatSession {
   raison: string;
 }
 
-export function App({ services = servicesLocaux, rendreModule, prechargerEcrans, deriver }: Props) {
+export function App({ services = servicesLocaux, demarrage, rendreModule, prechargerEcrans, deriver }: Props) {
   const disposition = useDisposition();
   const telephone = disposition === "telephone";
   const clavierOuvert = useClavierVirtuel();
@@ -81,39 +84,19 @@ export function App({ services = servicesLocaux, rendreModule, prechargerEcrans,
     const theme = lireTheme();
     appliquerTheme(theme);
     setTheme(theme);
-    (async () => {
-      // Independent reads, asked together.
-      const [comptes, structure, invitations, serveurWifi] = await Promise.all([
-        services.chargerComptes(),
-        services.chargerStructure(),
-        services.chargerInvitations(),
-        supportNatif() ? etatServeurWifi() : Promise.resolve(null),
-      ]);
-      let compteCourant: Compte | null = null;
-      let verrouille = false;
-      let raison = "";
-      if (comptes.length > 0) {
-        const marque = lireSession();
-        const enSession = comptes.find((c) => c.id === marque && c.actif);
-        compteCourant = enSession ?? comptes[0];
-        if (!enSession) {
-          verrouille = true;
-          raison = RAISON_DEMARRAGE;
-        }
-      }
-      setStructure(structure);
-      setInvitations(invitations);
-      setServeurWifi(serveurWifi);
-      // Counting reads every record: a resumed session needs the counts for its dashboard, while
-      // the set-up assistant and the sign-in screen are shown first and counted behind them.
-      const enSession = compteCourant !== null && !verrouille;
-      if (enSession) setComptesModules(await services.compterFiches());
-      setSession({ pret: true, erreur: "", comptes, compteCourant, verrouille, raison });
-      if (!enSession) apresAffichage(rafraichirComptes);
-    })().catch((cause: unknown) => {
-      setSession((s) => ({ ...s, erreur: echecDonnees(cause) }));
-    });
-  }, [services, rafraichirComptes]);
+    (demarrage ? demarrage() : lireDemarrage(services)).then(
+      (lu) => {
+        setStructure(lu.structure);
+        setInvitations(lu.invitations);
+        setServeurWifi(lu.serveurWifi);
+        if (lu.comptesModules) setComptesModules(lu.comptesModules);
+        setSession({ pret: true, erreur: "", comptes: lu.comptes, compteCourant: lu.compteCourant, verrouille: lu.verrouille, raison: lu.raison });
+        // The first screen is shown before the counts; they are taken once it is painted.
+        if (!lu.comptesModules) apresAffichage(rafraichirComptes);
+      },
+      (cause: unknown) => setSession((s) => ({ ...s, erreur: echecDonnees(cause) })),
+    );
+  }, [services, demarrage, rafraichirComptes]);
 
   // Once the first screen is on display, fetch the scripts of the screens that follow it.
   useEffect(() => {
