@@ -331,6 +331,13 @@ describe("settings, journal and backups in the desktop window", () => {
 
   it("exports an encrypted backup into the app folder and restores it into a second fresh profile", async () => {
     const avant = registres(await lireBase(nav));
+    // The window's back action closes the modal and stays on the settings.
+    await cliquer(nav, "parametres-sauvegarde-exporter");
+    await attendre(nav, "modal-sauvegarde");
+    await nav.back();
+    await nav.waitUntil(async () => !(await present(nav, "modal-sauvegarde")), { timeout: 10000, timeoutMsg: "the back action left the backup modal open" });
+    expect(await present(nav, "ecran-parametres")).toBe(true);
+
     await cliquer(nav, "parametres-sauvegarde-exporter");
     await attendre(nav, "modal-sauvegarde");
     await saisir(nav, "sauvegarde-phrase", "phrase de test 2026");
