@@ -2,6 +2,7 @@
 //   in:  {"cmd": NAME, "args": {...}}
 //   out: {"ok": VALUE} or {"err": TEXT}
 // okavix-cmd --table prints the command table as JSON and exits.
+// okavix-cmd --ecoute-wifi 127.0.0.1 keeps the collaboration server on that address.
 #include <future>
 #include <iostream>
 #include <string>
@@ -17,11 +18,18 @@ int main(int argc, char** argv) {
     std::cout << okavix::decrireTable(okavix::tableDesCommandes()).dump() << '\n';
     return 0;
   }
-  if (argc != 1) {
-    std::cerr << "usage: okavix-cmd [--table]\n";
+  // --ecoute-wifi ADDRESS: the collaboration server listens there only (tests: 127.0.0.1), not on
+  // every interface as the program does.
+  const bool ecouteDonnee = argc == 3 && std::string_view(argv[1]) == "--ecoute-wifi";
+  if (argc != 1 && !ecouteDonnee) {
+    std::cerr << "usage: okavix-cmd [--table | --ecoute-wifi ADRESSE]\n";
     return 2;
   }
   okavix::WifiRuntime wifi(okavix::chercherDansLeMagasin);  // lives as long as standard input stays open
+  if (ecouteDonnee) {
+    wifi.options.adresseEcoute = argv[2];
+    wifi.options.chercherAdresseReseau = false;
+  }
   okavix::ContexteCommande contexte{wifi};
   std::string ligne;
   while (std::getline(std::cin, ligne)) {

@@ -178,6 +178,8 @@ export async function servirDist(): Promise<{ url: string; port: number }> {
 export interface OptionsChromium {
   largeur?: number;
   hauteur?: number;
+  /** More command-line switches (for example host resolver rules). */
+  arguments?: string[];
 }
 
 /** Starts Debian's Chromium (headless, fresh profile) through chromedriver. */
@@ -212,6 +214,7 @@ export async function demarrerChromium(options: OptionsChromium = {}): Promise<N
           "--disable-sync",
           `--user-data-dir=${profil}`,
           `--window-size=${largeur},${hauteur}`,
+          ...(options.arguments ?? []),
         ],
         // Headless windows are never narrower than 500 px: phone sizes need the device metrics.
         ...(largeur < 500 ? { mobileEmulation: { deviceMetrics: { width: largeur, height: hauteur, pixelRatio: 1 } } } : {}),
