@@ -230,7 +230,7 @@ describe("settings, journal and backups in the desktop window", () => {
     await cliquer(nav, "parametres-enregistrer-identite");
     await attendreMessageParametres(nav, "Identité et préférences documentaires enregistrées.");
     expect((await structureStockee(nav)).nomOrganisme).toBe("Clinique juridique du Pool");
-    await photographier(session, "bureau-parametres");
+    await capturer(nav, "bureau-parametres");
 
     await ouvrirJournal(nav);
     const [derniere] = await lignesJournal(nav);
