@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "wifi/commandes_wifi.hpp"
-#include "wifi/lecture_json.hpp"
+#include "wifi/http/lecture_json.hpp"
 #include "wifi/wifi_runtime.hpp"
 
 using namespace okavix;

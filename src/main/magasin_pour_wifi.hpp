@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "assets/magasin_assets.hpp"
-#include "wifi/fichiers_front.hpp"
+#include "wifi/api/fichiers_front.hpp"
 
 namespace okavix {
 

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "wifi/api_wifi.hpp"
-#include "wifi/regles_session.hpp"
-#include "wifi/serveur_wifi.hpp"
+#include "wifi/api/api_wifi.hpp"
+#include "wifi/etat/regles_session.hpp"
+#include "wifi/reseau/serveur_wifi.hpp"
 #include "wifi/wifi_runtime.hpp"
 
 namespace okavix::wifi {

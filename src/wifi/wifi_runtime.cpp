@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "platform/plateforme.hpp"
-#include "wifi/adresse_reseau.hpp"
-#include "wifi/fichier_etat.hpp"
-#include "wifi/regles_session.hpp"
+#include "wifi/reseau/adresse_reseau.hpp"
+#include "wifi/etat/fichier_etat.hpp"
+#include "wifi/etat/regles_session.hpp"
 
 namespace okavix {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <thread>
 
-#include "wifi/etat_collaboration.hpp"
-#include "wifi/fichiers_front.hpp"
-#include "wifi/horloge.hpp"
+#include "wifi/etat/etat_collaboration.hpp"
+#include "wifi/api/fichiers_front.hpp"
+#include "wifi/etat/horloge.hpp"
 
 namespace okavix {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "wifi/api_wifi.hpp"
-#include "wifi/lecture_json.hpp"
+#include "wifi/api/api_wifi.hpp"
+#include "wifi/http/lecture_json.hpp"
 
 using namespace okavix::wifi;
 

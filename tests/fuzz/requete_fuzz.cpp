@@ -8,11 +8,11 @@
 #include <mutex>
 #include <string_view>
 
-#include "wifi/etat_collaboration.hpp"
-#include "wifi/reponse_http.hpp"
-#include "wifi/requete_http.hpp"
-#include "wifi/routeur_wifi.hpp"
-#include "wifi/texte_wifi.hpp"
+#include "wifi/etat/etat_collaboration.hpp"
+#include "wifi/http/reponse_http.hpp"
+#include "wifi/http/requete_http.hpp"
+#include "wifi/api/routeur_wifi.hpp"
+#include "wifi/http/texte_wifi.hpp"
 #include "wifi/wifi_runtime.hpp"
 
 using namespace okavix;

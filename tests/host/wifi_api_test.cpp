@@ -10,8 +10,8 @@
 #include <set>
 #include <thread>
 
-#include "wifi/api_wifi.hpp"
-#include "wifi/tables_modules.hpp"
+#include "wifi/api/api_wifi.hpp"
+#include "wifi/etat/tables_modules.hpp"
 #include "wifi_outils.hpp"
 
 using namespace okavix::wifi;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "wifi/fichier_etat.hpp"
+#include "wifi/etat/fichier_etat.hpp"
 #include "wifi_outils.hpp"
 
 using namespace okavix::wifi;

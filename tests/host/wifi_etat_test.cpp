@@ -1,9 +1,9 @@
 // The collaboration state: snapshot application, session rules with a controlled clock, state file merge.
 #include <gtest/gtest.h>
 
-#include "wifi/api_wifi.hpp"
-#include "wifi/etat_collaboration.hpp"
-#include "wifi/regles_session.hpp"
+#include "wifi/api/api_wifi.hpp"
+#include "wifi/etat/etat_collaboration.hpp"
+#include "wifi/etat/regles_session.hpp"
 
 using namespace okavix::wifi;
 using Json = nlohmann::json;

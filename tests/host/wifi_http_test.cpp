@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "wifi/fichiers_front.hpp"
-#include "wifi/hote_autorise.hpp"
+#include "wifi/api/fichiers_front.hpp"
+#include "wifi/http/hote_autorise.hpp"
 #include "wifi_outils.hpp"
 
 using namespace okavix::wifi;

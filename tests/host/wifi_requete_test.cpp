@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "wifi/requete_http.hpp"
+#include "wifi/http/requete_http.hpp"
 
 using namespace okavix::wifi;
 

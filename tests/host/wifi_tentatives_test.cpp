@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "wifi/limiteur_tentatives.hpp"
+#include "wifi/etat/limiteur_tentatives.hpp"
 
 using namespace okavix::wifi;
 

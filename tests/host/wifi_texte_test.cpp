@@ -3,10 +3,10 @@
 
 #include <set>
 
-#include "wifi/fichier_etat.hpp"
-#include "wifi/horloge.hpp"
-#include "wifi/regles_session.hpp"
-#include "wifi/texte_wifi.hpp"
+#include "wifi/etat/fichier_etat.hpp"
+#include "wifi/etat/horloge.hpp"
+#include "wifi/etat/regles_session.hpp"
+#include "wifi/http/texte_wifi.hpp"
 
 using namespace okavix::wifi;
 

@@ -1,4 +1,4 @@
-#include "wifi/reponse_http.hpp"
+#include "wifi/http/reponse_http.hpp"
 
 namespace okavix::wifi {
 

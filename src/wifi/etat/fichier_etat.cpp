@@ -1,4 +1,4 @@
-#include "wifi/fichier_etat.hpp"
+#include "wifi/etat/fichier_etat.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
-#include "wifi/hote_autorise.hpp"
+#include "wifi/http/hote_autorise.hpp"
 
 #include <string>
 
-#include "wifi/texte_wifi.hpp"
+#include "wifi/http/texte_wifi.hpp"
 
 namespace okavix::wifi {
 

@@ -1,4 +1,4 @@
-#include "wifi/api_wifi.hpp"
+#include "wifi/api/api_wifi.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -6,10 +6,10 @@
 #include <optional>
 #include <utility>
 
-#include "wifi/horloge.hpp"
-#include "wifi/regles_session.hpp"
-#include "wifi/tables_modules.hpp"
-#include "wifi/texte_wifi.hpp"
+#include "wifi/etat/horloge.hpp"
+#include "wifi/etat/regles_session.hpp"
+#include "wifi/etat/tables_modules.hpp"
+#include "wifi/http/texte_wifi.hpp"
 
 namespace okavix::wifi {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "wifi/etat_collaboration.hpp"
-#include "wifi/reponse_http.hpp"
+#include "wifi/etat/etat_collaboration.hpp"
+#include "wifi/http/reponse_http.hpp"
 
 namespace okavix::wifi {
 

@@ -1,12 +1,12 @@
-#include "wifi/routeur_wifi.hpp"
+#include "wifi/api/routeur_wifi.hpp"
 
 #include <array>
 #include <mutex>
 #include <utility>
 
-#include "wifi/api_wifi.hpp"
-#include "wifi/fichiers_front.hpp"
-#include "wifi/hote_autorise.hpp"
+#include "wifi/api/api_wifi.hpp"
+#include "wifi/api/fichiers_front.hpp"
+#include "wifi/http/hote_autorise.hpp"
 #include "wifi/wifi_runtime.hpp"
 
 namespace okavix::wifi {

@@ -1,8 +1,8 @@
-#include "wifi/requete_http.hpp"
+#include "wifi/http/requete_http.hpp"
 
 #include <limits>
 
-#include "wifi/texte_wifi.hpp"
+#include "wifi/http/texte_wifi.hpp"
 
 namespace okavix::wifi {
 

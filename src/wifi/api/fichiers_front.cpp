@@ -1,4 +1,4 @@
-#include "wifi/fichiers_front.hpp"
+#include "wifi/api/fichiers_front.hpp"
 
 #include <array>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <utility>
 
-#include "wifi/texte_wifi.hpp"
+#include "wifi/http/texte_wifi.hpp"
 
 namespace okavix::wifi {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "wifi/enregistrements_hote.hpp"
-#include "wifi/lecture_json.hpp"
-#include "wifi/limiteur_tentatives.hpp"
+#include "wifi/etat/enregistrements_hote.hpp"
+#include "wifi/http/lecture_json.hpp"
+#include "wifi/etat/limiteur_tentatives.hpp"
 
 namespace okavix::wifi {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "wifi/lecture_json.hpp"
+#include "wifi/http/lecture_json.hpp"
 
 namespace okavix::wifi {
 

@@ -1,4 +1,4 @@
-#include "wifi/regles_session.hpp"
+#include "wifi/etat/regles_session.hpp"
 
 #include <sys/random.h>
 
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-#include "wifi/texte_wifi.hpp"
+#include "wifi/http/texte_wifi.hpp"
 
 namespace okavix::wifi {
 

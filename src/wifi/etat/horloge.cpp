@@ -1,4 +1,4 @@
-#include "wifi/horloge.hpp"
+#include "wifi/etat/horloge.hpp"
 
 #include <chrono>
 #include <cstdio>

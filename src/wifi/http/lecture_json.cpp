@@ -1,4 +1,4 @@
-#include "wifi/lecture_json.hpp"
+#include "wifi/http/lecture_json.hpp"
 
 namespace okavix::wifi {
 

@@ -1,4 +1,4 @@
-#include "wifi/etat_collaboration.hpp"
+#include "wifi/etat/etat_collaboration.hpp"
 
 #include <algorithm>
 #include <map>

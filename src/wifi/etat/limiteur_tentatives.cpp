@@ -1,4 +1,4 @@
-#include "wifi/limiteur_tentatives.hpp"
+#include "wifi/etat/limiteur_tentatives.hpp"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "wifi/lecture_json.hpp"
+#include "wifi/http/lecture_json.hpp"
 
 namespace okavix::wifi {
 

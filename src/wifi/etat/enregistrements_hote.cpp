@@ -1,4 +1,4 @@
-#include "wifi/enregistrements_hote.hpp"
+#include "wifi/etat/enregistrements_hote.hpp"
 
 namespace okavix::wifi {
 

@@ -1,4 +1,4 @@
-#include "wifi/adresse_reseau.hpp"
+#include "wifi/reseau/adresse_reseau.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

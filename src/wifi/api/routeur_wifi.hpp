@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "wifi/reponse_http.hpp"
-#include "wifi/requete_http.hpp"
+#include "wifi/http/reponse_http.hpp"
+#include "wifi/http/requete_http.hpp"
 
 namespace okavix {
 struct WifiRuntime;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "commun/resultat.hpp"
-#include "wifi/etat_collaboration.hpp"
+#include "wifi/etat/etat_collaboration.hpp"
 
 namespace okavix::wifi {
 

@@ -1,4 +1,4 @@
-#include "wifi/serveur_wifi.hpp"
+#include "wifi/reseau/serveur_wifi.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -19,9 +19,9 @@
 #include <thread>
 
 #include "platform/plateforme.hpp"
-#include "wifi/adresse_reseau.hpp"
-#include "wifi/requete_http.hpp"
-#include "wifi/routeur_wifi.hpp"
+#include "wifi/reseau/adresse_reseau.hpp"
+#include "wifi/http/requete_http.hpp"
+#include "wifi/api/routeur_wifi.hpp"
 #include "wifi/wifi_runtime.hpp"
 
 namespace okavix::wifi {

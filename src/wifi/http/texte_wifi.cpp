@@ -1,4 +1,4 @@
-#include "wifi/texte_wifi.hpp"
+#include "wifi/http/texte_wifi.hpp"
 
 #include <clocale>
 #include <cwctype>

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "wifi/reponse_http.hpp"
+#include "wifi/http/reponse_http.hpp"
 
 namespace okavix::wifi {
 
