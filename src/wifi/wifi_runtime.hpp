@@ -60,8 +60,8 @@ struct WifiRuntime {
   std::set<int> socketsOuverts;
   std::map<std::uint32_t, std::size_t> connexionsParAdresse;  // by peer IPv4 address, host order
   std::atomic<std::size_t> octetsEnMemoire{0};                // held by all connections (their own bytes)
-  // Parsing a body of a few MiB takes about ten times its size in memory: with every connection
-  // finishing a 4 MiB body at the same moment, that would be gigabytes. Large bodies take turns.
+  // Parsing a body takes about ten times its size in memory: with every connection finishing a large
+  // body at the same moment, that would add up to hundreds of megabytes. Large bodies take turns.
   static constexpr std::size_t kGrandCorps = 64 * 1024;
   std::counting_semaphore<> analysesGrandsCorps{4};
 };
