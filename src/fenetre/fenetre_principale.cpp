@@ -101,6 +101,7 @@ void FenetrePrincipale::creerContexteWeb() {
 
 void FenetrePrincipale::creerPont() {
   contenu_ = adopter(webkit_user_content_manager_new());
+  contexteJs_ = adopter(jsc_context_new());
   const std::string canal(kCanalPont);
   webkit_user_content_manager_register_script_message_handler_with_reply(contenu_.get(), canal.c_str(), nullptr);
   const std::string signal = "script-message-with-reply-received::" + canal;
@@ -146,11 +147,11 @@ gboolean FenetrePrincipale::messageRecu(WebKitUserContentManager*, JSCValue* mes
   // Only the application's own page may reach the host's commands.
   const char* page = webkit_web_view_get_uri(self->vue_.get());
   if (page == nullptr || !origineAutorisee(page, self->origines_)) {
-    repondreMaintenant(reponse, erreur(kRefusAppel));
+    repondreMaintenant(reponse, erreur(kRefusAppel), self->contexteJs_.get());
     return TRUE;
   }
   const AppelPage appel = lireAppel(message);
-  self->traiter_(appel.nom, appel.arguments, repondeurPour(reponse));
+  self->traiter_(appel.nom, appel.arguments, repondeurPour(reponse, self->contexteJs_.get()));
   return TRUE;
 }
 

@@ -57,6 +57,7 @@ class FenetrePrincipale {
   TraiterAppel traiter_;
   RefGlib<WebKitWebContext> contexteWeb_;
   RefGlib<WebKitUserContentManager> contenu_;
+  RefGlib<JSCContext> contexteJs_;  // where answers to the page are made
   RefGlib<WebKitWebView> vue_;
   RefGlib<GtkWidget> fenetre_;
 };

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "fenetre/objet_glib.hpp"
+
 namespace okavix::fenetre {
 
 namespace {
@@ -11,9 +13,11 @@ namespace {
 /** The reply's reference is taken and dropped on the main thread only (it is not thread-safe). */
 struct ReponseEnAttente {
   WebKitScriptMessageReply* reponse;
+  RefGlib<JSCContext> js;
   ReponsePage resultat = erreur("Réponse absente.");
 
-  explicit ReponseEnAttente(WebKitScriptMessageReply* r) : reponse(webkit_script_message_reply_ref(r)) {}
+  ReponseEnAttente(WebKitScriptMessageReply* r, JSCContext* contexte)
+      : reponse(webkit_script_message_reply_ref(r)), js(partager(contexte)) {}
   ~ReponseEnAttente() { webkit_script_message_reply_unref(reponse); }
   ReponseEnAttente(const ReponseEnAttente&) = delete;
   ReponseEnAttente& operator=(const ReponseEnAttente&) = delete;
@@ -21,12 +25,11 @@ struct ReponseEnAttente {
 
 }  // namespace
 
-void repondreMaintenant(WebKitScriptMessageReply* reponse, const ReponsePage& resultat) {
+void repondreMaintenant(WebKitScriptMessageReply* reponse, const ReponsePage& resultat, JSCContext* js) {
   if (!resultat) {
     webkit_script_message_reply_return_error_message(reponse, resultat.erreur().c_str());
     return;
   }
-  g_autoptr(JSCContext) js = jsc_context_new();
   g_autoptr(JSCValue) valeur =
       resultat.valeur() ? jsc_value_new_string(js, resultat.valeur()->c_str()) : jsc_value_new_null(js);
   webkit_script_message_reply_return_value(reponse, valeur);
@@ -58,8 +61,8 @@ AppelPage lireAppel(JSCValue* message) {
   return appel;
 }
 
-std::function<void(ReponsePage)> repondeurPour(WebKitScriptMessageReply* reponse) {
-  auto* attente = new ReponseEnAttente(reponse);
+std::function<void(ReponsePage)> repondeurPour(WebKitScriptMessageReply* reponse, JSCContext* js) {
+  auto* attente = new ReponseEnAttente(reponse, js);
   // The bridge answers every call exactly once, so the pending answer is handed over once.
   return [attente](ReponsePage resultat) {
     attente->resultat = std::move(resultat);
@@ -67,7 +70,7 @@ std::function<void(ReponsePage)> repondeurPour(WebKitScriptMessageReply* reponse
         G_PRIORITY_DEFAULT,
         [](gpointer p) -> gboolean {
           const auto* a = static_cast<ReponseEnAttente*>(p);
-          repondreMaintenant(a->reponse, a->resultat);
+          repondreMaintenant(a->reponse, a->resultat, a->js.get());
           return G_SOURCE_REMOVE;
         },
         attente, [](gpointer p) { delete static_cast<ReponseEnAttente*>(p); });

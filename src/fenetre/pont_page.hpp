@@ -40,9 +40,12 @@ AppelPage lireAppel(JSCValue* message);
  * handled; it may then be called once, from any thread: the answer is handed to the main loop,
  * which alone touches the web view. If the loop ends first, the answer is released unsent.
  */
-std::function<void(ReponsePage)> repondeurPour(WebKitScriptMessageReply* reponse);
+std::function<void(ReponsePage)> repondeurPour(WebKitScriptMessageReply* reponse, JSCContext* js);
 
-/** Answers at once; main thread only, while the message is handled. */
-void repondreMaintenant(WebKitScriptMessageReply* reponse, const ReponsePage& resultat);
+/**
+ * Answers at once; main thread only. Answer values are made in `js`, one context kept for the
+ * window's life (a JavaScript context per answer would start and tear down a whole engine each time).
+ */
+void repondreMaintenant(WebKitScriptMessageReply* reponse, const ReponsePage& resultat, JSCContext* js);
 
 }  // namespace okavix::fenetre
