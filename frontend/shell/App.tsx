@@ -66,6 +66,7 @@ export function App({ services = servicesLocaux, demarrage, rendreModule, precha
   const [, setInvitations] = useState<unknown[]>([]);
   const [, setServeurWifi] = useState<StatutServeurWifi | null>(null);
   const demarre = useRef(false);
+  const annulerComptage = useRef<() => void>(() => undefined);
 
   const rafraichirComptes = useCallback(() => {
     services.compterFiches().then(
@@ -92,11 +93,12 @@ export function App({ services = servicesLocaux, demarrage, rendreModule, precha
         if (lu.comptesModules) setComptesModules(lu.comptesModules);
         setSession({ pret: true, erreur: "", comptes: lu.comptes, compteCourant: lu.compteCourant, verrouille: lu.verrouille, raison: lu.raison });
         // The first screen is shown before the counts; they are taken once it is painted.
-        if (!lu.comptesModules) apresAffichage(rafraichirComptes);
+        if (!lu.comptesModules) annulerComptage.current = apresAffichage(rafraichirComptes);
       },
       (cause: unknown) => setSession((s) => ({ ...s, erreur: echecDonnees(cause) })),
     );
   }, [services, demarrage, rafraichirComptes]);
+  useEffect(() => () => annulerComptage.current(), []);
 
   // Once the first screen is on display, fetch the scripts of the screens that follow it.
   useEffect(() => {
