@@ -66,7 +66,6 @@ export function App({ services = servicesLocaux, demarrage, rendreModule, precha
   const [, setInvitations] = useState<unknown[]>([]);
   const [, setServeurWifi] = useState<StatutServeurWifi | null>(null);
   const demarre = useRef(false);
-  const annulerComptage = useRef<() => void>(() => undefined);
 
   const rafraichirComptes = useCallback(() => {
     services.compterFiches().then(
@@ -93,12 +92,11 @@ export function App({ services = servicesLocaux, demarrage, rendreModule, precha
         if (lu.comptesModules) setComptesModules(lu.comptesModules);
         setSession({ pret: true, erreur: "", comptes: lu.comptes, compteCourant: lu.compteCourant, verrouille: lu.verrouille, raison: lu.raison });
         // The first screen is shown before the counts; they are taken once it is painted.
-        if (!lu.comptesModules) annulerComptage.current = apresAffichage(rafraichirComptes);
+        if (!lu.comptesModules) apresAffichage(rafraichirComptes);
       },
       (cause: unknown) => setSession((s) => ({ ...s, erreur: echecDonnees(cause) })),
     );
   }, [services, demarrage, rafraichirComptes]);
-  useEffect(() => () => annulerComptage.current(), []);
 
   // Once the first screen is on display, fetch the scripts of the screens that follow it.
   useEffect(() => {

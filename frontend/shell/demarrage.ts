@@ -5,7 +5,7 @@
  */
 import type { Compte } from "../access/compte.ts";
 import { lireSession } from "../access/session.ts";
-import { fusionnerStructure, type Structure } from "../data/structure.ts";
+import type { Structure } from "../data/structure.ts";
 import { etatServeurWifi, supportNatif, type StatutServeurWifi } from "../native/index.ts";
 import type { ComptesParModule, ServicesCoquille } from "./services.ts";
 
@@ -24,11 +24,6 @@ export interface Demarrage {
 }
 
 export async function lireDemarrage(services: ServicesCoquille): Promise<Demarrage> {
-  // A first start has nothing to read: the set-up assistant shows without creating the database.
-  if (await services.baseAbsente?.()) {
-    const serveurWifi = supportNatif() ? await etatServeurWifi() : null;
-    return { comptes: [], compteCourant: null, verrouille: false, raison: "", structure: fusionnerStructure(null), invitations: [], serveurWifi, comptesModules: null };
-  }
   // Independent reads, asked together.
   const [comptes, structure, invitations, serveurWifi] = await Promise.all([
     services.chargerComptes(),
