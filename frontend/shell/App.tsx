@@ -37,7 +37,7 @@ interface Props {
   /** Gives the start-up reads when the entry point has begun them already; otherwise they begin here. */
   demarrage?: () => Promise<Demarrage>;
   rendreModule?: (proprietes: ProprietesEcranModule) => ReactNode;
-  /** Fetches the scripts of later screens; called once the first screen has been painted. */
+  /** Fetches the scripts of later screens; called a moment after the first screen was drawn. */
   prechargerEcrans?: () => void;
   /** Credential digest; tests pass a cheap one. */
   deriver?: (secret: string, selHex: string) => Promise<string>;
@@ -66,6 +66,7 @@ export function App({ services = servicesLocaux, demarrage, rendreModule, precha
   const [, setInvitations] = useState<unknown[]>([]);
   const [, setServeurWifi] = useState<StatutServeurWifi | null>(null);
   const demarre = useRef(false);
+  const annulerComptage = useRef<() => void>(() => undefined);
 
   const rafraichirComptes = useCallback(() => {
     services.compterFiches().then(
@@ -91,14 +92,15 @@ export function App({ services = servicesLocaux, demarrage, rendreModule, precha
         setServeurWifi(lu.serveurWifi);
         if (lu.comptesModules) setComptesModules(lu.comptesModules);
         setSession({ pret: true, erreur: "", comptes: lu.comptes, compteCourant: lu.compteCourant, verrouille: lu.verrouille, raison: lu.raison });
-        // The first screen is shown before the counts; they are taken once it is painted.
-        if (!lu.comptesModules) apresAffichage(rafraichirComptes);
+        // The first screen is shown before the counts; they are taken a moment after it is drawn.
+        if (!lu.comptesModules) annulerComptage.current = apresAffichage(rafraichirComptes);
       },
       (cause: unknown) => setSession((s) => ({ ...s, erreur: echecDonnees(cause) })),
     );
   }, [services, demarrage, rafraichirComptes]);
+  useEffect(() => () => annulerComptage.current(), []);
 
-  // Once the first screen is on display, fetch the scripts of the screens that follow it.
+  // A moment after the first screen is drawn, fetch the scripts of the screens that follow it.
   useEffect(() => {
     if (!session.pret) return;
     return apresAffichage(() => {
