@@ -23,7 +23,7 @@ COULEUR=1D3F91
 MIN_PIXELS=2000
 DELAI_MS=60000
 
-./scripts/installer-paquets.sh libx11-dev libxext-dev libxdamage-dev xvfb
+./scripts/installer-paquets.sh libx11-dev libxext-dev libxdamage-dev xvfb imagemagick
 [ -x "$PROGRAMME" ] || { echo "$PROGRAMME is missing: run make build"; exit 1; }
 mkdir -p "$SORTIE"
 cc -O2 -Wall -Wextra -o "$SORTIE/premier_ecran" scripts/bench.d/premier_ecran.c $(pkg-config --cflags --libs x11 xext xdamage)
@@ -53,7 +53,7 @@ mesurer() {
   local ligne
   ligne=$(env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$home" \
     XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" XDG_CONFIG_HOME="$home/.config" \
-    MESA_SHADER_CACHE_DIR="$travail/shaders" \
+    MESA_SHADER_CACHE_DIR="$travail/shaders" PREMIER_ECRAN_CAPTURE="$travail/$resultats.ppm" \
     timeout 120 "$SORTIE/premier_ecran" "$COULEUR" "$MIN_PIXELS" "$DELAI_MS" "$binaire" 2>>"$travail/journal" || true)
   rm -rf "$home"
   if [[ "$ligne" =~ ms=([0-9]+)\ rss_kib=([0-9]+)\ pss_kib=([0-9]+)\ cpu_ms=([0-9]+) ]]; then
@@ -91,6 +91,13 @@ if [ -s "$travail/nue" ] && [ -s "$travail/okavix" ]; then
   awk -v a="$(mediane okavix 1)" -v b="$(mediane nue 1)" -v c="$(mediane okavix 4)" -v d="$(mediane nue 4)" \
     'BEGIN { printf "demarrage ratio program / bare window: %.2f (processor time %.2f)\n", a / b, c / d }'
 fi
+
+# The display at the moment each first screen was seen, in the last run.
+mkdir -p "$BUILD_DIR/screenshots"
+for nom in nue okavix; do
+  [ -s "$travail/$nom.ppm" ] && convert "$travail/$nom.ppm" "$BUILD_DIR/screenshots/demarrage-premier-ecran-$nom.png"
+done
+echo "demarrage screenshots: $BUILD_DIR/screenshots/demarrage-premier-ecran-{nue,okavix}.png"
 
 # What the entry page makes the first screen load: its scripts and the modules they preload.
 premier=0

@@ -10,7 +10,8 @@
  * cpu_ms=<processor time used by the tree so far> processus=<count>", or "timeout" and exits 2.
  * The processor time varies much less than the elapsed time when the machine is busy. The program's whole tree is stopped afterwards.
  * The display is examined after every drawing the X server reports (DAMAGE extension), and at
- * least every 50 ms in case a report is missed. PREMIER_ECRAN_TRACE=1 prints every check.
+ * least every 50 ms in case a report is missed. PREMIER_ECRAN_TRACE=1 prints every check;
+ * PREMIER_ECRAN_CAPTURE=file.ppm saves the display as it was when the first screen was seen.
  */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
@@ -112,6 +113,24 @@ static long compter_couleur(struct Capture* c, unsigned long rgb, long plafond) 
   }
   if (!c->partagee) XDestroyImage(image);
   return n;
+}
+
+/* Writes the last picture read as a binary PPM file (no image library needed). */
+static void enregistrer_ppm(const struct Capture* c, const char* chemin) {
+  if (!c->partagee) return;
+  FILE* f = fopen(chemin, "wb");
+  if (f == NULL) return;
+  fprintf(f, "P6\n%d %d\n255\n", c->largeur, c->hauteur);
+  for (int y = 0; y < c->hauteur; ++y) {
+    for (int x = 0; x < c->largeur; ++x) {
+      const unsigned long p = XGetPixel(c->image, x, y);
+      const unsigned char rgb[3] = {(unsigned char)((p & c->image->red_mask) >> __builtin_ctzl(c->image->red_mask)),
+                                    (unsigned char)((p & c->image->green_mask) >> __builtin_ctzl(c->image->green_mask)),
+                                    (unsigned char)((p & c->image->blue_mask) >> __builtin_ctzl(c->image->blue_mask))};
+      fwrite(rgb, 1, 3, f);
+    }
+  }
+  fclose(f);
 }
 
 /* Parent pid and processor time (user + system, in clock ticks) of `pid` from /proc; 0 when gone. */
@@ -285,6 +304,7 @@ int main(int argc, char** argv) {
     }
     const double cpu_ms = (double)tics * 1000.0 / (double)sysconf(_SC_CLK_TCK);
     printf("ms=%.0f rss_kib=%ld pss_kib=%ld cpu_ms=%.0f processus=%d\n", trouve, rss, pss, cpu_ms, n);
+    if (getenv("PREMIER_ECRAN_CAPTURE") != NULL) enregistrer_ppm(&capture, getenv("PREMIER_ECRAN_CAPTURE"));
   } else {
     printf("timeout\n");
     code = 2;
