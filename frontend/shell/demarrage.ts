@@ -5,7 +5,7 @@
  */
 import type { Compte } from "../access/compte.ts";
 import { lireSession } from "../access/session.ts";
-import type { Structure } from "../data/structure.ts";
+import { fusionnerStructure, type Structure } from "../data/structure.ts";
 import { etatServeurWifi, supportNatif, type StatutServeurWifi } from "../native/index.ts";
 import type { ComptesParModule, ServicesCoquille } from "./services.ts";
 
@@ -24,12 +24,17 @@ export interface Demarrage {
 }
 
 export async function lireDemarrage(services: ServicesCoquille): Promise<Demarrage> {
-  // Independent reads, asked together.
+  // Independent reads, asked together; the host answers for its server meanwhile.
+  const etatServeur = supportNatif() ? etatServeurWifi() : Promise.resolve(null);
+  // A first start has nothing to read: the set-up assistant shows without creating the database.
+  if (await services.baseAbsente?.()) {
+    return { comptes: [], compteCourant: null, verrouille: false, raison: "", structure: fusionnerStructure(null), invitations: [], serveurWifi: await etatServeur, comptesModules: null };
+  }
   const [comptes, structure, invitations, serveurWifi] = await Promise.all([
     services.chargerComptes(),
     services.chargerStructure(),
     services.chargerInvitations(),
-    supportNatif() ? etatServeurWifi() : Promise.resolve(null),
+    etatServeur,
   ]);
   let compteCourant: Compte | null = null;
   let verrouille = false;
