@@ -1,12 +1,10 @@
 import Dexie, { type Table } from "dexie";
-import { APPLICATION, MODULES } from "../config/index.ts";
+import { MODULES } from "../config/index.ts";
 import type { ModuleDefinition } from "../config/index.ts";
+import { nomBaseDonnees } from "./nomBase.ts";
 import type { EntreeJournal, FicheModule, LigneCleValeur, LigneLibre } from "./types.ts";
 
-/** "okavix_" + the package identifier with every non-alphanumeric ASCII character as "_". */
-export function nomBaseDonnees(identifiantPaquet: string = APPLICATION.identifiantPaquet): string {
-  return `okavix_${identifiantPaquet.replace(/[^A-Za-z0-9]/g, "_")}`;
-}
+export { nomBaseDonnees };
 
 /** Store definition of a module table: the metadata indexes, then its first four columns. */
 export function definitionStoreModule(module: Pick<ModuleDefinition, "colonnes">): string {

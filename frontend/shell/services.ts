@@ -3,13 +3,21 @@
  * with an in-memory stand-in and the start-up sequence stays readable.
  */
 import { MODULES } from "../config/index.ts";
-import { db, genererExemples, journaliser } from "../data/index.ts";
 import type { Compte } from "../access/compte.ts";
+import { baseExiste } from "../data/nomBase.ts";
 import { fusionnerStructure, type Structure, type StructureInitiale } from "../data/structure.ts";
+
+/** The database code (Dexie, records, journal) comes in its own script, so a first start shows the set-up assistant without it. */
+const donnees = () => import("../data/index.ts");
+
+/** Set-up creates the first account only; said after "Création du compte impossible : ". */
+export const REFUS_SECOND_PROPRIETAIRE = "un compte existe déjà sur cet appareil.";
 
 export type ComptesParModule = Record<string, number>;
 
 export interface ServicesCoquille {
+  /** True only when the local database surely does not exist yet (a first start): nothing to read. */
+  baseAbsente?: () => Promise<boolean>;
   chargerComptes(): Promise<Compte[]>;
   chargerStructure(): Promise<Structure>;
   chargerInvitations(): Promise<unknown[]>;
@@ -22,22 +30,30 @@ export interface ServicesCoquille {
 }
 
 export const servicesLocaux: ServicesCoquille = {
+  async baseAbsente() {
+    return (await baseExiste()) === false;
+  },
+
   async chargerComptes() {
+    const { db } = await donnees();
     const lignes = await db.comptes.toArray();
     return (lignes as unknown as Compte[]).sort((a, b) => (a.id < b.id ? -1 : a.id > b.id ? 1 : 0));
   },
 
   async chargerStructure() {
+    const { db } = await donnees();
     const ligne = await db.parametres.get("structure");
     return fusionnerStructure(ligne?.valeur);
   },
 
   async chargerInvitations() {
+    const { db } = await donnees();
     const ligne = await db.meta.get("invitations_equipe");
     return Array.isArray(ligne?.valeur) ? ligne.valeur : [];
   },
 
   async compterFiches() {
+    const { db } = await donnees();
     const comptes: ComptesParModule = {};
     for (const module of MODULES) {
       comptes[module.id] = await db.tableModule(module.table).filter((fiche) => fiche.est_formation !== true).count();
@@ -46,12 +62,15 @@ export const servicesLocaux: ServicesCoquille = {
   },
 
   async creerProprietaire(compte, structure) {
+    const { db, journaliser } = await donnees();
     await db.transaction("rw", db.comptes, db.parametres, db.journal, async () => {
+      // Never an owner beside existing accounts, whatever led to the set-up assistant.
+      if ((await db.comptes.count()) > 0) throw new Error(REFUS_SECOND_PROPRIETAIRE);
       await db.comptes.put({ ...compte });
       await db.parametres.put({ cle: "structure", valeur: structure });
       await journaliser(compte.identifiant, "INITIALISATION", "appareil_maitre", structure.nomOrganisme);
     });
   },
 
-  genererExemples,
+  genererExemples: async (identifiant) => (await donnees()).genererExemples(identifiant),
 };
