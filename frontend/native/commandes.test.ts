@@ -80,6 +80,8 @@ describe("host commands", () => {
       enregistrer_fichier_local: "/home/a/Documents/OKAVIX/a.pdf",
       etat_serveur_wifi: '{"actif":true,"revision":2}',
       ouvrir_url_externe: null,
+      plateforme_hote: "linux",
+      verifier_manifeste_maj_http: '{"status":200,"body":"{\\"ok\\":true}","error":""}',
     };
     const invoke = vi.fn(async (nom: string) => reponses[nom]);
     const hote = appelHote(invoke);
@@ -88,6 +90,14 @@ describe("host commands", () => {
     );
     expect(await hote("etat_serveur_wifi", {})).toEqual({ actif: true, revision: 2 });
     expect(await hote("ouvrir_url_externe", { url: "https://wa.me/1" })).toBeUndefined();
-    expect(invoke.mock.calls.map(([nom]) => nom)).toEqual(["enregistrer_fichier_local", "etat_serveur_wifi", "ouvrir_url_externe"]);
+    expect(await hote("plateforme_hote", {})).toBe("linux");
+    expect(await hote("verifier_manifeste_maj_http", { url: "https://www.okavix.app/x" })).toEqual({ status: 200, body: '{"ok":true}', error: "" });
+    expect(invoke.mock.calls.map(([nom]) => nom)).toEqual([
+      "enregistrer_fichier_local",
+      "etat_serveur_wifi",
+      "ouvrir_url_externe",
+      "plateforme_hote",
+      "verifier_manifeste_maj_http",
+    ]);
   });
 });

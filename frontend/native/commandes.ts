@@ -41,6 +41,21 @@ export interface ResultatTirage {
   revision: number;
 }
 
+/** Answer of the manifest fetch: final HTTP status (0 when none), trimmed body, and the network error if any. */
+export interface ReponseManifesteMaj {
+  status: number;
+  body: string;
+  error: string;
+}
+
+/** Answer of a verified and started installer (failures are rejections with a French text). */
+export interface ReponseInstalleurMaj {
+  ok: boolean;
+  path: string;
+  sha256: string;
+  message: string;
+}
+
 type Lecture<R> = (reponse: unknown) => R;
 
 /** The host answers with one text (or nothing): read as it is, as JSON, or ignored. */
@@ -64,6 +79,13 @@ export const COMMANDES_HOTE = {
   maj_snapshot_wifi: commande({ snapshotJson: "texte" }, json<ResultatSnapshot>()),
   tirer_mutations_wifi: commande({}, json<ResultatTirage>()),
   revoquer_session_wifi: commande({ token: "texte" }, rien),
+  /** The host's platform name ("linux", "windows"), sent with the update check. */
+  plateforme_hote: commande({}, texte),
+  verifier_manifeste_maj_http: commande({ url: "texte" }, json<ReponseManifesteMaj>()),
+  telecharger_et_lancer_maj_exe: commande(
+    { url: "texte", nomFichier: "texte", sha256Attendu: "texte" },
+    json<ReponseInstalleurMaj>(),
+  ),
 };
 
 type Commandes = typeof COMMANDES_HOTE;
