@@ -1,6 +1,6 @@
 // The in-app document viewer: a proportional A4 sheet with zoom, pages, orientation, and the
 // caller's print, save, share and open-externally actions.
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { Icone } from "../../commun/Icone.tsx";
 import { Modale } from "../../commun/Modale.tsx";
 import { geometrie, libelleOrientationCourt } from "../a4/geometrie.ts";
@@ -41,6 +41,8 @@ export interface ProprietesVisualiseur {
   nomFichierPartage?: string;
   /** The caller's operation status. */
   statut?: string;
+  /** Certificate form: the caller's own sheet, drawn in place of the document's single page. */
+  feuilleCertificat?: ReactNode;
 }
 
 const ORIENTATIONS: readonly Orientation[] = ["portrait", "landscape"];
@@ -71,7 +73,8 @@ export function Visualiseur(props: ProprietesVisualiseur) {
   const orientation: Orientation = props.options.orientation === "landscape" ? "landscape" : "portrait";
   const options = useMemo(() => ({ ...props.options, orientation }), [props.options, orientation]);
   const geo = geometrie(orientation);
-  const pages = useMemo(() => paginer(options), [options]);
+  const certificat = props.feuilleCertificat !== undefined;
+  const pages = useMemo(() => paginer(options, certificat), [options, certificat]);
 
   const [mode, setMode] = useState<ModeZoom>("width");
   const [zoom, setZoom] = useState(1);
@@ -283,7 +286,7 @@ export function Visualiseur(props: ProprietesVisualiseur) {
 
         <div className="okavix-visualiseur-scene" ref={scene}>
           <div className="okavix-visualiseur-echelle" style={{ zoom }}>
-            <FeuilleA4 options={options} page={page} totalPages={pages.length} />
+            {certificat ? props.feuilleCertificat : <FeuilleA4 options={options} page={page} totalPages={pages.length} />}
           </div>
         </div>
 
