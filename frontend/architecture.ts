@@ -6,7 +6,7 @@
  *   data                          local database, record operations, journal, organisation identity
  *   native, access, documents     host bridge; accounts and roles; text helpers and documents
  *   backup                        encrypted backup and restore
- *   parametres, journal           settings screen; audit journal screen
+ *   parametres, journal, collab   settings screen; audit journal screen; team screen and join QR code
  *   registers                     module screens
  *   shell                         root component, navigation, dashboard; mounts the screens
  *
@@ -29,7 +29,8 @@ export const DEPENDANCES_PERMISES: Readonly<Record<string, readonly string[]>> =
   registers: ["config", "commun", "data", "native", "documents", "access"],
   parametres: ["config", "commun", "data", "native", "documents", "access", "backup"],
   journal: ["config", "commun", "data", "native", "documents", "access"],
-  shell: ["config", "commun", "data", "native", "documents", "access", "registers", "backup", "parametres", "journal"],
+  collab: ["config", "commun", "data", "native", "documents", "access"],
+  shell: ["config", "commun", "data", "native", "documents", "access", "registers", "backup", "parametres", "journal", "collab"],
   bench: ["config", "commun", "data", "native", "documents", "access", "registers", "backup"],
   scripts: ["config"],
 };
