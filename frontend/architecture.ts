@@ -8,6 +8,7 @@
  *   backup                        encrypted backup and restore
  *   parametres, journal, collab   settings screen; audit journal screen; team screen and join QR code
  *   registers                     module screens
+ *   training                      training course, evaluations, certificates and diploma
  *   shell                         root component, navigation, dashboard; mounts the screens
  *
  * A folder imports only what its row of the table names, and the table has no cycle. `config`
@@ -29,8 +30,9 @@ export const DEPENDANCES_PERMISES: Readonly<Record<string, readonly string[]>> =
   registers: ["config", "commun", "data", "native", "documents", "access"],
   parametres: ["config", "commun", "data", "native", "documents", "access", "backup"],
   journal: ["config", "commun", "data", "native", "documents", "access"],
+  training: ["config", "commun", "data", "native", "documents", "access"],
   collab: ["config", "commun", "data", "native", "documents", "access"],
-  shell: ["config", "commun", "data", "native", "documents", "access", "registers", "backup", "parametres", "journal", "collab"],
+  shell: ["config", "commun", "data", "native", "documents", "access", "registers", "backup", "parametres", "journal", "collab", "training"],
   bench: ["config", "commun", "data", "native", "documents", "access", "registers", "backup"],
   scripts: ["config"],
 };
