@@ -1,0 +1,12 @@
+// Runs the document and backup measurements in the real window and in Chromium, one file at a time.
+// A plain object: this folder has no node_modules to resolve "vitest/config" from.
+export default {
+  root: import.meta.dirname,
+  test: {
+    environment: "node",
+    include: ["documents.mesure.ts", "sauvegarde.mesure.ts"],
+    fileParallelism: false,
+    testTimeout: 900000,
+    hookTimeout: 120000,
+  },
+};

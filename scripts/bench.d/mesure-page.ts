@@ -1,0 +1,62 @@
+// Shared by the window and browser measurements of documents and backups: timing an action inside
+// the page, medians, sizes, and signing in again after a reload.
+import { PIN, attendre, cliquer, saisir } from "../../tests/e2e/page.ts";
+import type { Navigateur } from "../../tests/e2e/harness.ts";
+
+/** Every wait of these measurements is bounded by this. */
+export const DELAI_MS = 180000;
+
+/**
+ * Runs `action` (page code) and answers the milliseconds until `fini` (a page expression) holds,
+ * checked every 20 ms with timers rather than frames: a busy page still gets there, and the
+ * figure does not wait for a paint that the user does not need.
+ */
+export async function mesurer(nav: Navigateur, action: string, fini: string): Promise<number> {
+  await nav.setTimeout({ script: DELAI_MS + 10000 });
+  return nav.execute(
+    (codeAction: string, codeFini: string, delai: number) =>
+      new Promise<number>((ok, ko) => {
+        const agir = new Function(codeAction) as () => void;
+        const estFini = new Function(`return (${codeFini});`) as () => boolean;
+        const debut = performance.now();
+        agir();
+        const verifier = () => {
+          if (estFini()) ok(performance.now() - debut);
+          else if (performance.now() - debut > delai) ko(new Error(`not done after ${delai} ms: ${codeFini}`));
+          else setTimeout(verifier, 20);
+        };
+        verifier();
+      }),
+    action,
+    fini,
+    DELAI_MS,
+  );
+}
+
+export function mediane(valeurs: readonly number[]): number {
+  const t = [...valeurs].sort((a, b) => a - b);
+  return t[Math.floor(t.length / 2)];
+}
+
+/** "median 2.41 s (min 2.30, max 2.77)" */
+export function resume(ms: readonly number[]): string {
+  const s = (v: number) => (v / 1000).toFixed(2);
+  return `median ${s(mediane(ms))} s (min ${s(Math.min(...ms))}, max ${s(Math.max(...ms))}; ${ms.length} runs)`;
+}
+
+export const mo = (octets: number) => `${(octets / 1024 / 1024).toFixed(2)} MB (${octets} bytes)`;
+
+/** Page code clicking the element of that `data-testid`. */
+export const cliquerDansLaPage = (id: string) => `document.querySelector('[data-testid="${id}"]').click();`;
+
+/** Page expression: the text of the element of that `data-testid`, or "". */
+export const texteDansLaPage = (selecteur: string) => `(document.querySelector('${selecteur}')?.textContent ?? "")`;
+
+/** After a reload the owner signs in again with the PIN (the only account is already named). */
+export async function reconnecter(nav: Navigateur): Promise<void> {
+  await nav.refresh();
+  await attendre(nav, "ecran-connexion", 60000);
+  await saisir(nav, "connexion-pin", PIN);
+  await cliquer(nav, "connexion-deverrouiller");
+  await attendre(nav, "ecran-accueil", 60000);
+}
