@@ -105,7 +105,7 @@ describe("verifierMisesAJour", () => {
   });
 
   it("uses the page's fetch alone in a plain browser, with the platform android", async () => {
-    const fetchPage = vi.fn(async () => ({ status: 404, body: "absent" }));
+    const fetchPage = vi.fn(async (_url: string) => ({ status: 404, body: "absent" }));
     const r = await verifierMisesAJour({ version: "2.1.0", lireViaHote: async () => null, lireViaPage: fetchPage, maintenant: () => MAINTENANT });
     expect(fetchPage.mock.calls.map(([url]) => url)).toEqual([
       expect.stringContaining("platform=android"),
