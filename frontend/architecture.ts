@@ -9,6 +9,7 @@
  *   parametres, journal, collab   settings screen; audit journal screen; team screen and join QR code
  *   registers                     module screens
  *   training                      training course, evaluations, certificates and diploma
+ *   updates                       update check, verified install flow, updates screen, reminder
  *   shell                         root component, navigation, dashboard; mounts the screens
  *
  * A folder imports only what its row of the table names, and the table has no cycle. `config`
@@ -32,7 +33,8 @@ export const DEPENDANCES_PERMISES: Readonly<Record<string, readonly string[]>> =
   journal: ["config", "commun", "data", "native", "documents", "access"],
   training: ["config", "commun", "data", "native", "documents", "access"],
   collab: ["config", "commun", "data", "native", "documents", "access"],
-  shell: ["config", "commun", "data", "native", "documents", "access", "registers", "backup", "parametres", "journal", "collab", "training"],
+  updates: ["config", "commun", "data", "native"],
+  shell: ["config", "commun", "data", "native", "documents", "access", "registers", "backup", "parametres", "journal", "collab", "training", "updates"],
   bench: ["config", "commun", "data", "native", "documents", "access", "registers", "backup"],
   scripts: ["config"],
 };
