@@ -1,6 +1,6 @@
 // Shared by the window and browser measurements of documents and backups: timing an action inside
 // the page, medians, sizes, and signing in again after a reload.
-import { PIN, attendre, cliquer, saisir } from "../../tests/e2e/page.ts";
+import { PIN, attendre, cliquer, present, saisir } from "../../tests/e2e/page.ts";
 import type { Navigateur } from "../../tests/e2e/harness.ts";
 
 /** Every wait of these measurements is bounded by this. */
@@ -52,11 +52,16 @@ export const cliquerDansLaPage = (id: string) => `document.querySelector('[data-
 /** Page expression: the text of the element of that `data-testid`, or "". */
 export const texteDansLaPage = (selecteur: string) => `(document.querySelector('${selecteur}')?.textContent ?? "")`;
 
-/** After a reload the owner signs in again with the PIN (the only account is already named). */
-export async function reconnecter(nav: Navigateur): Promise<void> {
+/** Reloads the page (the shell reads the identity again); signs in with the PIN when asked. */
+export async function recharger(nav: Navigateur): Promise<void> {
   await nav.refresh();
-  await attendre(nav, "ecran-connexion", 60000);
-  await saisir(nav, "connexion-pin", PIN);
-  await cliquer(nav, "connexion-deverrouiller");
+  await nav.waitUntil(async () => (await present(nav, "ecran-connexion")) || (await present(nav, "ecran-accueil")), {
+    timeout: 60000,
+    timeoutMsg: "neither the sign-in screen nor the dashboard after the reload",
+  });
+  if (await present(nav, "ecran-connexion")) {
+    await saisir(nav, "connexion-pin", PIN);
+    await cliquer(nav, "connexion-deverrouiller");
+  }
   await attendre(nav, "ecran-accueil", 60000);
 }
