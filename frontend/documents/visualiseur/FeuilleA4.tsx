@@ -1,10 +1,9 @@
 // One page of a document drawn as a proportional A4 sheet (794 × 1123 px, or swapped).
 import type { CSSProperties } from "react";
-import { REMPLISSAGE_ECRAN, dimensionsMm, geometrie, libelleOrientation } from "../a4/geometrie.ts";
+import { REMPLISSAGE_ECRAN, geometrie } from "../a4/geometrie.ts";
 import {
   TEXTE_SIGNATURE_IMPORTEE,
   TEXTE_SIGNATURE_MANUSCRITE,
-  aUnTableau,
   alignementCorps,
   alignementEntete,
   alignementTotaux,
@@ -20,7 +19,9 @@ import {
   titreEnMajuscules,
 } from "../a4/regles.ts";
 import type { AlignementCellule, AlignementHorizontal, Densite, OptionsDocument, Orientation } from "../a4/types.ts";
-import type { PageVisualiseur } from "./pagination.ts";
+import { texteSousTitre, type PageVisualiseur } from "./pagination.ts";
+
+export { texteSousTitre };
 
 interface Props {
   options: OptionsDocument & { orientation: Orientation };
@@ -38,14 +39,6 @@ function styleCellule(h: AlignementHorizontal, alignement: AlignementCellule | u
 
 function ligneComplete(ligne: readonly string[] | undefined, nb: number): string[] {
   return Array.from({ length: nb }, (_, i) => ligne?.[i] ?? "");
-}
-
-/** The line under the title: the sub-title, or the sheet format and the number of columns. */
-export function texteSousTitre(options: OptionsDocument): string {
-  const sousTitre = options.sousTitre?.trim();
-  if (sousTitre) return sousTitre;
-  const format = `Format ${libelleOrientation(options.orientation)} (${dimensionsMm(options.orientation)})`;
-  return aUnTableau(options) ? `${format} · ${options.entetes.length} colonnes` : format;
 }
 
 function Entete({ options }: { options: OptionsDocument }) {
@@ -68,8 +61,8 @@ function Entete({ options }: { options: OptionsDocument }) {
   );
 }
 
-function Paires({ options }: { options: OptionsDocument }) {
-  const paires = options.pairesFiche ?? [];
+function Paires({ options, page }: { options: OptionsDocument; page: PageVisualiseur }) {
+  const paires = (options.pairesFiche ?? []).slice(...page.paires);
   if (paires.length === 0) return null;
   return (
     <section
@@ -88,7 +81,7 @@ function Paires({ options }: { options: OptionsDocument }) {
 }
 
 function Tableau({ options, page }: { options: OptionsDocument; page: PageVisualiseur }) {
-  if (!aUnTableau(options)) return null;
+  if (!page.tableau) return null;
   const nb = options.entetes.length;
   const densite = options.densiteTableau ?? "normal";
   const lignes = options.lignes.slice(page.debut, page.fin);
@@ -116,7 +109,7 @@ function Tableau({ options, page }: { options: OptionsDocument; page: PageVisual
             </tr>
           );
         })}
-        {page.derniere && options.ligneTotaux && (
+        {page.totaux && options.ligneTotaux && (
           <tr className="okavix-a4-totaux">
             {ligneComplete(options.ligneTotaux, nb).map((t, c) => (
               <td key={c} style={styleCellule(alignementTotaux(options, c), undefined, densite)}>
@@ -130,24 +123,28 @@ function Tableau({ options, page }: { options: OptionsDocument; page: PageVisual
   );
 }
 
-function Sections({ options }: { options: OptionsDocument }) {
+function Sections({ options, page }: { options: OptionsDocument; page: PageVisualiseur }) {
   return (
     <>
-      {(options.sections ?? []).map((s, i) => (
-        <section key={i} className={`okavix-a4-section${s.encadre ? ` ${s.encadre}` : ""}`}>
-          <h3>{s.titre}</h3>
-          {(s.paragraphes ?? []).map((p, j) => (
-            <p key={j}>{p}</p>
-          ))}
-          {s.points && s.points.length > 0 && (
-            <ul>
-              {s.points.map((p, j) => (
-                <li key={j}>{p}</li>
-              ))}
-            </ul>
-          )}
-        </section>
-      ))}
+      {page.sections.map((morceau) => {
+        const s = options.sections![morceau.indice]!;
+        const points = (s.points ?? []).slice(...morceau.points);
+        return (
+          <section key={morceau.indice} className={`okavix-a4-section${s.encadre ? ` ${s.encadre}` : ""}`}>
+            {morceau.avecTitre && <h3>{s.titre}</h3>}
+            {s.paragraphes.slice(...morceau.paragraphes).map((p, j) => (
+              <p key={j}>{p}</p>
+            ))}
+            {points.length > 0 && (
+              <ul>
+                {points.map((p, j) => (
+                  <li key={j}>{p}</li>
+                ))}
+              </ul>
+            )}
+          </section>
+        );
+      })}
     </>
   );
 }
@@ -189,9 +186,9 @@ export function FeuilleA4({ options, page, totalPages }: Props) {
       <Entete options={options} />
       <h2 className="okavix-a4-titre">{titreEnMajuscules(options.titre)}</h2>
       <p className="okavix-a4-sous-titre">{texteSousTitre(options)}</p>
-      <Paires options={options} />
+      <Paires options={options} page={page} />
       <Tableau options={options} page={page} />
-      <Sections options={options} />
+      <Sections options={options} page={page} />
       {page.derniere && options.signable && <Signature options={options} />}
       <footer className="okavix-a4-pied">
         <span>{options.structure.nomOrganisme}</span>

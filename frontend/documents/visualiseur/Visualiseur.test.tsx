@@ -149,19 +149,54 @@ describe("viewer pages", () => {
     expect(tid("doc-page-ind").textContent).toBe("Page 3 sur 3");
   });
 
-  it("shows a record sheet on one page with its field grid and signature", () => {
+  it("shows a short record sheet on one page with its field grid and signature", () => {
     afficher(
       optionsTest({
-        pairesFiche: Array.from({ length: 30 }, (_, i) => ({ libelle: `Champ ${i}`, valeur: `v${i}`, estMontant: i === 0, pleineLargeur: i === 29 })),
+        pairesFiche: Array.from({ length: 8 }, (_, i) => ({ libelle: `Champ ${i}`, valeur: `v${i}`, estMontant: i === 0, pleineLargeur: i === 7 })),
         signable: true,
       }),
     );
     expect(tid("doc-page-ind").textContent).toBe("Page 1 sur 1");
     const grille = tid("doc-a4-fiche-structuree");
-    expect(grille.children).toHaveLength(30);
+    expect(grille.children).toHaveLength(8);
     expect(grille.children[0].className).toContain("montant");
-    expect(grille.children[29].className).toContain("pleine");
+    expect(grille.children[7].className).toContain("pleine");
     expect(existe("doc-a4-signature")).toBe(true);
+  });
+
+  it("continues a record sheet longer than a sheet on the next page, the signature on the last one", () => {
+    afficher(
+      optionsTest({
+        pairesFiche: Array.from({ length: 40 }, (_, i) => ({ libelle: `Champ ${i}`, valeur: `v${i}`, estMontant: false, pleineLargeur: false })),
+        signable: true,
+      }),
+    );
+    expect(tid("doc-page-ind").textContent).toBe("Page 1 sur 2");
+    const libelles = () => [...tid("doc-a4-fiche-structuree").querySelectorAll(".okavix-a4-paire-libelle")].map((e) => e.textContent);
+    const page1 = libelles();
+    expect(existe("doc-a4-signature")).toBe(false);
+    fireEvent.click(tid("doc-page-suiv"));
+    expect(tid("doc-page-ind").textContent).toBe("Page 2 sur 2");
+    expect([...page1, ...libelles()]).toEqual(Array.from({ length: 40 }, (_, i) => `Champ ${i}`));
+    expect(existe("doc-a4-signature")).toBe(true);
+    expect(tid("apercu-feuille-a4").textContent).toContain("A4 Portrait · Page 2 sur 2");
+  });
+
+  it("continues a guide's sections on further pages, the title of a cut section only once", () => {
+    const paragraphes = Array.from({ length: 30 }, (_, j) => `Paragraphe ${j} : ${"texte du guide pas-à-pas ".repeat(12)}`);
+    afficher(optionsTest({ sections: [{ titre: "Module : Écoute", paragraphes, encadre: "simple" }] }));
+    const total = Number(/sur (\d+)/.exec(tid("doc-page-ind").textContent!)![1]);
+    expect(total).toBeGreaterThan(1);
+    const vus: string[] = [];
+    const titres: string[] = [];
+    for (let n = 1; n <= total; n++) {
+      const feuille = tid("apercu-feuille-a4");
+      titres.push(...[...feuille.querySelectorAll(".okavix-a4-section h3")].map((e) => e.textContent!));
+      vus.push(...[...feuille.querySelectorAll(".okavix-a4-section p")].map((e) => e.textContent!));
+      if (n < total) fireEvent.click(tid("doc-page-suiv"));
+    }
+    expect(vus).toEqual(paragraphes);
+    expect(titres).toEqual(["Module : Écoute"]);
   });
 
   it.each([

@@ -1,36 +1,156 @@
 import { describe, expect, it } from "vitest";
 import { optionsTest, tableauTest } from "../a4/exemple-test.ts";
-import { paginer } from "./pagination.ts";
+import type { OptionsDocument, PaireFiche, SectionDocument } from "../a4/types.ts";
+import { rangeesPaires } from "./hauteurs.ts";
+import { paginer, type PageVisualiseur } from "./pagination.ts";
 
-const resume = (pages: ReturnType<typeof paginer>) => pages.map((p) => [p.numero, p.fin - p.debut, p.derniere]);
+const resume = (pages: PageVisualiseur[]) => pages.map((p) => [p.numero, p.fin - p.debut, p.derniere]);
 
-describe("viewer pages", () => {
+/** Everything drawn, page by page, in drawing order (the repeated table header aside): pairs, rows, totals, section titles, paragraphs, points, signature. */
+function contenu(options: OptionsDocument, pages: PageVisualiseur[]): string[][] {
+  return pages.map((page) => {
+    const vu: string[] = [];
+    for (let i = page.paires[0]; i < page.paires[1]; i++) vu.push(`paire ${i}`);
+    for (let l = page.debut; l < page.fin; l++) vu.push(`ligne ${l}`);
+    if (page.totaux) vu.push("totaux");
+    for (const m of page.sections) {
+      if (m.avecTitre) vu.push(`titre ${m.indice}`);
+      for (let j = m.paragraphes[0]; j < m.paragraphes[1]; j++) vu.push(`§ ${m.indice}.${j}`);
+      for (let j = m.points[0]; j < m.points[1]; j++) vu.push(`• ${m.indice}.${j}`);
+    }
+    if (page.derniere && options.signable) vu.push("signature");
+    return vu;
+  });
+}
+
+/** What a document holds, in order, once each. */
+function attendu(options: OptionsDocument): string[] {
+  const tout: string[] = (options.pairesFiche ?? []).map((_, i) => `paire ${i}`);
+  tout.push(...options.lignes.map((_, l) => `ligne ${l}`));
+  if (options.ligneTotaux) tout.push("totaux");
+  (options.sections ?? []).forEach((s, i) => {
+    tout.push(`titre ${i}`, ...s.paragraphes.map((_, j) => `§ ${i}.${j}`), ...(s.points ?? []).map((_, j) => `• ${i}.${j}`));
+  });
+  if (options.signable) tout.push("signature");
+  return tout;
+}
+
+const PHRASE = "Ouvrez une ligne pour consulter la fiche complète, partager sur WhatsApp ou imprimer la fiche. ";
+
+function section(i: number, nbParagraphes: number, nbPoints: number, encadre?: SectionDocument["encadre"]): SectionDocument {
+  return {
+    titre: `Section ${i}`,
+    paragraphes: Array.from({ length: nbParagraphes }, (_, j) => `${PHRASE.repeat(2 + (j % 3))}(${i}.${j})`),
+    points: Array.from({ length: nbPoints }, (_, j) => `Point ${i}.${j} : ${PHRASE}`),
+    ...(encadre ? { encadre } : {}),
+  };
+}
+
+const paire = (i: number, valeur = `v${i}`): PaireFiche => ({ libelle: `Champ ${i}`, valeur, estMontant: false, pleineLargeur: false });
+
+describe("viewer pages of a table", () => {
   it.each([
     ["40 rows in landscape", "landscape", 40, [[1, 12, false], [2, 12, false], [3, 12, false], [4, 4, true]]],
     ["40 rows in portrait", "portrait", 40, [[1, 18, false], [2, 18, false], [3, 4, true]]],
     ["exactly 18 rows in portrait", "portrait", 18, [[1, 18, true]]],
     ["19 rows in portrait", "portrait", 19, [[1, 18, false], [2, 1, true]]],
     ["no row", "landscape", 0, [[1, 0, true]]],
-  ] as const)("%s", (_nom, orientation, nbLignes, attendu) => {
-    expect(resume(paginer(optionsTest({ orientation, ...tableauTest(nbLignes, 3) })))).toEqual(attendu);
+  ] as const)("%s", (_nom, orientation, nbLignes, attendus) => {
+    expect(resume(paginer(optionsTest({ orientation, ...tableauTest(nbLignes, 3) })))).toEqual(attendus);
   });
 
-  it("covers every row once, in order", () => {
-    const pages = paginer(optionsTest({ orientation: "landscape", ...tableauTest(40, 2) }));
-    expect(pages.map((p) => [p.debut, p.fin])).toEqual([
-      [0, 12],
-      [12, 24],
-      [24, 36],
-      [36, 40],
+  it("covers every row once, in order, the totals row and the signature with the last rows only", () => {
+    const options = optionsTest({ orientation: "landscape", ...tableauTest(40, 2), ligneTotaux: ["TOTAL", "9"], signable: true });
+    const pages = paginer(options);
+    expect(pages.map((p) => [p.tableau, p.debut, p.fin, p.totaux])).toEqual([
+      [true, 0, 12, false],
+      [true, 12, 24, false],
+      [true, 24, 36, false],
+      [true, 36, 40, true],
     ]);
+    expect(contenu(options, pages).flat()).toEqual(attendu(options));
+  });
+
+  it("keeps the table header on an empty table's page", () => {
+    const pages = paginer(optionsTest(tableauTest(0, 4)));
+    expect(pages).toHaveLength(1);
+    expect(pages[0]!.tableau).toBe(true);
+  });
+});
+
+describe("viewer pages of a long document", () => {
+  it("keeps a short document with pairs, sections and a signature on one page", () => {
+    const options = optionsTest({ pairesFiche: [paire(0), paire(1), paire(2)], sections: [section(0, 2, 3, "simple")], signable: true });
+    const pages = paginer(options);
+    expect(pages).toHaveLength(1);
+    expect(contenu(options, pages)[0]).toEqual(attendu(options));
   });
 
   it.each([
-    ["field pairs", { pairesFiche: [{ libelle: "a", valeur: "b", estMontant: false, pleineLargeur: false }] }, false],
-    ["sections", { sections: [{ titre: "t", paragraphes: ["p"] }] }, false],
-    ["a certificate", {}, true],
-  ])("keeps a document with %s on one page whatever its length", (_nom, extra, certificat) => {
-    const pages = paginer(optionsTest({ ...tableauTest(100, 3), ...extra }), certificat);
-    expect(pages).toEqual([{ numero: 1, debut: 0, fin: 100, derniere: true }]);
+    ["portrait", "portrait"],
+    ["landscape", "landscape"],
+  ] as const)("continues many sections on further pages in %s, each part once and in order", (_nom, orientation) => {
+    const options = optionsTest({
+      orientation,
+      sections: Array.from({ length: 14 }, (_, i) => section(i, 3, i % 2 === 0 ? 3 : 0, i < 3 ? "simple" : undefined)),
+    });
+    const pages = paginer(options);
+    expect(pages.length).toBeGreaterThan(orientation === "portrait" ? 2 : 3);
+    expect(contenu(options, pages).flat()).toEqual(attendu(options));
+    expect(pages.map((p) => p.numero)).toEqual(pages.map((_, i) => i + 1));
+    expect(pages.map((p) => p.derniere)).toEqual(pages.map((_, i) => i === pages.length - 1));
+    // No page ends on a section title without any of its text.
+    for (const vu of contenu(options, pages)) expect(vu[vu.length - 1]).not.toMatch(/^titre/);
+  });
+
+  it("cuts one section longer than a sheet, its title only on the first part", () => {
+    const options = optionsTest({ sections: [section(0, 40, 20, "juridique")] });
+    const pages = paginer(options);
+    expect(pages.length).toBeGreaterThan(1);
+    expect(contenu(options, pages).flat()).toEqual(attendu(options));
+    expect(pages.flatMap((p) => p.sections.map((m) => m.avecTitre))).toEqual(pages.map((_, i) => i === 0));
+  });
+
+  it("gives a longer document more pages, and a landscape one more pages than portrait", () => {
+    const sections = (n: number) => Array.from({ length: n }, (_, i) => section(i, 3, 2));
+    const nb = (n: number, orientation: "portrait" | "landscape") => paginer(optionsTest({ orientation, sections: sections(n) })).length;
+    expect(nb(30, "portrait")).toBeGreaterThan(nb(10, "portrait"));
+    expect(nb(30, "landscape")).toBeGreaterThan(nb(30, "portrait"));
+  });
+
+  it("continues a record sheet of many field pairs, long values included, with its signature on the last page", () => {
+    const longue = `${PHRASE.repeat(12)}\nFin.`;
+    const options = optionsTest({
+      pairesFiche: Array.from({ length: 60 }, (_, i) => (i % 10 === 9 ? { ...paire(i, longue), pleineLargeur: true } : paire(i))),
+      signable: true,
+    });
+    const pages = paginer(options);
+    expect(pages.length).toBeGreaterThan(1);
+    expect(contenu(options, pages).flat()).toEqual(attendu(options));
+    // A page starts on a whole row of boxes.
+    const debutsRangees = rangeesPaires(options.pairesFiche!, 2).map((r) => r[0]);
+    for (const page of pages) expect(debutsRangees).toContain(page.paires[0]);
+  });
+
+  it("moves the signature block to a page of its own when the last page is full", () => {
+    const plein = (n: number, signable: boolean) => optionsTest({ sections: [section(0, n, 0)], signable });
+    // The most paragraphs one page holds.
+    let n = 1;
+    while (n < 60 && paginer(plein(n + 1, false)).length === 1) n++;
+    expect(paginer(plein(n, false))).toHaveLength(1);
+    const avec = paginer(plein(n, true));
+    expect(contenu(plein(n, true), avec)).toEqual([attendu(plein(n, false)), ["signature"]]);
+  });
+
+  it("puts the sections after a table on the table's last page when they fit", () => {
+    const options = optionsTest({ ...tableauTest(20, 3), ligneTotaux: ["T", "", "1"], sections: [section(0, 1, 0)] });
+    const pages = paginer(options);
+    expect(contenu(options, pages)).toEqual([attendu(options).slice(0, 18), attendu(options).slice(18)]);
+    expect(pages.map((p) => p.tableau)).toEqual([true, true]);
+  });
+
+  it("keeps a certificate on one page whatever its length", () => {
+    const options = optionsTest({ ...tableauTest(100, 3), sections: [section(0, 40, 0)], signable: true });
+    expect(contenu(options, paginer(options, true))).toEqual([attendu(options)]);
   });
 });
