@@ -59,6 +59,7 @@ export async function telechargerViaHote(
   nomFichier: string,
   sha256Attendu: string,
   progression: (pourcentage: number) => void,
+  libellePlateforme = "Windows",
 ): Promise<ResultatTelechargement | null> {
   const mobile = methodeMobile("downloadAndInstallUpdate");
   if (mobile) {
@@ -82,9 +83,21 @@ export async function telechargerViaHote(
       lancee: r.ok,
       permissionRequise: false,
       chemin: r.path ?? "",
-      message: r.message || `Installeur Windows vérifié et lancé. ${MESSAGE_DONNEES_CONSERVEES}`,
+      message: r.message || `Installeur ${libellePlateforme} vérifié et lancé. ${MESSAGE_DONNEES_CONSERVEES}`,
     };
   } catch (erreur) {
-    return { ok: false, lancee: false, permissionRequise: false, chemin: "", message: `Échec de la mise à jour Windows : ${texteErreur(erreur)}` };
+    return { ok: false, lancee: false, permissionRequise: false, chemin: "", message: `Échec de la mise à jour ${libellePlateforme} : ${texteErreur(erreur)}` };
+  }
+}
+
+/** A verified package the mobile host kept for later, started now (it may ask the user's permission). */
+export async function lancerInstallationDifferee(chemin: string, sha256Attendu: string): Promise<{ ok: boolean; message: string }> {
+  const installer = methodeMobile("installVerifiedApk");
+  if (!installer) return { ok: false, message: "Installation directe Android indisponible." };
+  try {
+    const r = (await installer({ path: chemin, expectedSha256: sha256Attendu })) as Record<string, unknown> | null;
+    return { ok: r?.ok === true, message: String(r?.message ?? "") };
+  } catch (erreur) {
+    return { ok: false, message: texteErreur(erreur) };
   }
 }

@@ -8,6 +8,7 @@ import { enregistrerFichier, octetsEnBase64 } from "../native/index.ts";
 import { prendreCopieSecurite } from "./copieSecurite.ts";
 import { telechargerViaHote, type ResultatTelechargement } from "./hoteMaj.ts";
 import { empreinteNormalisee, slugApplication, verifierManifeste, type Manifeste } from "./manifeste.ts";
+import { formaterMo, octetsEnMo } from "./presentation.ts";
 
 export interface Progression {
   pourcentage: number;
@@ -31,13 +32,20 @@ export interface DependancesInstallation {
   telechargerDansPage: typeof telechargerDansPage;
 }
 
-const OCTETS_PAR_MO = 1_048_576;
+/** The native installer kind of each desktop platform the manifest may name; anything else is an Android package. */
+const INSTALLEURS: Record<string, { extension: string; libelle: string }> = {
+  windows: { extension: "exe", libelle: "Windows" },
+  linux: { extension: "AppImage", libelle: "Linux" },
+};
 
-/** The installer's file name: the manifest's, else OKAVIX_{slug}_v{version}.{exe|apk}. */
+function installeurDe(manifeste: Manifeste) {
+  return INSTALLEURS[String(manifeste.platform ?? "")] ?? { extension: "apk", libelle: "Android" };
+}
+
+/** The installer's file name: the manifest's, else OKAVIX_{slug}_v{version}.{extension}. */
 export function nomFichierInstalleur(manifeste: Manifeste): string {
   if (manifeste.filename) return manifeste.filename;
-  const extension = manifeste.platform === "windows" ? "exe" : "apk";
-  return `OKAVIX_${slugApplication()}_v${manifeste.latest_version ?? ""}.${extension}`;
+  return `OKAVIX_${slugApplication()}_v${manifeste.latest_version ?? ""}.${installeurDe(manifeste).extension}`;
 }
 
 function echec(message: string): ResultatInstallation {
@@ -45,7 +53,7 @@ function echec(message: string): ResultatInstallation {
 }
 
 function mo(octets: number): number {
-  return Math.round((octets / OCTETS_PAR_MO) * 100) / 100;
+  return Math.round(octetsEnMo(octets) * 100) / 100;
 }
 
 async function sha256Hex(octets: Uint8Array): Promise<string> {
@@ -79,7 +87,7 @@ export async function telechargerDansPage(
         pourcentage: total > 0 ? Math.min(96, Math.round((recus * 100) / total)) : 60,
         moRecus: mo(recus),
         moTotal: total > 0 ? mo(total) : undefined,
-        etape: `Téléchargement : ${mo(recus).toFixed(2)} Mo` + (total > 0 ? ` / ${mo(total).toFixed(2)} Mo` : ""),
+        etape: `Téléchargement : ${formaterMo(mo(recus), 2)} Mo` + (total > 0 ? ` / ${formaterMo(mo(total), 2)} Mo` : ""),
       });
     }
     const fichier = new Uint8Array(recus);
@@ -93,7 +101,7 @@ export async function telechargerDansPage(
     if (calcule !== attendu) {
       return echec("Contrôle de sécurité refusé : le fichier reçu a été endommagé sur le réseau et a été supprimé. Vos données sont intactes.");
     }
-    const apk = manifeste.platform !== "windows";
+    const apk = installeurDe(manifeste).extension === "apk";
     const sauvegarde = await enregistrerFichier({
       nomFichier,
       typeMime: apk ? "application/vnd.android.package-archive" : "application/octet-stream",
@@ -134,8 +142,12 @@ export async function installerMiseAJour(
   const version = String(manifeste.latest_version ?? "");
 
   rapporter({ pourcentage: 5, etape: "Téléchargement sécurisé de la mise à jour…" });
-  const resultat: ResultatTelechargement | null = await d.telechargerViaHote(String(manifeste.download_url ?? ""), nomFichier, attendu, (pourcentage) =>
-    rapporter({ pourcentage, etape: `Téléchargement en cours (${pourcentage} %)…` }),
+  const resultat: ResultatTelechargement | null = await d.telechargerViaHote(
+    String(manifeste.download_url ?? ""),
+    nomFichier,
+    attendu,
+    (pourcentage) => rapporter({ pourcentage, etape: `Téléchargement en cours (${pourcentage} %)…` }),
+    installeurDe(manifeste).libelle,
   );
   if (resultat === null) return d.telechargerDansPage(manifeste, nomFichier, attendu, utilisateur, rapporter);
   if (resultat.ok) await journaliser(utilisateur, "INSTALLATION_MAJ_VERIFIEE", version, attendu.slice(0, 16));
