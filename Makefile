@@ -28,6 +28,9 @@ $(FRONTEND)/node_modules/.package-lock.json: $(FRONTEND)/package-lock.json
 frontend: deps
 	cd $(FRONTEND) && npm run build
 
+# The test build (automation on) also trusts throwaway update-signing keys made on this machine and
+# kept in $(BUILD_DIR), never committed; `make package` builds the front end without them.
+build: export VITE_OKAVIX_CLES_MAJ_ESSAI = $(shell node scripts/cles-maj-essai.mjs $(BUILD_DIR))
 build: frontend
 	cmake -S . -B $(BUILD_DIR) -DOKAVIX_AUTOMATION=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j$$(nproc)
