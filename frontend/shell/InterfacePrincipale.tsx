@@ -12,6 +12,7 @@ import { BarreInferieure } from "./BarreInferieure.tsx";
 import { BarreLaterale } from "./BarreLaterale.tsx";
 import { Chargement } from "./Chargement.tsx";
 import { EcranJournalDiffere, EcranParametresCoquille } from "./EcransAdministration.tsx";
+import { EcranFormationDiffere } from "./EcranFormationDiffere.ts";
 import { Entete } from "./Entete.tsx";
 import { LimiteErreur } from "./LimiteErreur.tsx";
 import { ModaleProtectionSaisie } from "./ModaleProtectionSaisie.tsx";
@@ -202,6 +203,20 @@ export function InterfacePrincipale(props: Props) {
       case "journal":
         // Keyed by the move: each opening loads the most recent entries again.
         return ecranAutorise(ecran, contexte) ? <EcranJournalDiffere key={etat.deplacements} structure={props.structure} telephone={telephone} /> : null;
+      case "formation":
+        // Keyed by the move: each opening reads the results and training counts again.
+        return (
+          <EcranFormationDiffere
+            key={etat.deplacements}
+            modules={modules}
+            apprenant={{ id: compte.id, nom: compte.nom_complet }}
+            structure={props.structure}
+            onPratiquer={(moduleId) => {
+              props.onModeFormation(true);
+              allerA({ type: "module", moduleId });
+            }}
+          />
+        );
       default:
         // Screens not built are offered nowhere, and nothing is drawn for them.
         return null;

@@ -181,7 +181,7 @@ async function iconesNonDessinees(nav: Navigateur): Promise<string[]> {
 
 const ENTREES_PROTEGEES = ["parametres", "journal"];
 /** Screens not built in this version: no menu offers them. */
-const ECRANS_NON_CONSTRUITS = ["equipe", "formation", "aide", "mises_a_jour"];
+const ECRANS_NON_CONSTRUITS = ["equipe", "aide", "mises_a_jour"];
 
 describe("owner flows in the desktop window", () => {
   let session: SessionBureau;
