@@ -10,6 +10,7 @@
  *   registers                     module screens
  *   training                      training course, evaluations, certificates and diploma
  *   updates                       update check, verified install flow, updates screen, reminder
+ *   help                          help screen and the A4 guide
  *   shell                         root component, navigation, dashboard; mounts the screens
  *
  * A folder imports only what its row of the table names, and the table has no cycle. `config`
@@ -34,7 +35,8 @@ export const DEPENDANCES_PERMISES: Readonly<Record<string, readonly string[]>> =
   training: ["config", "commun", "data", "native", "documents", "access"],
   collab: ["config", "commun", "data", "native", "documents", "access"],
   updates: ["config", "commun", "data", "native"],
-  shell: ["config", "commun", "data", "native", "documents", "access", "registers", "backup", "parametres", "journal", "collab", "training", "updates"],
+  help: ["config", "commun", "documents"],
+  shell: ["config", "commun", "data", "native", "documents", "access", "registers", "backup", "parametres", "journal", "collab", "training", "updates", "help"],
   bench: ["config", "commun", "data", "native", "documents", "access", "registers", "backup"],
   scripts: ["config"],
 };
