@@ -2,8 +2,8 @@
 // change of rights is written once and every test that depends on it follows.
 import type { Permissions } from "./roles.ts";
 
-/** The built screens only some roles may open (the team screen, guarded by `peutGererEquipe`, is not built yet). */
-export const ECRANS_GARDES = ["parametres", "journal"] as const;
+/** The built screens only some roles may open. */
+export const ECRANS_GARDES = ["parametres", "equipe", "journal"] as const;
 export type EcranGarde = (typeof ECRANS_GARDES)[number];
 
 export interface AttenduRole {
@@ -25,7 +25,7 @@ export const ATTENDUS_ROLES: readonly AttenduRole[] = [
     role: "proprietaire",
     libelle: "Propriétaire",
     permissions: { peutEcrire: true, peutSupprimer: true, peutGererEquipe: true, peutGererParametres: true, peutVoirAudit: true },
-    ecransPermis: ["parametres", "journal"],
+    ecransPermis: ["parametres", "equipe", "journal"],
   },
   {
     role: "gestionnaire",
