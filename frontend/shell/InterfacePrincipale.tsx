@@ -11,7 +11,7 @@ import { BarreContextuelle } from "./BarreContextuelle.tsx";
 import { BarreInferieure } from "./BarreInferieure.tsx";
 import { BarreLaterale } from "./BarreLaterale.tsx";
 import { Chargement } from "./Chargement.tsx";
-import { EcranJournalDiffere, EcranParametresCoquille } from "./EcransAdministration.tsx";
+import { EcranEquipeDiffere, EcranJournalDiffere, EcranParametresCoquille } from "./EcransAdministration.tsx";
 import { EcranFormationDiffere } from "./EcranFormationDiffere.ts";
 import { Entete } from "./Entete.tsx";
 import { LimiteErreur } from "./LimiteErreur.tsx";
@@ -203,6 +203,10 @@ export function InterfacePrincipale(props: Props) {
       case "journal":
         // Keyed by the move: each opening loads the most recent entries again.
         return ecranAutorise(ecran, contexte) ? <EcranJournalDiffere key={etat.deplacements} structure={props.structure} telephone={telephone} /> : null;
+      case "equipe":
+        return ecranAutorise(ecran, contexte) ? (
+          <EcranEquipeDiffere key={etat.deplacements} compte={compte} structure={props.structure} telephone={telephone} />
+        ) : null;
       case "formation":
         // Keyed by the move: each opening reads the results and training counts again.
         return (
