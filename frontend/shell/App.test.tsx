@@ -193,7 +193,7 @@ describe("roles in the shell", () => {
     sessionStorage.setItem("okavix-session-uid", "id-u");
     await monter(servicesMemoire([compte("u", role as string)]).services);
     expect(existe("entete-parametres")).toBe(ecransPermis.includes("parametres"));
-    expect(existe("lateral-equipe")).toBe(false);
+    expect(existe("lateral-equipe")).toBe(ecransPermis.includes("equipe"));
     expect(existe("lateral-journal")).toBe(ecransPermis.includes("journal"));
     expect(existe("charger-exemples-accueil")).toBe(permissions.peutEcrire);
     fireEvent.click(tid("entete-basculer-menu"));
