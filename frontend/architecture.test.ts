@@ -71,7 +71,7 @@ describe("import directions", () => {
     ["vite.config.ts", "./scripts/icones.mjs", true],
     ["native/wifi.ts", "dexie", true],
     ["commun/aleatoire.ts", "@noble/hashes/utils.js", true],
-    ["collab/synchro.ts", "../data/index.ts", false],
+    ["inconnu/synchro.ts", "../data/index.ts", false],
     ["backup/restauration.ts", "../data/tombstones.ts", true],
     ["backup/operations.ts", "../native/fichiers.ts", true],
     ["backup/ModaleSauvegarde.tsx", "../shell/InterfacePrincipale.tsx", false],
