@@ -12,6 +12,7 @@ import { BarreInferieure } from "./BarreInferieure.tsx";
 import { BarreLaterale } from "./BarreLaterale.tsx";
 import { Chargement } from "./Chargement.tsx";
 import { EcranEquipeDiffere, EcranJournalDiffere, EcranParametresCoquille } from "./EcransAdministration.tsx";
+import { EcranAideDiffere } from "./EcranAideDiffere.ts";
 import { EcranFormationDiffere } from "./EcranFormationDiffere.ts";
 import { Entete } from "./Entete.tsx";
 import { LimiteErreur } from "./LimiteErreur.tsx";
@@ -221,6 +222,16 @@ export function InterfacePrincipale(props: Props) {
             }}
           />
         );
+      case "aide":
+        return ecranAutorise(ecran, contexte) ? (
+          <EcranAideDiffere
+            modules={modules}
+            structure={props.structure}
+            onOuvrirModule={(moduleId) => allerA({ type: "module", moduleId })}
+            onOuvrirFormation={ecranAutorise("formation", contexte) ? () => allerA({ type: "ecran", ecran: "formation" }) : undefined}
+            onOuvrirMisesAJour={ecranAutorise("mises_a_jour", contexte) ? () => allerA({ type: "ecran", ecran: "mises_a_jour" }) : undefined}
+          />
+        ) : null;
       default:
         // Screens not built are offered nowhere, and nothing is drawn for them.
         return null;
