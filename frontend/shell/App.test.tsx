@@ -99,6 +99,16 @@ describe("start-up", () => {
     expect(tid("connexion-raison").textContent).toBe(RAISON_DEMARRAGE);
   });
 
+  it("draws the first screen at the first render when the start-up reads have already answered", async () => {
+    const { services } = servicesMemoire();
+    const lu = await lireDemarrage(servicesMemoire([compte("chef", "proprietaire")]).services);
+    render(<App services={services} demarrage={async () => lu} demarrageLu={() => lu} deriver={deriver} />);
+    expect(existe("chargement")).toBe(false);
+    expect(tid("connexion-raison").textContent).toBe(RAISON_DEMARRAGE);
+    await attendre();
+    expect(tid("connexion-raison").textContent).toBe(RAISON_DEMARRAGE);
+  });
+
   it("does not resume a revoked account", async () => {
     sessionStorage.setItem("okavix-session-uid", "id-ex");
     await monter(servicesMemoire([{ ...compte("ex", "operateur"), actif: false }, compte("chef", "proprietaire")]).services);

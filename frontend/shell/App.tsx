@@ -36,6 +36,8 @@ interface Props {
   services?: ServicesCoquille;
   /** Gives the start-up reads when the entry point has begun them already; otherwise they begin here. */
   demarrage?: () => Promise<Demarrage>;
+  /** Those reads when they have already answered: the first render is then the first screen, with no loading text. */
+  demarrageLu?: () => Demarrage | undefined;
   rendreModule?: (proprietes: ProprietesEcranModule) => ReactNode;
   /** Fetches the scripts of later screens; called a moment after the first screen was drawn. */
   prechargerEcrans?: () => void;
@@ -52,19 +54,28 @@ interface EtatSession {
   raison: string;
 }
 
-export function App({ services = servicesLocaux, demarrage, rendreModule, prechargerEcrans, deriver }: Props) {
+/** The session state the start-up reads lead to. */
+function sessionLue(lu: Demarrage): EtatSession {
+  return { pret: true, erreur: "", comptes: lu.comptes, compteCourant: lu.compteCourant, verrouille: lu.verrouille, raison: lu.raison };
+}
+
+const SESSION_AU_CHARGEMENT: EtatSession = { pret: false, erreur: "", comptes: [], compteCourant: null, verrouille: false, raison: "" };
+
+export function App({ services = servicesLocaux, demarrage, demarrageLu, rendreModule, prechargerEcrans, deriver }: Props) {
   const disposition = useDisposition();
   const telephone = disposition === "telephone";
   const clavierOuvert = useClavierVirtuel();
-  const [session, setSession] = useState<EtatSession>({ pret: false, erreur: "", comptes: [], compteCourant: null, verrouille: false, raison: "" });
+  // Read once, at the first render; the start-up effect below applies the same result again.
+  const [dejaLu] = useState(() => demarrageLu?.());
+  const [session, setSession] = useState<EtatSession>(() => (dejaLu ? sessionLue(dejaLu) : SESSION_AU_CHARGEMENT));
   const [theme, setTheme] = useState<Theme>(() => lireTheme());
-  const [structure, setStructure] = useState<Structure>(() => fusionnerStructure(null));
+  const [structure, setStructure] = useState<Structure>(() => dejaLu?.structure ?? fusionnerStructure(null));
   // Unknown (null) until counted: the main interface waits for them, the first screen does not.
-  const [comptesModules, setComptesModules] = useState<ComptesParModule | null>(null);
+  const [comptesModules, setComptesModules] = useState<ComptesParModule | null>(dejaLu?.comptesModules ?? null);
   const [erreurComptes, setErreurComptes] = useState("");
   const [modeFormation, setModeFormation] = useState(false);
-  const [, setInvitations] = useState<unknown[]>([]);
-  const [, setServeurWifi] = useState<StatutServeurWifi | null>(null);
+  const [, setInvitations] = useState<unknown[]>(dejaLu?.invitations ?? []);
+  const [, setServeurWifi] = useState<StatutServeurWifi | null>(dejaLu?.serveurWifi ?? null);
   const demarre = useRef(false);
   const annulerComptage = useRef<() => void>(() => undefined);
 
@@ -91,7 +102,7 @@ export function App({ services = servicesLocaux, demarrage, rendreModule, precha
         setInvitations(lu.invitations);
         setServeurWifi(lu.serveurWifi);
         if (lu.comptesModules) setComptesModules(lu.comptesModules);
-        setSession({ pret: true, erreur: "", comptes: lu.comptes, compteCourant: lu.compteCourant, verrouille: lu.verrouille, raison: lu.raison });
+        setSession(sessionLue(lu));
         // The first screen is shown before the counts; they are taken a moment after it is drawn.
         if (!lu.comptesModules) annulerComptage.current = apresAffichage(rafraichirComptes);
       },

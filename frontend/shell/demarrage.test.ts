@@ -1,6 +1,6 @@
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Compte } from "../access/compte.ts";
-import { lireDemarrage, RAISON_DEMARRAGE } from "./demarrage.ts";
+import { lecturesAuChargement, lireDemarrage, RAISON_DEMARRAGE, type Demarrage } from "./demarrage.ts";
 import type { ServicesCoquille } from "./services.ts";
 
 const chef: Compte = { id: "a-1", identifiant: "chef", nom_affiche: "chef", nom_complet: "Chef", role: "proprietaire", sel_hex: "ab", pin_hash_hex: "cd", actif: true, cree_le: "2026-12-01T10:00:00.000Z" };
@@ -47,5 +47,57 @@ describe("start-up reads", () => {
   ])("$cas", async ({ services, marque, attendu }) => {
     if (marque) sessionStorage.setItem("okavix-session-uid", marque);
     expect(await lireDemarrage(services)).toMatchObject(attendu);
+  });
+});
+
+describe("reads begun at load", () => {
+  const lu = { comptes: [chef] } as unknown as Demarrage;
+  /** A read answered by hand, counted at each call. */
+  function lecture() {
+    const appels: Array<(valeur: Demarrage) => void> = [];
+    const lire = vi.fn(() => new Promise<Demarrage>((resoudre) => appels.push(resoudre)));
+    return { lire, repondre: (i: number) => appels[i](lu) };
+  }
+
+  it("keeps the answer for the first mount only, and a later mount reads afresh", async () => {
+    const { lire, repondre } = lecture();
+    const lectures = lecturesAuChargement(lire);
+    expect(lectures.dejaLu()).toBeUndefined();
+    repondre(0);
+    await lectures.attendre(1000);
+    expect(lectures.dejaLu()).toBe(lu);
+    await expect(lectures.prendre()).resolves.toBe(lu);
+    expect(lectures.dejaLu()).toBeUndefined();
+    void lectures.prendre();
+    expect(lire).toHaveBeenCalledTimes(2);
+  });
+
+  it("gives nothing to show when the mount took the reads before they answered", async () => {
+    const { lire, repondre } = lecture();
+    const lectures = lecturesAuChargement(lire);
+    const prises = lectures.prendre();
+    repondre(0);
+    await expect(prises).resolves.toBe(lu);
+    expect(lectures.dejaLu()).toBeUndefined();
+  });
+
+  it("waits no longer than asked for slow reads, and ends the wait on a failure", async () => {
+    vi.useFakeTimers();
+    try {
+      const lentes = lecturesAuChargement(() => new Promise<Demarrage>(() => undefined));
+      let fini = false;
+      void lentes.attendre(400).then(() => (fini = true));
+      await vi.advanceTimersByTimeAsync(399);
+      expect(fini).toBe(false);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(fini).toBe(true);
+
+      const echec = lecturesAuChargement(() => Promise.reject(new Error("base illisible")));
+      await expect(echec.attendre(60_000)).resolves.toBeUndefined();
+      expect(echec.dejaLu()).toBeUndefined();
+      await expect(echec.prendre()).rejects.toThrow("base illisible");
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

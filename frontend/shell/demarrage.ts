@@ -52,3 +52,47 @@ export async function lireDemarrage(services: ServicesCoquille): Promise<Demarra
   const comptesModules = compteCourant !== null && !verrouille ? await services.compterFiches() : null;
   return { comptes, compteCourant, verrouille, raison, structure, invitations, serveurWifi, comptesModules };
 }
+
+/**
+ * Drawing the loading text costs a whole frame (about as much as drawing the first screen on a
+ * machine without graphics acceleration): the first render waits this long for the reads, so
+ * that when they answer in time the first frame is the first screen itself.
+ */
+export const ATTENTE_PREMIER_RENDU_MS = 400;
+
+export interface LecturesAuChargement {
+  /** The reads for a mount: the first takes those begun at load, a later one ("Réessayer") reads afresh. */
+  prendre(): Promise<Demarrage>;
+  /** The result of the reads begun at load once they have answered, until a mount takes them. */
+  dejaLu(): Demarrage | undefined;
+  /** Resolves when the reads begun at load have answered (or failed), or after `ms` at most. */
+  attendre(ms: number): Promise<void>;
+}
+
+/** Begins the start-up reads at once, before anything is mounted. */
+export function lecturesAuChargement(lire: () => Promise<Demarrage>): LecturesAuChargement {
+  let enCours: Promise<Demarrage> | null = lire();
+  let lu: Demarrage | undefined;
+  const premieres = enCours;
+  // The mount shows a failure itself; here it only ends the wait.
+  const reponse = premieres.then(
+    (valeur) => {
+      if (enCours === premieres) lu = valeur;
+    },
+    () => undefined,
+  );
+  return {
+    prendre() {
+      const lectures = enCours ?? lire();
+      enCours = null;
+      lu = undefined;
+      return lectures;
+    },
+    dejaLu: () => lu,
+    attendre(ms) {
+      let minuterie: ReturnType<typeof setTimeout> | undefined;
+      const delai = new Promise<void>((resoudre) => (minuterie = setTimeout(resoudre, ms)));
+      return Promise.race([reponse, delai]).finally(() => clearTimeout(minuterie));
+    },
+  };
+}
