@@ -2,7 +2,12 @@
 import { APPLICATION, EMETTEUR } from "../config/index.ts";
 import { LogoApplication, LogoEditeur } from "../commun/Logos.tsx";
 
-export function APropos() {
+interface Props {
+  /** Opens the updates screen; absent where that screen is not offered (a collaborator's browser). */
+  onMisesAJour?: () => void;
+}
+
+export function APropos({ onMisesAJour }: Props = {}) {
   return (
     <div className="okavix-apropos" data-testid="ecran-apropos">
       <section className="okavix-card okavix-apropos-carte">
@@ -14,6 +19,11 @@ export function APropos() {
         <p className="okavix-texte-attenue" data-testid="apropos-version">
           Version publique {APPLICATION.version}
         </p>
+        {onMisesAJour && (
+          <button type="button" className="okavix-btn" onClick={onMisesAJour} data-testid="apropos-mises-a-jour">
+            Mises à jour &amp; Nouveautés
+          </button>
+        )}
         <p className="okavix-apropos-finalite">{APPLICATION.finalite}</p>
       </section>
       <section className="okavix-card okavix-emetteur" data-testid="apropos-emetteur">

@@ -1,5 +1,6 @@
 /** A menu entry drawn as a button (drawers, side bar, bottom bar): its icon and its label. */
 import { Icone } from "../commun/Icone.tsx";
+import { PastilleRappel } from "../updates/coquille.ts";
 import type { EntreeMenu } from "./menus.ts";
 
 interface Props {
@@ -33,6 +34,7 @@ export function BoutonEntree({ entree, classe, actif, pageCourante, testId, tail
     >
       <Icone nom={entree.icone} taille={tailleIcone} />
       <span>{libelle}</span>
+      {entree.rappel && <PastilleRappel />}
     </button>
   );
 }

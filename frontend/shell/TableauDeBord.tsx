@@ -7,6 +7,7 @@ import { Icone } from "../commun/Icone.tsx";
 import type { Structure } from "../data/structure.ts";
 import { DocumentVisualise, type OptionsDocument } from "../documents/index.ts";
 import type { ComptesParModule } from "./services.ts";
+import { CarteVersionInstallee } from "../updates/coquille.ts";
 import { chargerFichesSynthese, composerSynthese, NOM_BASE_SYNTHESE, type FichesParModule } from "./synthese.ts";
 
 interface Props {
@@ -21,6 +22,8 @@ interface Props {
   /** The records the synthesis report counts (the local registers by default). */
   chargerFiches?: () => Promise<FichesParModule>;
   onOuvrirModule(moduleId: string): void;
+  /** The newly installed version whose welcome card is still to be acknowledged. */
+  bienvenue?: { version: string; onLireJournal(): void; onFermer(): void };
 }
 
 export function TableauDeBord(props: Props) {
@@ -87,6 +90,8 @@ export function TableauDeBord(props: Props) {
           </p>
         )}
       </section>
+
+      {props.bienvenue && <CarteVersionInstallee {...props.bienvenue} />}
 
       <section className="okavix-indicateurs" aria-label="Indicateurs">
         <div className="okavix-card okavix-indicateur">

@@ -16,6 +16,8 @@ export interface EntreeMenu {
   icone: string;
   action: ActionMenu;
   destructif?: boolean;
+  /** Followed by the update reminder dot. */
+  rappel?: boolean;
 }
 
 export interface SectionMenu {
@@ -28,6 +30,8 @@ export interface ContexteMenus {
   permissions: Permissions;
   collaborateur: boolean;
   themeSombre: boolean;
+  /** An update check is due: the entries of the updates screen carry the reminder dot. */
+  rappelMiseAJour?: boolean;
 }
 
 const ICONES_ECRANS: Record<Ecran, string> = {
@@ -64,7 +68,9 @@ function entreeModule(module: ModuleDefinition, court: boolean): EntreeMenu {
 
 /** The administration entries, in the order given, minus the screens not built and those the role or the device does not allow. */
 function outils(contexte: ContexteMenus, entrees: Array<[Ecran, string, string?]>): EntreeMenu[] {
-  return entrees.filter(([cible]) => ecranAutorise(cible, contexte)).map(([cible, libelle, court]) => ecran(cible, libelle, court));
+  return entrees
+    .filter(([cible]) => ecranAutorise(cible, contexte))
+    .map(([cible, libelle, court]) => ({ ...ecran(cible, libelle, court), rappel: cible === "mises_a_jour" && contexte.rappelMiseAJour === true }));
 }
 
 function session(contexte: ContexteMenus, libelleVerrou: string): EntreeMenu[] {

@@ -7,7 +7,10 @@ import { rappelDu } from "./rappel.ts";
 
 const INTERVALLE_MS = 60_000;
 
-export function useRappelMiseAJour(actif: boolean, maintenant: () => number = Date.now): { rappel: boolean; acquitter(): void } {
+/** Read at each evaluation, so a clock moved under the page (tests) is seen at the next minute. */
+const horloge = () => Date.now();
+
+export function useRappelMiseAJour(actif: boolean, maintenant: () => number = horloge): { rappel: boolean; acquitter(): void } {
   const [rappel, setRappel] = useState(() => actif && rappelDu(maintenant()));
   useEffect(() => {
     if (!actif) {
