@@ -20,16 +20,16 @@ describe("menus", () => {
     expect(libelles(menuModules(contexte("proprietaire")))).toEqual([
       ["Navigation", ["Tableau de bord"]],
       ["Modules métier", noms],
-      ["Compte, Outils & Administration", ["Paramètres", "Équipe & Wi-Fi", "Journal SHA-256", "Formation", "À propos"]],
+      ["Compte, Outils & Administration", ["Paramètres", "Mises à jour & Nouveautés", "Équipe & Wi-Fi", "Journal SHA-256", "Formation", "À propos"]],
       ["Session & Affichage", ["Mode sombre", "Verrouiller la session"]],
     ]);
     expect(libelles(menuPlus(contexte("proprietaire", false, true)))).toEqual([
       ["Autres modules", noms.slice(3)],
-      ["Compte, Outils & Administration", ["Tableau de bord", "Paramètres", "Équipe & Wi-Fi", "Audit SHA-256", "Formation", "À propos"]],
+      ["Compte, Outils & Administration", ["Tableau de bord", "Paramètres", "Mises à jour & Nouveautés", "Équipe & Wi-Fi", "Audit SHA-256", "Formation", "À propos"]],
       ["Affichage & Session", ["Mode clair", "Verrouiller"]],
     ]);
     expect(menuLateral(contexte("proprietaire")).map((e) => e.libelleCourt ?? e.libelle)).toEqual([
-      "Accueil", ...MODULES.map((m) => m.nomCourt), "Équipe", "Audit", "Formation", "À propos",
+      "Accueil", ...MODULES.map((m) => m.nomCourt), "Équipe", "Audit", "Formation", "MAJ", "À propos",
     ]);
     expect(menuInferieur(contexte("proprietaire")).map((e) => e.libelle)).toEqual([...MODULES.slice(0, 3).map((m) => m.nomCourt), "Plus"]);
   });
@@ -46,7 +46,7 @@ describe("menus", () => {
 
   it.each(["proprietaire", "gestionnaire", "lecteur"])("offers %s no screen that is not built", (role) => {
     const menus = [...menuModules(contexte(role)), ...menuPlus(contexte(role))].flatMap((s) => s.entrees).concat(menuLateral(contexte(role)));
-    for (const ecran of ["aide", "mises_a_jour"]) expect(menus.map((e) => e.cle)).not.toContain(ecran);
+    for (const ecran of ["aide"]) expect(menus.map((e) => e.cle)).not.toContain(ecran);
   });
 
   it("offers neither administration nor updates in a collaborator's browser, and signs out there", () => {

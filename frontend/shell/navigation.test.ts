@@ -14,7 +14,7 @@ import {
 } from "./navigation.ts";
 
 /** Screens of the application not built in this version: no move reaches them. */
-const ECRANS_NON_CONSTRUITS: readonly Ecran[] = ["aide", "mises_a_jour"];
+const ECRANS_NON_CONSTRUITS: readonly Ecran[] = ["aide"];
 
 const proprietaire: ContexteNavigation = { permissions: permissionsDuRole("proprietaire"), collaborateur: false };
 const vers = (ecran: Ecran, reinitialiser = false) => ({ type: "ecran" as const, ecran, reinitialiser });
