@@ -14,6 +14,8 @@ import { Chargement } from "./Chargement.tsx";
 import { EcranEquipeDiffere, EcranJournalDiffere, EcranParametresCoquille } from "./EcransAdministration.tsx";
 import { EcranAideDiffere } from "./EcranAideDiffere.ts";
 import { EcranFormationDiffere } from "./EcranFormationDiffere.ts";
+import { EcranMisesAJourDiffere } from "./EcranMisesAJourDiffere.ts";
+import { acquitterBienvenue, useRappelMiseAJour, versionBienvenue } from "../updates/coquille.ts";
 import { Entete } from "./Entete.tsx";
 import { LimiteErreur } from "./LimiteErreur.tsx";
 import { ModaleProtectionSaisie } from "./ModaleProtectionSaisie.tsx";
@@ -123,7 +125,15 @@ export function InterfacePrincipale(props: Props) {
     if (etat.ecran === "accueil") rafraichir.current();
   }, [etat.deplacements, etat.ecran]);
 
-  const contexteMenus = { modules, permissions, collaborateur, themeSombre: props.theme === "sombre" };
+  // The update reminder runs on the owner device only; the welcome card is read once per start.
+  const rappelMaj = useRappelMiseAJour(!collaborateur);
+  const [bienvenue, setBienvenue] = useState(versionBienvenue);
+  const acquitterVersion = () => {
+    acquitterBienvenue();
+    setBienvenue(null);
+  };
+
+  const contexteMenus = { modules, permissions, collaborateur, themeSombre: props.theme === "sombre", rappelMiseAJour: rappelMaj.rappel };
 
   const choisir = (entree: EntreeMenu) => {
     const action = entree.action;
@@ -161,6 +171,18 @@ export function InterfacePrincipale(props: Props) {
             comptes={props.comptes}
             genererExemples={props.genererExemples}
             onOuvrirModule={(moduleId) => allerA({ type: "module", moduleId })}
+            bienvenue={
+              bienvenue
+                ? {
+                    version: bienvenue,
+                    onLireJournal: () => {
+                      acquitterVersion();
+                      allerA({ type: "ecran", ecran: "mises_a_jour" });
+                    },
+                    onFermer: acquitterVersion,
+                  }
+                : undefined
+            }
           />
         );
       case "module":
@@ -187,7 +209,12 @@ export function InterfacePrincipale(props: Props) {
           </Fragment>
         ) : null;
       case "apropos":
-        return <APropos />;
+        return <APropos onMisesAJour={ecranAutorise("mises_a_jour", contexte) ? () => allerA({ type: "ecran", ecran: "mises_a_jour" }) : undefined} />;
+      case "mises_a_jour":
+        // Keyed by the move: each opening starts from an empty state.
+        return ecranAutorise(ecran, contexte) ? (
+          <EcranMisesAJourDiffere key={etat.deplacements} utilisateur={compte.identifiant} onVerificationTerminee={rappelMaj.acquitter} />
+        ) : null;
       case "parametres":
         // Keyed by the move: each opening starts on all sections with fresh orientation preferences.
         return ecranAutorise(ecran, contexte) ? (
