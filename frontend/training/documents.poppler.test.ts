@@ -1,5 +1,5 @@
 // @vitest-environment node
-// The certificate and the diploma rendered with pdfmake and read back with poppler-utils; page
+// The certificate, the diploma and the answer key rendered with pdfmake and read back with poppler-utils; page
 // images are left in build/pdf-apercus/ for a human look.
 import { execFileSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
@@ -7,7 +7,10 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { APPLICATION, MODULES, moduleParId } from "../config/index.ts";
-import { rendrePdfBase64 } from "../documents/index.ts";
+import { construireDefinitionPdf, rendrePdfBase64 } from "../documents/index.ts";
+import { STRUCTURE_PAR_DEFAUT } from "../data/structure.ts";
+import { genererQuestions } from "./questions.ts";
+import { composerSujet } from "./sujets.ts";
 import { appliquerTentative, type ResultatFormation } from "./evaluation.ts";
 import { construireDefinitionTitre } from "./titrePdf.ts";
 import { certificatDe, diplomeDe, type TitreOfficiel } from "./titres.ts";
@@ -24,9 +27,13 @@ function outil(nom: string, ...args: string[]): string {
 }
 
 /** Writes the PDF, leaves its page image, and answers its text and page count. */
-async function lirePdf(nom: string, titre: TitreOfficiel, orientation: "portrait" | "landscape" = "portrait"): Promise<{ texte: string; pages: number; taille: string }> {
+async function lirePdf(nom: string, titre: TitreOfficiel, orientation: "portrait" | "landscape" = "portrait") {
+  return lireDefinition(nom, construireDefinitionTitre(titre, orientation));
+}
+
+async function lireDefinition(nom: string, definition: Parameters<typeof rendrePdfBase64>[0]): Promise<{ texte: string; pages: number; taille: string }> {
   const chemin = join(dossier, `${nom}.pdf`);
-  writeFileSync(chemin, Buffer.from(await rendrePdfBase64(construireDefinitionTitre(titre, orientation)), "base64"));
+  writeFileSync(chemin, Buffer.from(await rendrePdfBase64(definition), "base64"));
   mkdirSync(APERCUS, { recursive: true });
   outil("pdftoppm", "-r", "70", "-png", chemin, join(APERCUS, nom));
   const info = outil("pdfinfo", chemin);
@@ -88,6 +95,33 @@ describe("certificate and diploma PDFs", () => {
       const paysage = await lirePdf("diplome-paysage", diplome, "landscape");
       expect(paysage.pages).toBe(1);
       expect(paysage.taille).toBe("841.89 x 595.28");
+    },
+    DELAI_TEST_MS,
+  );
+});
+
+describe("answer key PDF", () => {
+  it(
+    "marks the right option of each question and explains it, every question in the file",
+    async () => {
+      const module1 = moduleParId("module1")!;
+      const corrige = composerSujet({
+        type: "corrige",
+        module: module1,
+        questions: genererQuestions(module1),
+        apprenant: APPRENANT,
+        note: 16,
+        structure: { ...STRUCTURE_PAR_DEFAUT, nomOrganisme: "Clinique juridique de Poto-Poto" },
+        date: "03/12/2026",
+        orientation: "portrait",
+      });
+      const { texte } = await lireDefinition("corrige-module1", construireDefinitionPdf(corrige));
+      expect(texte).toContain("CORRIGÉ OFFICIEL D'ÉVALUATION — PERMANENCES D'ÉCOUTE & ACCUEIL");
+      expect(texte).toContain("Réf. : CORR-JVP-MODULE1");
+      expect(texte).toContain("Note validée : 16/20");
+      expect(texte).toContain("[X] Dossier d'accueil");
+      expect(texte).toContain("Question 5/5");
+      expect(texte).toContain("Bonne réponse : Imprimer une Fiche vierge depuis la liste puis reporter sans doublon dans l'application");
     },
     DELAI_TEST_MS,
   );
