@@ -10,6 +10,10 @@
 # any later start does not; so each program is started once first with an empty cache (reported
 # apart), and the measured starts share that warm cache while every profile stays fresh.
 #
+# On a machine without a graphics processor (no DRM render node, as under Xvfb here) the program
+# has WebKit draw on the processor rather than through emulated OpenGL; the bare window is timed
+# with WebKit's defaults, and once more drawing on the processor too, so both comparisons show.
+#
 # Both are timed by the same rule (premier_ecran.c): the first frame on the display holding at
 # least 2000 pixels of the accent colour #1D3F91, which the assistant's filled button and the
 # bare page's button carry and the loading text does not.
@@ -46,20 +50,21 @@ done
 [ -s "$travail/affichage" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$travail/affichage")"
 
-# One start on a fresh profile; appends "ms rss_kib pss_kib cpu_ms" to the given results file.
+# One start on a fresh profile of a command; appends "ms rss_kib pss_kib cpu_ms" to the given results file.
 mesurer() {
-  local resultats=$1 binaire=$2 home
+  local resultats=$1 home
+  shift
   home=$(mktemp -d "$travail/home.XXXXXX")
   local ligne
   ligne=$(env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$home" \
     XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" XDG_CONFIG_HOME="$home/.config" \
     MESA_SHADER_CACHE_DIR="$travail/shaders" PREMIER_ECRAN_CAPTURE="$travail/$resultats.ppm" \
-    timeout 120 "$SORTIE/premier_ecran" "$COULEUR" "$MIN_PIXELS" "$DELAI_MS" "$binaire" 2>>"$travail/journal" || true)
+    timeout 120 "$SORTIE/premier_ecran" "$COULEUR" "$MIN_PIXELS" "$DELAI_MS" "$@" 2>>"$travail/journal" || true)
   rm -rf "$home"
   if [[ "$ligne" =~ ms=([0-9]+)\ rss_kib=([0-9]+)\ pss_kib=([0-9]+)\ cpu_ms=([0-9]+) ]]; then
     echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}" >>"$travail/$resultats"
   else
-    echo "  ($binaire: no first screen within $((DELAI_MS / 1000)) s)"
+    echo "  ($*: no first screen within $((DELAI_MS / 1000)) s)"
   fi
 }
 
@@ -68,6 +73,7 @@ mesurer premiere-okavix "$PROGRAMME"
 for ((i = 0; i < RUNS; i++)); do
   mesurer nue "$SORTIE/fenetre_nue"
   mesurer okavix "$PROGRAMME"
+  mesurer nue-processeur "$SORTIE/fenetre_nue" --rendu-processeur
 done
 
 # Median of one column of a results file.
@@ -86,11 +92,16 @@ resume() {
 premiere() { [ -s "$travail/$1" ] && cut -d' ' -f1 "$travail/$1" || echo "-"; }
 echo "demarrage first start with an empty shader cache: bare window $(premiere premiere-nue) ms, program $(premiere premiere-okavix) ms"
 resume nue "demarrage bare WebKitGTK window (static page)"
+resume nue-processeur "demarrage bare WebKitGTK window drawing on the processor"
 resume okavix "demarrage desktop program (set-up assistant)"
-if [ -s "$travail/nue" ] && [ -s "$travail/okavix" ]; then
-  awk -v a="$(mediane okavix 1)" -v b="$(mediane nue 1)" -v c="$(mediane okavix 4)" -v d="$(mediane nue 4)" \
-    'BEGIN { printf "demarrage ratio program / bare window: %.2f (processor time %.2f)\n", a / b, c / d }'
-fi
+for reference in nue nue-processeur; do
+  if [ -s "$travail/$reference" ] && [ -s "$travail/okavix" ]; then
+    libelle="bare window"
+    [ "$reference" = nue-processeur ] && libelle="bare window drawing on the processor"
+    awk -v a="$(mediane okavix 1)" -v b="$(mediane "$reference" 1)" -v c="$(mediane okavix 4)" -v d="$(mediane "$reference" 4)" \
+      -v l="$libelle" 'BEGIN { printf "demarrage ratio program / %s: %.2f (processor time %.2f)\n", l, a / b, c / d }'
+  fi
+done
 
 # The display at the moment each first screen was seen, in the last run.
 mkdir -p "$BUILD_DIR/screenshots"

@@ -2,8 +2,11 @@
  * The reference for the start-up benchmark: the barest GTK 3 + WebKitGTK 4.1 window, of the
  * desktop program's size, showing a small static page. Its page draws the same accent colour
  * the benchmark's probe looks for, so both programs are timed by the same rule.
+ * With "--rendu-processeur" it draws on the processor, as the program does on a machine without a
+ * graphics processor (WebKit's hardware acceleration policy "never").
  */
 #include <gtk/gtk.h>
+#include <string.h>
 #include <webkit2/webkit2.h>
 
 static const char* const kPage =
@@ -20,6 +23,10 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(fenetre), 1200, 800);
   g_signal_connect(fenetre, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   GtkWidget* vue = webkit_web_view_new();
+  if (argc > 1 && strcmp(argv[1], "--rendu-processeur") == 0) {
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(vue)),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   gtk_container_add(GTK_CONTAINER(fenetre), vue);
   webkit_web_view_load_html(WEBKIT_WEB_VIEW(vue), kPage, "about:blank");
   gtk_widget_show_all(fenetre);

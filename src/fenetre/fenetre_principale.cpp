@@ -5,6 +5,7 @@
 
 #include "config_build.hpp"
 #include "fenetre/icone_application.hpp"
+#include "fenetre/mode_rendu.hpp"
 #include "fenetre/schema_assets.hpp"
 #include "fichiers/export_fichier.hpp"
 #include "platform/plateforme.hpp"
@@ -65,6 +66,11 @@ FenetrePrincipale::FenetrePrincipale(const OptionsFenetre& options, TraiterAppel
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexteWeb_.get(), "user-content-manager", contenu_.get(),
                    "is-controlled-by-automation", options_.automatisation ? TRUE : FALSE, nullptr))));
   if (!vue_) return;
+  if (!processeurGraphiquePresent()) {
+    // Emulated OpenGL only slows the first screen and the page's drawing: draw on the processor.
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(vue_.get()),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   g_signal_connect(vue_.get(), "decide-policy", G_CALLBACK(deciderPolitique), this);
   g_signal_connect(vue_.get(), "load-changed", G_CALLBACK(chargementChange), this);
   g_signal_connect(vue_.get(), "close", G_CALLBACK(vueFermee), this);
