@@ -11,7 +11,7 @@ export type Ecran = "accueil" | "module" | "parametres" | "mises_a_jour" | "equi
  * The screens built in this version. Menus, navigation and the dashboard offer only these; a
  * screen not listed is absent everywhere, so adding one is one more line here.
  */
-export const ECRANS_CONSTRUITS: ReadonlySet<Ecran> = new Set<Ecran>(["accueil", "module", "parametres", "mises_a_jour", "journal", "equipe", "formation", "apropos"]);
+export const ECRANS_CONSTRUITS: ReadonlySet<Ecran> = new Set<Ecran>(["accueil", "module", "parametres", "mises_a_jour", "journal", "equipe", "formation", "aide", "apropos"]);
 
 export function ecranConstruit(ecran: Ecran): boolean {
   return ECRANS_CONSTRUITS.has(ecran);
