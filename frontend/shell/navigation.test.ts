@@ -13,9 +13,6 @@ import {
   type EtatNavigation,
 } from "./navigation.ts";
 
-/** Screens of the application not built in this version: no move reaches them. */
-const ECRANS_NON_CONSTRUITS: readonly Ecran[] = ["aide"];
-
 const proprietaire: ContexteNavigation = { permissions: permissionsDuRole("proprietaire"), collaborateur: false };
 const vers = (ecran: Ecran, reinitialiser = false) => ({ type: "ecran" as const, ecran, reinitialiser });
 const module = (moduleId: string) => ({ type: "module" as const, moduleId });
@@ -85,11 +82,10 @@ describe("permissions", () => {
     }
   });
 
-  it.each(ATTENDUS_ROLES)("refuses for $role every screen not built yet", ({ role }) => {
-    const contexte = { permissions: permissionsDuRole(role), collaborateur: false };
-    for (const ecran of ECRANS_NON_CONSTRUITS) {
-      const depart = etatInitial("module1");
-      expect(naviguer(depart, vers(ecran), contexte)).toBe(depart);
+  it.each(ATTENDUS_ROLES)("opens the help screen for $role, also in a collaborator's browser", ({ role }) => {
+    for (const collaborateur of [false, true]) {
+      const contexte = { permissions: permissionsDuRole(role), collaborateur };
+      expect(naviguer(etatInitial("module1"), vers("aide"), contexte).ecran).toBe("aide");
     }
   });
 
