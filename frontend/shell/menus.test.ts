@@ -20,16 +20,16 @@ describe("menus", () => {
     expect(libelles(menuModules(contexte("proprietaire")))).toEqual([
       ["Navigation", ["Tableau de bord"]],
       ["Modules métier", noms],
-      ["Compte, Outils & Administration", ["Paramètres", "Mises à jour & Nouveautés", "Équipe & Wi-Fi", "Journal SHA-256", "Formation", "À propos"]],
+      ["Compte, Outils & Administration", ["Paramètres", "Mises à jour & Nouveautés", "Équipe & Wi-Fi", "Journal SHA-256", "Formation", "Aide interactive", "À propos"]],
       ["Session & Affichage", ["Mode sombre", "Verrouiller la session"]],
     ]);
     expect(libelles(menuPlus(contexte("proprietaire", false, true)))).toEqual([
       ["Autres modules", noms.slice(3)],
-      ["Compte, Outils & Administration", ["Tableau de bord", "Paramètres", "Mises à jour & Nouveautés", "Équipe & Wi-Fi", "Audit SHA-256", "Formation", "À propos"]],
+      ["Compte, Outils & Administration", ["Tableau de bord", "Paramètres", "Mises à jour & Nouveautés", "Équipe & Wi-Fi", "Audit SHA-256", "Formation", "Aide", "À propos"]],
       ["Affichage & Session", ["Mode clair", "Verrouiller"]],
     ]);
     expect(menuLateral(contexte("proprietaire")).map((e) => e.libelleCourt ?? e.libelle)).toEqual([
-      "Accueil", ...MODULES.map((m) => m.nomCourt), "Équipe", "Audit", "Formation", "MAJ", "À propos",
+      "Accueil", ...MODULES.map((m) => m.nomCourt), "Équipe", "Audit", "Formation", "Aide", "MAJ", "À propos",
     ]);
     expect(menuInferieur(contexte("proprietaire")).map((e) => e.libelle)).toEqual([...MODULES.slice(0, 3).map((m) => m.nomCourt), "Plus"]);
   });
@@ -44,9 +44,12 @@ describe("menus", () => {
     expect(ECRANS_GARDES.filter((ecran) => lateral.includes(ecran))).toEqual(ecransPermis.filter((ecran) => ecran !== "parametres"));
   });
 
-  it.each(["proprietaire", "gestionnaire", "lecteur"])("offers %s no screen that is not built", (role) => {
-    const menus = [...menuModules(contexte(role)), ...menuPlus(contexte(role))].flatMap((s) => s.entrees).concat(menuLateral(contexte(role)));
-    for (const ecran of ["aide"]) expect(menus.map((e) => e.cle)).not.toContain(ecran);
+  it.each(["proprietaire", "gestionnaire", "lecteur"])("offers %s the help screen in every menu, also in a collaborator's browser", (role) => {
+    for (const collaborateur of [false, true]) {
+      const c = contexte(role, collaborateur);
+      for (const menu of [menuModules(c), menuPlus(c)]) expect(menu.flatMap((s) => s.entrees.map((e) => e.cle))).toContain("aide");
+      expect(menuLateral(c).map((e) => e.cle)).toContain("aide");
+    }
   });
 
   it("offers neither administration nor updates in a collaborator's browser, and signs out there", () => {
