@@ -22,6 +22,8 @@ interface Props {
   /** The records the synthesis report counts (the local registers by default). */
   chargerFiches?: () => Promise<FichesParModule>;
   onOuvrirModule(moduleId: string): void;
+  /** Opens the help screen ("Guide interactif"); absent where it cannot be opened. */
+  onOuvrirAide?: () => void;
   /** The newly installed version whose welcome card is still to be acknowledged. */
   bienvenue?: { version: string; onLireJournal(): void; onFermer(): void };
 }
@@ -83,6 +85,12 @@ export function TableauDeBord(props: Props) {
             <Icone nom="document" taille={18} />
             <span>Rapport PDF / Imprimer la synthèse</span>
           </button>
+          {props.onOuvrirAide && (
+            <button type="button" className="okavix-btn" onClick={props.onOuvrirAide} data-testid="accueil-guide">
+              <Icone nom="aide" taille={18} />
+              <span>Guide interactif</span>
+            </button>
+          )}
         </div>
         {erreurExemples && (
           <p className="okavix-message-erreur" role="alert" data-testid="accueil-erreur-exemples">
