@@ -8,7 +8,7 @@ import { TableauDeBord } from "./TableauDeBord.tsx";
 
 afterEach(cleanup);
 
-function monter(chargerFiches = vi.fn(async () => ({}))) {
+function monter(chargerFiches = vi.fn(async () => ({})), onOuvrirAide?: () => void) {
   render(
     <TableauDeBord
       modules={MODULES}
@@ -20,6 +20,7 @@ function monter(chargerFiches = vi.fn(async () => ({}))) {
       comptes={{}}
       chargerFiches={chargerFiches}
       onOuvrirModule={() => undefined}
+      onOuvrirAide={onOuvrirAide}
     />,
   );
   return chargerFiches;
@@ -39,8 +40,13 @@ describe("dashboard synthesis report", () => {
     expect(screen.queryByTestId("visualiseur-a4-interne")).toBeNull();
   });
 
-  it("offers no guide while the help screen is not built", () => {
+  it("offers the guide when the help screen can be opened, and opens it", () => {
     monter();
     expect(screen.queryByText("Guide interactif")).toBeNull();
+    cleanup();
+    const ouvrirAide = vi.fn();
+    monter(undefined, ouvrirAide);
+    fireEvent.click(screen.getByText("Guide interactif"));
+    expect(ouvrirAide).toHaveBeenCalledOnce();
   });
 });
