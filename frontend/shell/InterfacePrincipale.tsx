@@ -171,6 +171,7 @@ export function InterfacePrincipale(props: Props) {
             comptes={props.comptes}
             genererExemples={props.genererExemples}
             onOuvrirModule={(moduleId) => allerA({ type: "module", moduleId })}
+            onOuvrirAide={ecranAutorise("aide", contexte) ? () => allerA({ type: "ecran", ecran: "aide" }) : undefined}
             bienvenue={
               bienvenue
                 ? {
