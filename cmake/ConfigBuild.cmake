@@ -52,4 +52,10 @@ foreach(l IN LISTS OKAVIX_LIENS)
   string(APPEND OKAVIX_LIENS_CPP "    std::string_view(\"${l}\"),\n")
 endforeach()
 
+# The update server's host names, www form first: the only destinations of update traffic.
+set(OKAVIX_HOTES_MAJ_CPP "")
+foreach(h IN LISTS OKAVIX_HOTES_MAJ)
+  string(APPEND OKAVIX_HOTES_MAJ_CPP "    std::string_view(\"${h}\"),\n")
+endforeach()
+
 configure_file("${CMAKE_SOURCE_DIR}/cmake/config_build.hpp.in" "${GENERATED_DIR}/config_build.hpp" @ONLY)

@@ -3,6 +3,8 @@
 
 #include "fichiers/export_fichier.hpp"
 #include "main/commandes.hpp"
+#include "mises_a_jour/commandes_maj.hpp"
+#include "platform/plateforme.hpp"
 #include "wifi/commandes_wifi.hpp"
 
 namespace okavix {
@@ -49,6 +51,16 @@ Reponse revoquerSessionWifi(const Arguments& a, ContexteCommande& c) {
   return std::nullopt;
 }
 
+Reponse plateformeHote(const Arguments&, ContexteCommande&) { return std::string(plateforme::kNomPlateforme); }
+
+Reponse verifierManifesteMajHttp(const Arguments& a, ContexteCommande&) {
+  return mises_a_jour::verifierManifesteMajHttp(a.texte("url"));
+}
+
+Reponse telechargerEtLancerMajExe(const Arguments& a, ContexteCommande&) {
+  return mises_a_jour::telechargerEtLancerMaj({a.texte("url"), a.texte("nomFichier"), a.texte("sha256Attendu")});
+}
+
 }  // namespace
 
 const std::vector<Commande>& tableDesCommandes() {
@@ -64,6 +76,12 @@ const std::vector<Commande>& tableDesCommandes() {
       {"maj_snapshot_wifi", {{"snapshotJson", Texte}}, Fil::Principal, majSnapshotWifi},
       {"tirer_mutations_wifi", {}, Fil::Principal, tirerMutationsWifi},
       {"revoquer_session_wifi", {{"token", Texte}}, Fil::Principal, revoquerSessionWifi},
+      {"plateforme_hote", {}, Fil::Principal, plateformeHote},
+      {"verifier_manifeste_maj_http", {{"url", Texte}}, Fil::Tache, verifierManifesteMajHttp},
+      {"telecharger_et_lancer_maj_exe",
+       {{"url", Texte}, {"nomFichier", Texte}, {"sha256Attendu", Texte}},
+       Fil::Tache,
+       telechargerEtLancerMajExe},
   };
   return table;
 }

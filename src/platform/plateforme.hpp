@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace okavix::plateforme {
@@ -33,11 +34,36 @@ std::optional<std::string> ouvrirAvecProgrammeAssocie(const std::string& cheminO
 struct ResultatProgramme {
   int codeSortie = -1;
   std::string sortie;          // standard output
+  std::string erreurs;         // standard error
   std::optional<std::string> erreurLancement;
 };
 
-/** Runs a program with an argument vector and captures its standard output. */
+/**
+ * Runs a program found through the executable search path with an argument vector (never a
+ * shell), waits for it to end and captures its standard output and error.
+ */
 ResultatProgramme executerEtCapturer(const std::vector<std::string>& argv);
+
+/** This system's name as the front end sends it with an update check ("linux", "windows"). */
+inline constexpr std::string_view kNomPlateforme = "linux";
+
+/**
+ * The native installer kind of this system. Windows: a ".exe" starting with "MZ", started
+ * directly. Here: an ELF executable (an AppImage), made executable by its owner and started
+ * detached in its own session.
+ */
+struct TypeInstalleur {
+  std::string_view libelle;    // shown to the user: "Installeur {libelle} vérifié…"
+  std::string_view extension;  // compared without case, appended when missing
+  std::string_view entete;     // the file's first bytes
+};
+inline constexpr TypeInstalleur kTypeInstalleur{"Linux", ".AppImage", "\x7f" "ELF"};
+
+/** Makes a downloaded installer executable by its owner only; the system's error text on failure. */
+std::optional<std::string> rendreExecutable(const std::filesystem::path& chemin);
+
+/** Starts a verified installer with no arguments, detached, without waiting; the error text on failure. */
+std::optional<std::string> lancerInstalleur(const std::filesystem::path& chemin);
 
 /** The system's last error as text (errno here). */
 std::string texteErreurSysteme(int code);

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,7 +58,10 @@ std::filesystem::path dossierTemporaire() {
   return "/tmp";
 }
 
-std::optional<std::string> lancerDetache(const std::vector<std::string>& argv) {
+namespace {
+
+/** Starts argv in its own session without waiting; its output to /dev/null when asked. */
+std::optional<std::string> demarrerDetache(const std::vector<std::string>& argv, bool sortiesNulles) {
   if (argv.empty()) return std::string("programme absent");
   // Its own session, so it outlives us and does not share our terminal signals.
   posix_spawnattr_t attributs;
@@ -65,6 +70,10 @@ std::optional<std::string> lancerDetache(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (sortiesNulles) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   pid_t pid = 0;
   auto args = versArgv(argv);
   const int code = posix_spawnp(&pid, argv[0].c_str(), &actions, &attributs, args.data(), environ);
@@ -79,46 +88,92 @@ std::optional<std::string> lancerDetache(const std::vector<std::string>& argv) {
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> lancerDetache(const std::vector<std::string>& argv) {
+  return demarrerDetache(argv, false);
+}
+
 std::optional<std::string> ouvrirAvecProgrammeAssocie(const std::string& cheminOuAdresse) {
   return lancerDetache({"xdg-open", cheminOuAdresse});
 }
 
 ResultatProgramme executerEtCapturer(const std::vector<std::string>& argv) {
   ResultatProgramme resultat;
-  int tube[2];
-  if (pipe2(tube, O_CLOEXEC) != 0) {
+  if (argv.empty()) {
+    resultat.erreurLancement = "programme absent";
+    return resultat;
+  }
+  int sortie[2];
+  int erreurs[2];
+  if (pipe2(sortie, O_CLOEXEC) != 0) {
     resultat.erreurLancement = texteErreurSysteme(errno);
+    return resultat;
+  }
+  if (pipe2(erreurs, O_CLOEXEC) != 0) {
+    resultat.erreurLancement = texteErreurSysteme(errno);
+    close(sortie[0]);
+    close(sortie[1]);
     return resultat;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, tube[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, sortie[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, erreurs[1], STDERR_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
   auto args = versArgv(argv);
-  const int code = posix_spawnp(&pid, argv.at(0).c_str(), &actions, nullptr, args.data(), environ);
+  const int code = posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  close(tube[1]);
+  close(sortie[1]);
+  close(erreurs[1]);
   if (code != 0) {
-    close(tube[0]);
+    close(sortie[0]);
+    close(erreurs[0]);
     resultat.erreurLancement = texteErreurSysteme(code);
     return resultat;
   }
+  // Both streams are read together, so a program filling one never blocks on the other.
+  pollfd attente[2] = {{sortie[0], POLLIN, 0}, {erreurs[0], POLLIN, 0}};
+  std::string* destinations[2] = {&resultat.sortie, &resultat.erreurs};
+  int ouverts = 2;
   char tampon[65536];
-  for (;;) {
-    const ssize_t lu = read(tube[0], tampon, sizeof tampon);
-    if (lu > 0) {
-      resultat.sortie.append(tampon, static_cast<std::size_t>(lu));
-    } else if (lu == 0 || errno != EINTR) {
+  while (ouverts > 0) {
+    if (poll(attente, 2, -1) < 0) {
+      if (errno == EINTR) continue;
       break;
     }
+    for (int i = 0; i < 2; ++i) {
+      if (attente[i].fd < 0 || attente[i].revents == 0) continue;
+      const ssize_t lu = read(attente[i].fd, tampon, sizeof tampon);
+      if (lu > 0) {
+        destinations[i]->append(tampon, static_cast<std::size_t>(lu));
+      } else if (lu == 0 || errno != EINTR) {
+        close(attente[i].fd);
+        attente[i].fd = -1;
+        --ouverts;
+      }
+    }
   }
-  close(tube[0]);
+  for (const auto& a : attente) {
+    if (a.fd >= 0) close(a.fd);
+  }
   int statut = 0;
   while (waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
   }
   resultat.codeSortie = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
   return resultat;
+}
+
+std::optional<std::string> rendreExecutable(const std::filesystem::path& chemin) {
+  if (chmod(chemin.c_str(), S_IRUSR | S_IWUSR | S_IXUSR) != 0) return texteErreurSysteme(errno);
+  return std::nullopt;
+}
+
+std::optional<std::string> lancerInstalleur(const std::filesystem::path& chemin) {
+  // A full path, so the search path plays no part in which program starts; its output never
+  // mixes with ours (okavix-cmd answers on its standard output).
+  return demarrerDetache({std::filesystem::absolute(chemin).string()}, true);
 }
 
 }  // namespace okavix::plateforme

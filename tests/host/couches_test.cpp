@@ -22,8 +22,9 @@ const std::map<std::string, std::set<std::string>> kDependancesAutorisees{
     {"fichiers", {"platform", "commun", "config"}},
     {"assets", {"platform", "commun", "config"}},
     {"wifi", {"platform", "commun", "config", "fichiers"}},
+    {"mises_a_jour", {"platform", "commun", "config", "fichiers"}},
     {"fenetre", {"platform", "commun", "config", "fichiers", "assets"}},
-    {"main", {"platform", "commun", "config", "fichiers", "assets", "wifi", "fenetre"}},
+    {"main", {"platform", "commun", "config", "fichiers", "assets", "wifi", "mises_a_jour", "fenetre"}},
 };
 
 /** The layer an include names: the first folder of its path, or "config" for the generated header. */
