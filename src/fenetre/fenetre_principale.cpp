@@ -107,7 +107,6 @@ void FenetrePrincipale::creerContexteWeb() {
 
 void FenetrePrincipale::creerPont() {
   contenu_ = adopter(webkit_user_content_manager_new());
-  contexteJs_ = adopter(jsc_context_new());
   const std::string canal(kCanalPont);
   webkit_user_content_manager_register_script_message_handler_with_reply(contenu_.get(), canal.c_str(), nullptr);
   const std::string signal = "script-message-with-reply-received::" + canal;
@@ -147,17 +146,24 @@ void FenetrePrincipale::executer() {
 
 // ---- Command bridge --------------------------------------------------------------------------
 
+JSCContext* FenetrePrincipale::contexteJs() {
+  // Made at the first call rather than before the window shows: starting a JavaScript engine in
+  // this process is start-up work the first screen does not need.
+  if (!contexteJs_) contexteJs_ = adopter(jsc_context_new());
+  return contexteJs_.get();
+}
+
 gboolean FenetrePrincipale::messageRecu(WebKitUserContentManager*, JSCValue* message,
                                         WebKitScriptMessageReply* reponse, gpointer moi) {
   auto* self = static_cast<FenetrePrincipale*>(moi);
   // Only the application's own page may reach the host's commands.
   const char* page = webkit_web_view_get_uri(self->vue_.get());
   if (page == nullptr || !origineAutorisee(page, self->origines_)) {
-    repondreMaintenant(reponse, erreur(kRefusAppel), self->contexteJs_.get());
+    repondreMaintenant(reponse, erreur(kRefusAppel), self->contexteJs());
     return TRUE;
   }
   const AppelPage appel = lireAppel(message);
-  self->traiter_(appel.nom, appel.arguments, repondeurPour(reponse, self->contexteJs_.get()));
+  self->traiter_(appel.nom, appel.arguments, repondeurPour(reponse, self->contexteJs()));
   return TRUE;
 }
 

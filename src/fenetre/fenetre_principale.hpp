@@ -42,6 +42,7 @@ class FenetrePrincipale {
   void creerPont();
   void creerFenetre();
   std::string adresseEntree() const;
+  JSCContext* contexteJs();
 
   static gboolean messageRecu(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reponse,
                               gpointer moi);
@@ -57,7 +58,7 @@ class FenetrePrincipale {
   TraiterAppel traiter_;
   RefGlib<WebKitWebContext> contexteWeb_;
   RefGlib<WebKitUserContentManager> contenu_;
-  RefGlib<JSCContext> contexteJs_;  // where answers to the page are made
+  RefGlib<JSCContext> contexteJs_;  // where answers to the page are made; see contexteJs()
   RefGlib<WebKitWebView> vue_;
   RefGlib<GtkWidget> fenetre_;
 };
