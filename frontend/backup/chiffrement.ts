@@ -65,16 +65,24 @@ async function cleAes(
   );
 }
 
+/** The envelope with its byte lists still as bytes: what the backup file is written from. */
+export type EnveloppeOctets = Omit<EnveloppeSauvegarde, "sel" | "iv" | "donnees"> & {
+  sel: Uint8Array;
+  iv: Uint8Array;
+  donnees: Uint8Array;
+};
+
 /**
- * Encrypts the backup data under the passphrase with a fresh salt and IV.
+ * Encrypts the backup data under the passphrase with a fresh salt and IV, keeping the bytes as
+ * bytes (millions of them for a large office: no list of numbers is built).
  * `source` is the platform's crypto object by default (tests pass their own).
  */
-export async function chiffrerSauvegarde(
+export async function chiffrerEnOctets(
   donnees: unknown,
   phrase: string,
   iterations: number = ITERATIONS_SAUVEGARDE,
   source: SourceCrypto | null = cryptoPlateforme(),
-): Promise<EnveloppeSauvegarde> {
+): Promise<EnveloppeOctets> {
   if (!phraseAssezLongue(phrase)) throw new Error(MESSAGES_SAUVEGARDE.phraseCourteChiffrement);
   if (!Number.isSafeInteger(iterations) || iterations <= 0) throw new RangeError(`Nombre d'itérations invalide : ${iterations}`);
   const subtle = subtilDe(source);
@@ -83,15 +91,18 @@ export async function chiffrerSauvegarde(
   const cle = await cleAes(subtle, phrase, sel, iterations, "encrypt");
   const clair = new TextEncoder().encode(JSON.stringify(donnees));
   const chiffre = await subtle.encrypt({ name: "AES-GCM", iv, tagLength: OCTETS_ETIQUETTE * 8 }, cle, clair);
-  return {
-    version: 1,
-    algorithme: "AES-256-GCM",
-    kdf: "PBKDF2-SHA-256",
-    iterations,
-    sel: Array.from(sel),
-    iv: Array.from(iv),
-    donnees: Array.from(new Uint8Array(chiffre)),
-  };
+  return { version: 1, algorithme: "AES-256-GCM", kdf: "PBKDF2-SHA-256", iterations, sel, iv, donnees: new Uint8Array(chiffre) };
+}
+
+/** Encrypts the backup data into the envelope as stored in the file (bytes as lists of numbers). */
+export async function chiffrerSauvegarde(
+  donnees: unknown,
+  phrase: string,
+  iterations: number = ITERATIONS_SAUVEGARDE,
+  source: SourceCrypto | null = cryptoPlateforme(),
+): Promise<EnveloppeSauvegarde> {
+  const enveloppe = await chiffrerEnOctets(donnees, phrase, iterations, source);
+  return { ...enveloppe, sel: Array.from(enveloppe.sel), iv: Array.from(enveloppe.iv), donnees: Array.from(enveloppe.donnees) };
 }
 
 /** A list of byte values read back into bytes; anything else makes the file invalid. */

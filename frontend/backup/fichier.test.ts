@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { base64EnOctets } from "../native/base64.ts";
-import { contenuBase64, nomFichierSauvegarde } from "./fichier.ts";
+import { chiffrerSauvegarde, dechiffrerSauvegarde, type EnveloppeSauvegarde } from "./chiffrement.ts";
+import { contenuBase64Sauvegarde, lireTexteSauvegarde, nomFichierSauvegarde, octetsFichierSauvegarde, texteEnveloppe } from "./fichier.ts";
 
 describe("backup file", () => {
   it.each([
@@ -10,11 +11,24 @@ describe("backup file", () => {
     expect(nomFichierSauvegarde(ms, prefixe)).toBe(nom);
   });
 
+  const base = { version: 1, algorithme: "AES-256-GCM", kdf: "PBKDF2-SHA-256", iterations: 600000 } as const;
+
   it.each([
-    ['{\n  "version": 1,\n  "sel": [\n    0,\n    255\n  ]\n}'],
-    [""],
-    ['{"note": "accentué — 🔐"}'],
-  ])("encodes the UTF-8 bytes of %j as base64", (texte) => {
-    expect(new TextDecoder("utf-8", { fatal: true }).decode(base64EnOctets(contenuBase64(texte)))).toBe(texte);
+    ["every byte value", { ...base, sel: [0, 9, 10, 99, 100, 255], iv: Array.from({ length: 256 }, (_, i) => i), donnees: [7] }],
+    ["empty lists", { ...base, sel: [], iv: [], donnees: [] }],
+    ["a non-ASCII text member", { ...base, algorithme: "AES-256-GCM é", sel: [1], iv: [2], donnees: [3, 4] }],
+  ] as [string, EnveloppeSauvegarde][])("writes the file's bytes as its two-space JSON text, with %s", (_, enveloppe) => {
+    const attendu = texteEnveloppe(enveloppe);
+    const texte = (octets: Uint8Array) => new TextDecoder("utf-8", { fatal: true }).decode(octets);
+    expect(texte(octetsFichierSauvegarde(enveloppe))).toBe(attendu);
+    const octets = { ...enveloppe, sel: Uint8Array.from(enveloppe.sel), iv: Uint8Array.from(enveloppe.iv), donnees: Uint8Array.from(enveloppe.donnees) };
+    expect(texte(octetsFichierSauvegarde(octets))).toBe(attendu);
+  });
+
+  it("gives base64 of a real envelope's text, which reads back and decrypts", async () => {
+    const enveloppe = await chiffrerSauvegarde({ application: "x", notes: "accentué — 🔐" }, "phrase secrète", 2);
+    const texte = new TextDecoder("utf-8", { fatal: true }).decode(base64EnOctets(contenuBase64Sauvegarde(enveloppe)));
+    expect(texte).toBe(texteEnveloppe(enveloppe));
+    expect(await dechiffrerSauvegarde(lireTexteSauvegarde(texte), "phrase secrète")).toEqual({ application: "x", notes: "accentué — 🔐" });
   });
 });

@@ -1,9 +1,9 @@
 /** The two actions of the backup modal, from the passphrase to the message shown. */
 import { enregistrerFichier, type DemandeFichier, type ResultatFichier } from "../native/fichiers.ts";
 import type { Structure } from "../data/structure.ts";
-import { chiffrerSauvegarde, dechiffrerSauvegarde, ITERATIONS_SAUVEGARDE } from "./chiffrement.ts";
+import { chiffrerEnOctets, dechiffrerSauvegarde, ITERATIONS_SAUVEGARDE } from "./chiffrement.ts";
 import { construireDonneesSauvegarde } from "./donnees.ts";
-import { contenuBase64, lireTexteSauvegarde, nomFichierSauvegarde, texteEnveloppe, TYPE_MIME_SAUVEGARDE } from "./fichier.ts";
+import { contenuBase64Sauvegarde, lireTexteSauvegarde, nomFichierSauvegarde, TYPE_MIME_SAUVEGARDE } from "./fichier.ts";
 import { ErreurCryptoIndisponible, MESSAGES_SAUVEGARDE } from "./messages.ts";
 import { restaurerDonnees, type ResultatRestauration } from "./restauration.ts";
 
@@ -28,10 +28,10 @@ function texteDeLErreur(erreur: unknown): string {
  */
 export async function exporterSauvegarde(structure: Structure, phrase: string, options: OptionsExport = {}): Promise<IssueSauvegarde> {
   const maintenant = options.maintenant ?? new Date();
-  let texte: string;
+  let contenuBase64: string;
   try {
     const donnees = await construireDonneesSauvegarde(structure, maintenant);
-    texte = texteEnveloppe(await chiffrerSauvegarde(donnees, phrase, options.iterations ?? ITERATIONS_SAUVEGARDE));
+    contenuBase64 = contenuBase64Sauvegarde(await chiffrerEnOctets(donnees, phrase, options.iterations ?? ITERATIONS_SAUVEGARDE));
   } catch (erreur) {
     return { ok: false, erreur: texteDeLErreur(erreur) };
   }
@@ -39,7 +39,7 @@ export async function exporterSauvegarde(structure: Structure, phrase: string, o
   const resultat = await enregistrer({
     nomFichier: nomFichierSauvegarde(maintenant.getTime()),
     typeMime: TYPE_MIME_SAUVEGARDE,
-    contenuBase64: contenuBase64(texte),
+    contenuBase64,
     ouvrirApres: false,
   });
   return { ok: true, message: resultat.ok ? MESSAGES_SAUVEGARDE.exportee(resultat.message) : resultat.message };

@@ -6,9 +6,10 @@ import { bench, describe } from "vitest";
 import { MODULES } from "../config/index.ts";
 import { db } from "../data/index.ts";
 import { fusionnerStructure } from "../data/structure.ts";
-import { chiffrerSauvegarde, dechiffrerSauvegarde } from "../backup/chiffrement.ts";
+import { chiffrerEnOctets, dechiffrerSauvegarde } from "../backup/chiffrement.ts";
 import { construireDonneesSauvegarde } from "../backup/donnees.ts";
-import { contenuBase64, lireTexteSauvegarde, texteEnveloppe } from "../backup/fichier.ts";
+import { lireTexteSauvegarde, octetsFichierSauvegarde } from "../backup/fichier.ts";
+import { octetsEnBase64 } from "../native/base64.ts";
 import { exporterSauvegarde, restaurerSauvegarde } from "../backup/operations.ts";
 import { restaurerDonnees } from "../backup/restauration.ts";
 import type { DemandeFichier } from "../native/fichiers.ts";
@@ -73,13 +74,13 @@ describe(`sauvegarde chiffrée de ${FICHES} fiches avec un logo`, () => {
       texteFichier = new TextDecoder().decode(Buffer.from(demande!.contenuBase64, "base64"));
 
       const [donnees, lecture] = await chrono(() => construireDonneesSauvegarde(structure));
-      const [enveloppe, chiffrement] = await chrono(() => chiffrerSauvegarde(donnees, PHRASE));
-      const [texte, serialisation] = await chrono(() => texteEnveloppe(enveloppe));
-      const [, base64] = await chrono(() => contenuBase64(texte));
+      const [enveloppe, chiffrement] = await chrono(() => chiffrerEnOctets(donnees, PHRASE));
+      const [octets, serialisation] = await chrono(() => octetsFichierSauvegarde(enveloppe));
+      const [, base64] = await chrono(() => octetsEnBase64(octets));
       afficher("  dont lecture des tables", lecture);
       afficher("  dont dérivation et chiffrement", chiffrement);
-      afficher("  dont texte JSON indenté", serialisation);
-      afficher("  dont UTF-8 et base64", base64);
+      afficher("  dont octets du texte JSON indenté", serialisation);
+      afficher("  dont base64", base64);
       const compact = new TextEncoder().encode(JSON.stringify(donnees)).length;
       console.log(`Taille : données compactes ${mo(compact)}, fichier ${mo(texteFichier.length)} (× ${(texteFichier.length / compact).toFixed(1)}), base64 ${mo(demande!.contenuBase64.length)}`);
     },

@@ -108,8 +108,8 @@ describe("collaboration wrappers", () => {
 });
 
 describe("base64", () => {
-  it("encodes bytes across slice boundaries", () => {
-    const octets = new Uint8Array(70000).map((_, i) => i % 251);
+  it.each([0, 1, 2, 3, 4, 5, 70000])("encodes %i bytes as standard base64 with padding", (n) => {
+    const octets = new Uint8Array(n).map((_, i) => (i * 97 + 13) % 256);
     expect(octetsEnBase64(octets)).toBe(Buffer.from(octets).toString("base64"));
   });
 });
