@@ -131,7 +131,7 @@ function Sections({ options, page }: { options: OptionsDocument; page: PageVisua
         const points = (s.points ?? []).slice(...morceau.points);
         return (
           <section key={morceau.indice} className={`okavix-a4-section${s.encadre ? ` ${s.encadre}` : ""}`}>
-            {morceau.avecTitre && <h3>{s.titre}</h3>}
+            <h3>{morceau.avecTitre ? s.titre : `${s.titre} (suite)`}</h3>
             {s.paragraphes.slice(...morceau.paragraphes).map((p, j) => (
               <p key={j}>{p}</p>
             ))}

@@ -182,7 +182,7 @@ describe("viewer pages", () => {
     expect(tid("apercu-feuille-a4").textContent).toContain("A4 Portrait · Page 2 sur 2");
   });
 
-  it("continues a guide's sections on further pages, the title of a cut section only once", () => {
+  it("continues a guide's sections on further pages, the title of a cut section followed by « (suite) »", () => {
     const paragraphes = Array.from({ length: 30 }, (_, j) => `Paragraphe ${j} : ${"texte du guide pas-à-pas ".repeat(12)}`);
     afficher(optionsTest({ sections: [{ titre: "Module : Écoute", paragraphes, encadre: "simple" }] }));
     const total = Number(/sur (\d+)/.exec(tid("doc-page-ind").textContent!)![1]);
@@ -196,7 +196,7 @@ describe("viewer pages", () => {
       if (n < total) fireEvent.click(tid("doc-page-suiv"));
     }
     expect(vus).toEqual(paragraphes);
-    expect(titres).toEqual(["Module : Écoute"]);
+    expect(titres).toEqual(["Module : Écoute", ...Array.from({ length: total - 1 }, () => "Module : Écoute (suite)")]);
   });
 
   it.each([

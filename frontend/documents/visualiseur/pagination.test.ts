@@ -103,7 +103,7 @@ describe("viewer pages of a long document", () => {
     for (const vu of contenu(options, pages)) expect(vu[vu.length - 1]).not.toMatch(/^titre/);
   });
 
-  it("cuts one section longer than a sheet, its title only on the first part", () => {
+  it("cuts one section longer than a sheet, the first part marked as the one with the title", () => {
     const options = optionsTest({ sections: [section(0, 40, 20, "juridique")] });
     const pages = paginer(options);
     expect(pages.length).toBeGreaterThan(1);

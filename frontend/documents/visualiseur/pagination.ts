@@ -2,7 +2,8 @@
 // body (field pairs, table rows, sections, signature) flows from sheet to sheet, so a long document
 // continues on further pages instead of running past its sheet. Table pages hold at most 18 rows
 // (portrait) or 12 (landscape); sections are cut between paragraphs or points, a title never left
-// alone at the foot of a page; the signature block stays whole on the last page.
+// alone at the foot of a page and repeated as "… (suite)" over the rest; the signature block stays
+// whole on the last page.
 import { dimensionsMm, geometrie, libelleOrientation } from "../a4/geometrie.ts";
 import { aUnTableau } from "../a4/regles.ts";
 import type { OptionsDocument } from "../a4/types.ts";
@@ -22,7 +23,7 @@ export type Tranche = readonly [number, number];
 export interface MorceauSection {
   /** Index in `sections`. */
   indice: number;
-  /** False when the section began on an earlier page (its title is not repeated). */
+  /** False when the section began on an earlier page: its title is then followed by " (suite)". */
   avecTitre: boolean;
   paragraphes: Tranche;
   points: Tranche;
@@ -129,17 +130,17 @@ function placerTableau(options: OptionsDocument, mise: Mise): void {
 function placerSections(options: OptionsDocument, mise: Mise): void {
   (options.sections ?? []).forEach((section, indice) => {
     const h = hauteursSection(section, options);
-    // Units in order: each paragraph, then each point; the title and the frame go with the first.
+    // Units in order: each paragraph, then each point; each part's title and frame go with its first unit.
     const unites = [
       ...h.paragraphes.map((hauteur, i) => ({ hauteur, paragraphe: i, point: -1 })),
       ...h.points.map((hauteur, i) => ({ hauteur, paragraphe: -1, point: i })),
     ];
     const ouvrirMorceau = (avecTitre: boolean, hauteurPremiere: number): MorceauSection => {
-      mise.reserver(h.cadre + (avecTitre ? h.titre : 0) + hauteurPremiere);
+      mise.reserver(h.cadre + h.titre + hauteurPremiere);
       const nbParagraphes = section.paragraphes.length;
       const morceau: MorceauSection = { indice, avecTitre, paragraphes: [nbParagraphes, nbParagraphes], points: VIDE };
       mise.courante.sections.push(morceau);
-      mise.placer(h.cadre + (avecTitre ? h.titre : 0));
+      mise.placer(h.cadre + h.titre);
       return morceau;
     };
     let morceau = ouvrirMorceau(true, unites[0]?.hauteur ?? 0);
