@@ -34,6 +34,7 @@ export type IssueCycle = "deja_en_cours" | "lot_en_attente" | "tire" | "publie" 
 export class SynchroProprietaire {
   private enCours = false;
   private redemande = false;
+  private courant: Promise<unknown> = Promise.resolve();
   private minuterie: ReturnType<typeof setInterval> | null = null;
 
   constructor(
@@ -48,6 +49,7 @@ export class SynchroProprietaire {
       return "deja_en_cours";
     }
     this.enCours = true;
+    const fin = this.marquerCourant();
     try {
       let issue = await this.uneFois(true);
       // A change made during the cycle may be missing from what it published.
@@ -59,18 +61,31 @@ export class SynchroProprietaire {
     } finally {
       this.redemande = false;
       this.enCours = false;
+      fin();
     }
   }
 
-  /** Pulls and applies without publishing: the last pull after the server has stopped. */
+  /**
+   * Pulls and applies without publishing, after waiting for a running cycle: the last pull once
+   * the server has stopped, so that changes accepted just before the stop still arrive.
+   */
   async tirerSansPublier(): Promise<IssueCycle> {
+    for (let attente = 0; this.enCours && attente < 5; attente++) await this.courant;
     if (this.enCours) return "deja_en_cours";
     this.enCours = true;
+    const fin = this.marquerCourant();
     try {
       return await this.uneFois(false);
     } finally {
       this.enCours = false;
+      fin();
     }
+  }
+
+  private marquerCourant(): () => void {
+    let fin: () => void = () => {};
+    this.courant = new Promise<void>((resolve) => (fin = resolve));
+    return fin;
   }
 
   /** After a local change: publish at once, through a whole cycle so that nothing waiting is hidden. */
