@@ -1,0 +1,104 @@
+import "fake-indexeddb/auto";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { db, enregistrerFiche, lireTombstones, supprimerFiches } from "../../data/index.ts";
+import { viderBase } from "../../data/test-utils.ts";
+import { base64EnOctets, type DemandeFichier } from "../../native/index.ts";
+import { conflitsEnAttente, viderConflits } from "./fileConflits.ts";
+import { exporterPaquet, importerPaquet, MESSAGE_PAQUET_INVALIDE } from "./paquetSync.ts";
+
+const TABLE = "permanences_ecoute_juridique";
+const AVANT = "2000-01-01T00:00:00.000Z";
+const APRES = "2999-01-01T00:00:00.000Z";
+
+async function exporter(maintenant = new Date(1_800_000_000_000)) {
+  let demande: DemandeFichier | undefined;
+  const message = await exporterPaquet(maintenant, async (d) => {
+    demande = d;
+    return { ok: true, chemin: "/tmp/x.json", message: "Fichier enregistré dans : /tmp/x.json" };
+  });
+  return { message, demande: demande!, texte: new TextDecoder().decode(base64EnOctets(demande!.contenuBase64)) };
+}
+
+const paquet = (fiches: unknown[], tombstones: unknown[] = []) => JSON.stringify({ version_format: 1, tables: { [TABLE]: fiches }, tombstones });
+
+beforeEach(async () => {
+  await viderBase();
+  viderConflits();
+});
+
+describe("sync package", () => {
+  it("exports records and deletions, training records left out; importing one's own export changes nothing; another profile gets everything", async () => {
+    await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "Mme A" }, "chef");
+    await enregistrerFiche(TABLE, { id: "f2", beneficiaire_nom: "M. B" }, "chef");
+    await enregistrerFiche(TABLE, { id: "exercice", beneficiaire_nom: "Fictif" }, "chef", true);
+    await supprimerFiches(TABLE, ["f2"], "chef");
+    const { message, demande, texte } = await exporter();
+    expect(demande).toMatchObject({ nomFichier: "sync-jvp-1800000000000.json", typeMime: "application/json", ouvrirApres: false });
+    expect(message).toBe("Paquet de synchronisation exporté (incluant 1 suppression(s)). Fichier enregistré dans : /tmp/x.json");
+    expect(texte).toContain('\n  "version_format": 1');
+    const lu = JSON.parse(texte);
+    expect(lu.tables[TABLE].map((f: { id: string }) => f.id)).toEqual(["f1"]);
+
+    const journalAvant = await db.journal.count();
+    expect((await importerPaquet(texte, "chef")).message).toBe("Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 0 conflit(s) à arbitrer.");
+    expect(await db.journal.count()).toBe(journalAvant);
+
+    await viderBase();
+    await enregistrerFiche(TABLE, { id: "f2", beneficiaire_nom: "M. B, gardé ailleurs" }, "autre");
+    await db.tableModule(TABLE).update("f2", { modifie_le: AVANT });
+    expect((await importerPaquet(texte, "autre")).message).toBe("Synchronisation : 1 ajouté(s), 0 mis à jour, 1 supprimé(s), 0 conflit(s) à arbitrer.");
+    expect((await db.tableModule(TABLE).toArray()).map((f) => f.id)).toEqual(["f1"]);
+  });
+
+  it.each([
+    ["a record older than the local deletion stays deleted", AVANT, [], 0],
+    ["a record modified after the local deletion comes back and its tombstone goes", APRES, ["f1"], 1],
+  ])("%s", async (_cas, modifieLe, presentes, ajoutes) => {
+    const fiche = await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "Mme A" }, "chef");
+    await supprimerFiches(TABLE, ["f1"], "chef");
+    const { bilan } = await importerPaquet(paquet([{ ...fiche, version_enregistrement: 2, modifie_le: modifieLe }]), "chef");
+    expect(bilan?.ajoutes).toBe(ajoutes);
+    expect((await db.tableModule(TABLE).toArray()).map((f) => f.id)).toEqual(presentes);
+    expect((await lireTombstones()).length).toBe(1 - ajoutes);
+  });
+
+  it("a deletion in the file does not remove a record modified here after it", async () => {
+    await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "modifiée ici" }, "chef");
+    await enregistrerFiche(TABLE, { id: "f2", beneficiaire_nom: "ancienne" }, "chef");
+    await db.tableModule(TABLE).update("f2", { modifie_le: AVANT });
+    const suppressions = [
+      { table: TABLE, id: "f1", deleted_at: "2020-01-01T00:00:00.000Z", deleted_by: "autre" },
+      { table: TABLE, id: "f2", deleted_at: "2020-01-01T00:00:00.000Z", deleted_by: "autre" },
+    ];
+    const { bilan } = await importerPaquet(paquet([], suppressions), "chef");
+    expect(bilan?.supprimes).toBe(1);
+    expect((await db.tableModule(TABLE).toArray()).map((f) => f.id)).toEqual(["f1"]);
+    expect((await lireTombstones()).map((t) => t.id)).toEqual(["f2"]);
+  });
+
+  it("replaces older local versions, ignores older incoming ones and queues a conflict for equal versions that differ", async () => {
+    const a = await enregistrerFiche(TABLE, { id: "a", beneficiaire_nom: "A" }, "chef");
+    const b = await enregistrerFiche(TABLE, { id: "b", beneficiaire_nom: "B" }, "chef");
+    await enregistrerFiche(TABLE, { id: "c", beneficiaire_nom: "C" }, "chef");
+    const c2 = await enregistrerFiche(TABLE, { id: "c", beneficiaire_nom: "C2" }, "chef");
+    const d = await enregistrerFiche(TABLE, { id: "d", beneficiaire_nom: "D" }, "chef");
+    const entrantes = [
+      { ...a, version_enregistrement: 2, beneficiaire_nom: "A2" },
+      { ...b, beneficiaire_nom: "B ailleurs" },
+      { ...c2, version_enregistrement: 1, beneficiaire_nom: "C ancienne" },
+      { ...d, modifie_le: APRES, op_uuid: "autre-op" },
+    ];
+    const { message } = await importerPaquet(paquet(entrantes), "chef");
+    expect(message).toBe("Synchronisation : 0 ajouté(s), 1 mis à jour, 0 supprimé(s), 1 conflit(s) à arbitrer.");
+    expect(await db.tableModule(TABLE).get("a")).toMatchObject({ beneficiaire_nom: "A2" });
+    expect(await db.tableModule(TABLE).get("c")).toEqual(c2);
+    expect(conflitsEnAttente()).toEqual([{ table: TABLE, id: "b", local: b, distant: entrantes[1], source: "paquet" }]);
+  });
+
+  it.each([["pas du json"], ["[1,2]"], ["null"]])("refuses %s", async (texte) => {
+    const espion = vi.spyOn(db, "transaction");
+    expect(await importerPaquet(texte, "chef")).toEqual({ message: MESSAGE_PAQUET_INVALIDE, bilan: null });
+    expect(espion).not.toHaveBeenCalled();
+    espion.mockRestore();
+  });
+});

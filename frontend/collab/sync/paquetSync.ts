@@ -1,0 +1,149 @@
+/**
+ * The sync package: a JSON file that carries the records and deletions of one installation to
+ * another without the network. Import never loses work: a record deleted here comes back only
+ * when it was modified after the deletion, and a deletion from the file does not remove a record
+ * modified here after it.
+ */
+import { APPLICATION, MODULES } from "../../config/index.ts";
+import { appliquerTombstones, db, lireTombstones, type FicheModule, type Tombstone } from "../../data/index.ts";
+import { ecrireTombstones, enListeTombstones } from "../../data/tombstones.ts";
+import { enregistrerFichier, octetsEnBase64, type DemandeFichier, type ResultatFichier } from "../../native/index.ts";
+import { ajouterConflits, type ConflitSync } from "./fileConflits.ts";
+import { fichesPartagees } from "./snapshot.ts";
+
+export const MESSAGE_PAQUET_INVALIDE = "Fichier de synchronisation invalide.";
+
+export interface PaquetSync {
+  version_format: 1;
+  appareil_emetteur: string;
+  genere_le: string;
+  tables: Record<string, FicheModule[]>;
+  tombstones: Tombstone[];
+}
+
+export function nomFichierPaquet(maintenant: Date): string {
+  return `sync-${APPLICATION.prefixeHwid.toLowerCase()}-${maintenant.getTime()}.json`;
+}
+
+export async function construirePaquet(maintenant: Date = new Date()): Promise<PaquetSync> {
+  return {
+    version_format: 1,
+    appareil_emetteur: `${APPLICATION.prefixeHwid}-${APPLICATION.identifiantPaquet}`,
+    genere_le: maintenant.toISOString(),
+    tables: await fichesPartagees(),
+    tombstones: await lireTombstones(),
+  };
+}
+
+export async function exporterPaquet(
+  maintenant: Date = new Date(),
+  enregistrer: (demande: DemandeFichier) => Promise<ResultatFichier> = enregistrerFichier,
+): Promise<string> {
+  const paquet = await construirePaquet(maintenant);
+  const octets = new TextEncoder().encode(JSON.stringify(paquet, null, 2));
+  const resultat = await enregistrer({
+    nomFichier: nomFichierPaquet(maintenant),
+    typeMime: "application/json",
+    contenuBase64: octetsEnBase64(octets),
+    ouvrirApres: false,
+  });
+  return resultat.ok ? `Paquet de synchronisation exporté (incluant ${paquet.tombstones.length} suppression(s)). ${resultat.message}` : resultat.message;
+}
+
+function instant(texte: unknown): number {
+  const ms = Date.parse(String(texte ?? ""));
+  return Number.isFinite(ms) ? ms : Number.NEGATIVE_INFINITY;
+}
+
+function version(fiche: Record<string, unknown>): number {
+  const v = Number(fiche.version_enregistrement);
+  return Number.isFinite(v) ? v : 0;
+}
+
+/** The record as text without what every write changes, to tell a real difference. */
+function contenu(fiche: Record<string, unknown>): string {
+  return JSON.stringify({ ...fiche, modifie_le: "", op_uuid: "" });
+}
+
+function cle(table: string, id: unknown): string {
+  return `${table}|${String(id)}`;
+}
+
+export interface BilanImport {
+  ajoutes: number;
+  remplaces: number;
+  supprimes: number;
+  conflits: ConflitSync[];
+}
+
+export function messageImport(bilan: BilanImport): string {
+  return `Synchronisation : ${bilan.ajoutes} ajouté(s), ${bilan.remplaces} mis à jour, ${bilan.supprimes} supprimé(s), ${bilan.conflits.length} conflit(s) à arbitrer.`;
+}
+
+/** The deletions of the file that do not remove a record modified here after them. */
+async function suppressionsApplicables(tombstones: readonly Tombstone[]): Promise<Tombstone[]> {
+  const retenues: Tombstone[] = [];
+  for (const t of tombstones) {
+    const module = MODULES.find((m) => m.table === t.table);
+    const locale = module ? await db.tableModule(t.table).get(String(t.id)) : undefined;
+    if (locale === undefined || instant(locale.modifie_le) <= instant(t.deleted_at)) retenues.push(t);
+  }
+  return retenues;
+}
+
+/** Compares and stores one table's incoming records; gives what it did. */
+async function importerTable(table: string, entrantes: unknown[], bilan: BilanImport): Promise<void> {
+  const tableFiches = db.tableModule(table);
+  await db.transaction("rw", [tableFiches, db.meta], async () => {
+    const locales = new Map((await tableFiches.toArray()).map((f) => [String(f.id), f]));
+    const tombstones = await lireTombstones();
+    const suppressions = new Map(tombstones.map((t) => [cle(t.table, t.id), t]));
+    const ajouts: FicheModule[] = [];
+    const remplacements: FicheModule[] = [];
+    const revenues = new Set<string>();
+    for (const brute of entrantes) {
+      if (typeof brute !== "object" || brute === null || Array.isArray(brute)) continue;
+      const entrante = brute as FicheModule;
+      const id = String(entrante.id ?? "");
+      if (id === "") continue;
+      const locale = locales.get(id);
+      if (locale === undefined) {
+        const suppression = suppressions.get(cle(table, id));
+        if (suppression && instant(entrante.modifie_le) <= instant(suppression.deleted_at)) continue;
+        if (suppression) revenues.add(cle(table, id));
+        ajouts.push(entrante);
+      } else if (version(entrante) > version(locale)) {
+        remplacements.push(entrante);
+      } else if (version(entrante) === version(locale) && contenu(entrante) !== contenu(locale)) {
+        bilan.conflits.push({ table, id, local: locale, distant: entrante, source: "paquet" });
+      }
+    }
+    if (ajouts.length > 0) await tableFiches.bulkPut(ajouts);
+    if (remplacements.length > 0) await tableFiches.bulkPut(remplacements);
+    if (revenues.size > 0) await ecrireTombstones(tombstones.filter((t) => !revenues.has(cle(t.table, t.id))));
+    bilan.ajoutes += ajouts.length;
+    bilan.remplaces += remplacements.length;
+  });
+}
+
+/** Reads a package's text and merges it into the local database; gives the message to show. */
+export async function importerPaquet(texte: string, utilisateur: string): Promise<{ message: string; bilan: BilanImport | null }> {
+  let paquet: Record<string, unknown>;
+  try {
+    const lu: unknown = JSON.parse(texte);
+    if (typeof lu !== "object" || lu === null || Array.isArray(lu)) throw new Error("pas un objet");
+    paquet = lu as Record<string, unknown>;
+  } catch {
+    return { message: MESSAGE_PAQUET_INVALIDE, bilan: null };
+  }
+  const bilan: BilanImport = { ajoutes: 0, remplaces: 0, supprimes: 0, conflits: [] };
+  const tombstones = enListeTombstones(paquet.tombstones);
+  if (tombstones.length > 0) bilan.supprimes = await appliquerTombstones(await suppressionsApplicables(tombstones), utilisateur || "proprietaire");
+  const tables = typeof paquet.tables === "object" && paquet.tables !== null ? (paquet.tables as Record<string, unknown>) : {};
+  for (const module of MODULES) {
+    const entrantes = tables[module.table];
+    if (Array.isArray(entrantes)) await importerTable(module.table, entrantes, bilan);
+  }
+  ajouterConflits(bilan.conflits);
+  return { message: messageImport(bilan), bilan };
+}
