@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <future>
 #include <sstream>
@@ -70,6 +71,19 @@ TEST_F(MisesAJourHttps, ManifesteSansServeurDonneLErreurDeCurl) {
   EXPECT_EQ(lue["status"], 0);
   EXPECT_EQ(lue["body"], "");
   EXPECT_TRUE(lue["error"].get<std::string>().starts_with("curl: (7)")) << lue["error"];
+}
+
+TEST_F(MisesAJourHttps, SansProgrammeCurl) {
+  setenv("PATH", (serveur.dossier() / "vide").c_str(), 1);  // restored by the fixture
+  const auto manifeste = verifierManifesteMajHttp(kManifeste);
+  ASSERT_TRUE(manifeste.ok()) << manifeste.erreur();
+  EXPECT_EQ(json::parse(manifeste.valeur()),
+            (json{{"status", 0}, {"body", ""}, {"error", "curl: " + okavix::plateforme::texteErreurSysteme(ENOENT)}}));
+  const auto telechargement = telecharger("installeur", "setup", empreinte);
+  ASSERT_FALSE(telechargement.ok());
+  EXPECT_EQ(telechargement.erreur(),
+            std::string(kTelechargementImpossible) + okavix::plateforme::texteErreurSysteme(ENOENT));
+  EXPECT_TRUE(serveur.fichiersUpdates().empty());
 }
 
 TEST_F(MisesAJourHttps, DestinationsRefuseesAvantToutProcessus) {
