@@ -1,83 +1,14 @@
 import "fake-indexeddb/auto";
-import { spawn, type ChildProcessWithoutNullStreams } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { createServer } from "node:net";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { createInterface } from "node:readline";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { db, enregistrerFiche, verifierChaineJournal } from "../../data/index.ts";
 import { viderBase } from "../../data/test-utils.ts";
 import type { StatutServeurWifi } from "../../native/index.ts";
 import type { Invitation } from "../equipe/invitations.ts";
-import { SynchroProprietaire, type HoteSynchro } from "./cycleSynchro.ts";
+import { SynchroProprietaire } from "./cycleSynchro.ts";
+import { api, HoteReel, portLibre } from "./test-utils.ts";
 import { basculerPartage, MESSAGE_ARRET, MESSAGE_SANS_HOTE_NATIF, reprendrePartage, type HotePartage } from "./partage.ts";
 
-const OKAVIX_CMD = join(import.meta.dirname, "..", "..", "..", "build", "okavix-cmd");
 const TABLE = "permanences_ecoute_juridique";
-
-function portLibre(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const serveur = createServer();
-    serveur.once("error", reject);
-    serveur.listen(0, "127.0.0.1", () => {
-      const adresse = serveur.address();
-      serveur.close(() => resolve(typeof adresse === "object" && adresse ? adresse.port : 0));
-    });
-  });
-}
-
-/** The real host program, driven one JSON line at a time, with its state kept in a temporary folder. */
-class HoteReel {
-  private readonly processus: ChildProcessWithoutNullStreams;
-  private readonly lignes: AsyncIterator<string>;
-  readonly dossier = mkdtempSync(join(tmpdir(), "okavix-synchro-"));
-
-  constructor() {
-    this.processus = spawn(OKAVIX_CMD, ["--ecoute-wifi", "127.0.0.1"], { env: { ...process.env, LOCALAPPDATA: this.dossier, XDG_DATA_HOME: this.dossier } });
-    this.lignes = createInterface({ input: this.processus.stdout })[Symbol.asyncIterator]();
-  }
-
-  async appel(cmd: string, args: Record<string, unknown> = {}): Promise<unknown> {
-    this.processus.stdin.write(`${JSON.stringify({ cmd, args })}\n`);
-    const { value } = await this.lignes.next();
-    const sortie = JSON.parse(String(value)) as { ok?: unknown; err?: string };
-    if (sortie.err !== undefined) throw new Error(sortie.err);
-    return typeof sortie.ok === "string" ? JSON.parse(sortie.ok) : sortie.ok;
-  }
-
-  partage(port: number): HotePartage {
-    return {
-      natif: () => true,
-      demarrer: async (snapshotJson) => (await this.appel("demarrer_serveur_wifi", { port, snapshotJson })) as StatutServeurWifi,
-      arreter: () => this.appel("arreter_serveur_wifi"),
-      etat: async () => (await this.appel("etat_serveur_wifi")) as StatutServeurWifi,
-    };
-  }
-
-  synchro(): HoteSynchro {
-    return {
-      tirer: async () => (await this.appel("tirer_mutations_wifi")) as never,
-      publier: async (snapshotJson) => (await this.appel("maj_snapshot_wifi", { snapshotJson })) as never,
-    };
-  }
-
-  fermer(): void {
-    this.processus.stdin.end();
-    this.processus.kill();
-    rmSync(this.dossier, { recursive: true, force: true });
-  }
-}
-
-async function api(base: string, chemin: string, corps: unknown, token = ""): Promise<Record<string, unknown>> {
-  const reponse = await fetch(`${base}${chemin}`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json", ...(token ? { Authorization: `Bearer ${token}` } : {}) },
-    body: JSON.stringify(corps),
-    signal: AbortSignal.timeout(5000),
-  });
-  return (await reponse.json()) as Record<string, unknown>;
-}
 
 let hote: HoteReel;
 
