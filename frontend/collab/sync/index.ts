@@ -13,6 +13,8 @@ export {
 } from "./synchroProprietaire.ts";
 export { construireSnapshot } from "./snapshot.ts";
 export { exporterPaquet, importerPaquet } from "./paquetSync.ts";
+export { enregistrerSaisieProprietaire } from "./saisieProprietaire.ts";
+export type { ResultatSaisie } from "./saisieProprietaire.ts";
 export { ajouterConflits, conflitsEnAttente, viderConflits } from "./fileConflits.ts";
 export type { ConflitSync, SourceConflit } from "./fileConflits.ts";
 export type { ResultatBascule, DemandeBascule } from "./partage.ts";
