@@ -16,6 +16,7 @@ import { EcranAideDiffere } from "./EcranAideDiffere.ts";
 import { EcranFormationDiffere } from "./EcranFormationDiffere.ts";
 import { EcranMisesAJourDiffere } from "./EcranMisesAJourDiffere.ts";
 import { acquitterBienvenue, useRappelMiseAJour, versionBienvenue } from "../updates/coquille.ts";
+import { SynchronisationProprietaire } from "../collab/sync/index.ts";
 import { Entete } from "./Entete.tsx";
 import { LimiteErreur } from "./LimiteErreur.tsx";
 import { ModaleProtectionSaisie } from "./ModaleProtectionSaisie.tsx";
@@ -354,6 +355,7 @@ export function InterfacePrincipale(props: Props) {
           onQuitter={() => setEtat((e) => quitterSansEnregistrer(e, contexteCourant.current))}
         />
       )}
+      {!collaborateur && <SynchronisationProprietaire utilisateur={compte.identifiant} onDonneesChangees={props.onRafraichirComptes} />}
     </div>
   );
 }
