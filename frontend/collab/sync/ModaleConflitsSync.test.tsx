@@ -4,6 +4,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { db, enregistrerFiche, lireTombstones, supprimerFiches, verifierChaineJournal } from "../../data/index.ts";
 import { viderBase } from "../../data/test-utils.ts";
+import { garderConflits, lireConflitsGardes } from "./conflitsGardes.ts";
 import { ajouterConflits, conflitsEnAttente, viderConflits, type ConflitSync } from "./fileConflits.ts";
 import { ModaleConflitsSync } from "./ModaleConflitsSync.tsx";
 
@@ -65,10 +66,12 @@ describe("ModaleConflitsSync", () => {
     const fiche = await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "Mme A" }, "chef");
     await enregistrerFiche(TABLE, { id: "f2", beneficiaire_nom: "M. B" }, "chef");
     await supprimerFiches(TABLE, ["f1", "f2"], "chef");
-    ajouterConflits([
+    const conflits: ConflitSync[] = [
       { table: TABLE, id: "f1", local: null, distant: { ...fiche, version_enregistrement: 2, beneficiaire_nom: "Mme A (collègue)" }, source: "wifi" },
       { table: TABLE, id: "f2", local: null, distant: { id: "f2", version_enregistrement: 2 }, source: "wifi" },
-    ]);
+    ];
+    await garderConflits(conflits);
+    ajouterConflits(conflits);
     render(<ModaleConflitsSync utilisateur="chef" />);
     await userEvent.click(screen.getByRole("button", { name: "Prendre la version distante" }));
     await waitFor(() => expect(screen.getByRole("heading").textContent).toBe("Conflit de synchronisation (1 restant)"));
@@ -77,5 +80,6 @@ describe("ModaleConflitsSync", () => {
     expect(await db.tableModule(TABLE).get("f1")).toMatchObject({ beneficiaire_nom: "Mme A (collègue)", version_enregistrement: 3 });
     expect(await db.tableModule(TABLE).get("f2")).toBeUndefined();
     expect((await lireTombstones()).map((t) => t.id)).toEqual(["f2"]);
+    expect(await lireConflitsGardes()).toEqual([]);
   });
 });

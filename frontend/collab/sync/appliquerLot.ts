@@ -9,6 +9,7 @@ import { estTableModule, texteDe } from "../../config/index.ts";
 import { db, enregistrerFiche, lireTombstones, supprimerFiches, type FicheModule } from "../../data/index.ts";
 import { CLE_INVITATIONS, listeInvitations } from "../equipe/invitations.ts";
 import { comptesAvecIdentifiantsTires, invitationsFusionnees } from "./fusionEquipe.ts";
+import { garderConflits, lireConflitsGardes } from "./conflitsGardes.ts";
 import { conflitsEnAttente, type ConflitSync } from "./fileConflits.ts";
 import { ecrireLotEnAttente, type LotTire } from "./lotTire.ts";
 
@@ -105,14 +106,18 @@ async function appliquerInvitations(tirees: unknown): Promise<boolean> {
 /** Applies the batch and stores what is left of it (nothing when all went through). */
 export async function appliquerLot(lot: LotTire): Promise<BilanApplication> {
   const bilan: BilanApplication = { fichesChangees: false, comptesChanges: false, invitationsChangees: false, conflits: [], resteEnAttente: false };
-  const dejaEnConflit = (table: string, id: string) =>
-    [...conflitsEnAttente(), ...bilan.conflits].some((c) => c.source === "wifi" && c.table === table && c.id === id);
   let reste: LotTire = { ...lot, mutations: [...lot.mutations] };
   await ecrireLotEnAttente(reste);
   try {
+    // Conflicts put off earlier are kept in storage: a later change of those records joins them.
+    const gardes = await lireConflitsGardes();
+    const dejaEnConflit = (table: string, id: string) =>
+      [...gardes, ...conflitsEnAttente(), ...bilan.conflits].some((c) => c.source === "wifi" && c.table === table && c.id === id);
     while (reste.mutations.length > 0) {
       const effet = await appliquerMutation(reste.mutations[0], dejaEnConflit, bilan.conflits);
       if (effet === "ecrit") bilan.fichesChangees = true;
+      // The change leaves the batch only once its conflict is stored.
+      if (effet === "conflit") await garderConflits(bilan.conflits.slice(-1));
       reste = { ...reste, mutations: reste.mutations.slice(1) };
       await ecrireLotEnAttente(reste);
     }

@@ -6,6 +6,7 @@ import { viderBase } from "../../data/test-utils.ts";
 import type { ResultatTirage } from "../../native/index.ts";
 import { CLE_INVITATIONS } from "../equipe/invitations.ts";
 import { SynchroProprietaire, type HoteSynchro } from "./cycleSynchro.ts";
+import { lireConflitsGardes, reafficherConflitsGardes } from "./conflitsGardes.ts";
 import { conflitsEnAttente, viderConflits } from "./fileConflits.ts";
 import { CLE_LOT_EN_ATTENTE, lireLotEnAttente } from "./lotTire.ts";
 
@@ -154,6 +155,27 @@ describe("versions are compared before a pulled change is written", () => {
     expect(await db.tableModule(TABLE).get("f1")).toEqual(v2);
     expect(conflitsEnAttente()).toEqual([{ table: TABLE, id: "f1", local: v2, distant: suite, source: "wifi", utilisateur: "juriste1" }]);
     expect(publies).toHaveLength(1);
+  });
+
+  it("keeps a Wi-Fi conflict put off: a later change of that record joins it, and it comes back at the next start", async () => {
+    const v1 = await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "A" }, "proprietaire");
+    const v2 = await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "A (propriétaire)" }, "proprietaire");
+    const distant = { ...v1, op_uuid: "op-c", version_enregistrement: 2, beneficiaire_nom: "A (collègue)" };
+    const { hote, tirages } = hoteFactice([{ mutations: [upsert(distant)] }]);
+    const synchro = new SynchroProprietaire(hote);
+    await synchro.cycle();
+    expect(await lireConflitsGardes()).toEqual([expect.objectContaining({ id: "f1", distant })]);
+
+    viderConflits(); // "Reporter"
+    // Version 3 follows the owner's stored version, yet it builds on the colleague's unsettled change.
+    const suite = { ...distant, op_uuid: "op-d", version_enregistrement: 3, beneficiaire_nom: "A (collègue, suite)" };
+    tirages.push({ mutations: [upsert(suite)] });
+    await synchro.cycle();
+    expect(await db.tableModule(TABLE).get("f1")).toEqual(v2);
+
+    viderConflits(); // the application closes
+    await reafficherConflitsGardes();
+    expect(conflitsEnAttente()).toEqual([expect.objectContaining({ id: "f1", local: v2, distant: suite, source: "wifi" })]);
   });
 
   it("does not bring back a record the owner deleted: the pulled change waits as a conflict and the tombstone stays", async () => {

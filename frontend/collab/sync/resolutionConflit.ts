@@ -6,6 +6,7 @@ import { nouvelUuid } from "../../commun/aleatoire.ts";
 import { MODULES } from "../../config/index.ts";
 import { db, journaliser, lireTombstones } from "../../data/index.ts";
 import { ecrireTombstones } from "../../data/tombstones.ts";
+import { oublierConflitGarde } from "./conflitsGardes.ts";
 import type { ConflitSync } from "./fileConflits.ts";
 
 export type ChoixConflit = "local" | "distant";
@@ -46,6 +47,7 @@ export async function resoudreConflitProprietaire(conflit: ConflitSync, choix: C
         await ecrireTombstones(tombstones.filter((t) => !(t.table === conflit.table && String(t.id) === conflit.id)));
       }
     }
+    await oublierConflitGarde(conflit);
     await journaliser(
       utilisateur || "proprietaire",
       choix === "local" ? "CONFLIT_RESOLU_LOCAL" : "CONFLIT_RESOLU_DISTANT",

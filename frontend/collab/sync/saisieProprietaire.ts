@@ -5,7 +5,8 @@
  */
 import { texteDe } from "../../config/index.ts";
 import { db, enregistrerFiche, type FicheEntrante, type FicheModule } from "../../data/index.ts";
-import { ajouterConflits, type ConflitSync } from "./fileConflits.ts";
+import { signalerConflitsWifi } from "./conflitsGardes.ts";
+import type { ConflitSync } from "./fileConflits.ts";
 
 export type ResultatSaisie = { fiche: FicheModule | null; conflit?: undefined } | { fiche?: undefined; conflit: ConflitSync };
 
@@ -37,6 +38,6 @@ export async function enregistrerSaisieProprietaire(
     }
     return { fiche: await enregistrerFiche(table, fiche, utilisateur, formation) };
   });
-  if (resultat.conflit) ajouterConflits([resultat.conflit]);
+  if (resultat.conflit) await signalerConflitsWifi([resultat.conflit]);
   return resultat;
 }

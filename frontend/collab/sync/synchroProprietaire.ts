@@ -5,6 +5,7 @@
  */
 import { statutParDefaut, type StatutServeurWifi } from "../../native/index.ts";
 import type { BilanApplication } from "./appliquerLot.ts";
+import { reafficherConflitsGardes } from "./conflitsGardes.ts";
 import { HOTE_SYNCHRO_NATIF, SynchroProprietaire, type IssueCycle } from "./cycleSynchro.ts";
 import { basculerPartage, reprendrePartage, type DemandeBascule, type ResultatBascule } from "./partage.ts";
 
@@ -46,9 +47,14 @@ export function abonnerApplications(abonne: Abonne<BilanApplication>): () => voi
 
 let reprise: Promise<void> | null = null;
 
-/** Once per application run on the owner device: shows a running server and takes back its cycle. */
+/**
+ * Once per application run on the owner device: shows the conflicts kept from before, then a
+ * running server, and takes back its cycle.
+ */
 export function reprendrePartageProprietaire(): Promise<void> {
-  reprise ??= reprendrePartage(SYNCHRO_PROPRIETAIRE)
+  reprise ??= reafficherConflitsGardes()
+    .catch(() => undefined)
+    .then(() => reprendrePartage(SYNCHRO_PROPRIETAIRE))
     .then(definirStatut)
     .catch(() => undefined);
   return reprise;
