@@ -2,6 +2,7 @@
 // the conflict window and the sync package.
 export { SynchronisationProprietaire } from "./SynchronisationProprietaire.tsx";
 export { ModaleConflitsSync } from "./ModaleConflitsSync.tsx";
+export { BoutonsPaquetSync } from "./BoutonsPaquetSync.tsx";
 export {
   abonnerApplications,
   abonnerStatutPartage,
