@@ -78,6 +78,23 @@ describe("sharing with the real host", () => {
     apresRechargement.desarmer();
   });
 
+  it("at start-up with the server stopped, what the host still holds for the owner is pulled without restarting it", async () => {
+    const port = await portLibre();
+    await db.comptes.put({ id: "c1", identifiant: "juriste1", role: "operateur", actif: true, sel_hex: "aa", pin_hash_hex: "11", premier_acces: false });
+    await hote.appel("demarrer_serveur_wifi", { port, snapshotJson: JSON.stringify({ comptes: await db.comptes.toArray() }) });
+    const base = `http://127.0.0.1:${port}/api/wifi`;
+    const token = String((await api(base, "/login", { identifiant: "juriste1", pin_hash_hex: "11" })).token);
+    await api(base, "/mutate", { op_uuid: "op-e", type: "upsert", table: TABLE, record: { id: "f7", beneficiaire_nom: "E" } }, token);
+    // The window closed before its cycle pulled, then the server was stopped.
+    await hote.appel("arreter_serveur_wifi");
+
+    const synchro = new SynchroProprietaire(hote.synchro());
+    const statut = await reprendrePartage(synchro, hote.partage(port));
+    expect(statut.actif).toBe(false);
+    expect(synchro.arme).toBe(false);
+    expect(await db.tableModule(TABLE).get("f7")).toMatchObject({ beneficiaire_nom: "E" });
+  });
+
   it("reports a start failure with the host's error and leaves the status; without a native host it only explains", async () => {
     const synchro = new SynchroProprietaire(hote.synchro());
     const statut = { actif: false } as StatutServeurWifi;
