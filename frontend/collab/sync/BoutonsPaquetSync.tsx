@@ -2,7 +2,7 @@
  * The two sync-package buttons of the team screen: export the office's records and deletions
  * to a JSON file, and import one; each result goes to the screen's message line.
  */
-import { useRef, useState } from "react";
+import { useState } from "react";
 import { exporterPaquet, importerPaquet, MESSAGE_PAQUET_INVALIDE } from "./paquetSync.ts";
 
 interface Props {
@@ -14,7 +14,6 @@ interface Props {
 
 export function BoutonsPaquetSync({ utilisateur, onMessage, onImporte }: Props) {
   const [occupe, setOccupe] = useState(false);
-  const champ = useRef<HTMLInputElement>(null);
 
   const executer = async (action: () => Promise<void>) => {
     setOccupe(true);
@@ -48,7 +47,6 @@ export function BoutonsPaquetSync({ utilisateur, onMessage, onImporte }: Props) 
       <label className="okavix-btn">
         Importer paquet sync (.json)
         <input
-          ref={champ}
           type="file"
           accept="application/json,.json"
           hidden

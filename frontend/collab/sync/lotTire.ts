@@ -25,15 +25,6 @@ export function lotVide(lot: LotTire): boolean {
   return lot.mutations.length === 0 && !Array.isArray(lot.comptes_maj) && !Array.isArray(lot.invitations_maj);
 }
 
-/** Two batches one after the other: the later account and invitation lists supersede the earlier. */
-export function lotsEnchaines(premier: LotTire, second: LotTire): LotTire {
-  return {
-    mutations: [...premier.mutations, ...second.mutations],
-    comptes_maj: Array.isArray(second.comptes_maj) ? second.comptes_maj : premier.comptes_maj,
-    invitations_maj: Array.isArray(second.invitations_maj) ? second.invitations_maj : premier.invitations_maj,
-  };
-}
-
 export async function lireLotEnAttente(): Promise<LotTire | null> {
   const valeur = (await db.meta.get(CLE_LOT_EN_ATTENTE))?.valeur as Partial<LotTire> | undefined;
   if (!valeur || typeof valeur !== "object") return null;
