@@ -16,7 +16,7 @@ import { EcranAideDiffere } from "./EcranAideDiffere.ts";
 import { EcranFormationDiffere } from "./EcranFormationDiffere.ts";
 import { EcranMisesAJourDiffere } from "./EcranMisesAJourDiffere.ts";
 import { acquitterBienvenue, useRappelMiseAJour, versionBienvenue } from "../updates/coquille.ts";
-import { SynchronisationProprietaire } from "../collab/sync/index.ts";
+import { SynchronisationProprietaire, synchroniserMaintenant } from "../collab/sync/index.ts";
 import { Entete } from "./Entete.tsx";
 import { LimiteErreur } from "./LimiteErreur.tsx";
 import { ModaleProtectionSaisie } from "./ModaleProtectionSaisie.tsx";
@@ -202,7 +202,10 @@ export function InterfacePrincipale(props: Props) {
               modeFormation: props.modeFormation,
               onFormulaireModifie: (modifie) => setEtat((e) => (e.formulaireModifie === modifie ? e : { ...e, formulaireModifie: modifie })),
               onVueChange: (vue) => setEtat((e) => (e.sousVue === vue ? e : { ...e, sousVue: vue })),
-              onDonneesModifiees: props.onRafraichirComptes,
+              onDonneesModifiees: () => {
+                props.onRafraichirComptes();
+                void synchroniserMaintenant();
+              },
               onPratiquer: (moduleId) => {
                 props.onModeFormation(true);
                 setEtat((e) => ({ ...e, moduleId }));
@@ -227,7 +230,10 @@ export function InterfacePrincipale(props: Props) {
             utilisateur={compte.identifiant}
             telephone={telephone}
             onStructure={props.onStructure}
-            onDonneesModifiees={props.onRafraichirComptes}
+            onDonneesModifiees={() => {
+              props.onRafraichirComptes();
+              void synchroniserMaintenant();
+            }}
           />
         ) : null;
       case "journal":
