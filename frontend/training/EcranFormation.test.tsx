@@ -39,7 +39,14 @@ async function evaluer(moduleId: string, justes: number, repondues = 5) {
   fireEvent.click(screen.getByTestId("soumettre-quiz-formation"));
 }
 
+/** Elements brought into view, latest last (jsdom has no scrolling of its own). */
+let defilements: Element[] = [];
+
 beforeEach(async () => {
+  defilements = [];
+  Element.prototype.scrollIntoView = function (this: Element) {
+    defilements.push(this);
+  };
   await viderBase();
   horloge = new Date(2026, 11, 3, 9, 0, 0, 9430);
 });
@@ -60,6 +67,7 @@ describe("training screen", () => {
     monter();
     await evaluer("module1", 4, 4);
     await waitFor(() => expect(message()).toContain("Répondez à l'ensemble des 5 questions avant de valider votre évaluation."));
+    expect(defilements.at(-1)).toBe(screen.getByTestId("message-formation"));
     expect(screen.getByTestId("quiz-formation")).toBeTruthy();
     expect(await db.formation.count()).toBe(0);
   });
@@ -69,6 +77,8 @@ describe("training screen", () => {
     await evaluer("module1", 3);
     await waitFor(() => expect(message()).toContain("Note obtenue : 12/20 (3/5). Le seuil requis est de 14/20 — relisez le sujet ou le guide et réessayez."));
     expect(screen.queryByTestId("quiz-formation")).toBeNull();
+    // The submit button is at the form's foot: the answer is brought into view above.
+    expect(defilements.at(-1)).toBe(screen.getByTestId("message-formation"));
     expect(screen.getByTestId("badge-formation-module1").textContent).toBe("À reprendre");
     expect(screen.queryByTestId("certificat-module1")).toBeNull();
     expect(await db.formation.get("compte-awa::module1")).toMatchObject({ etat: "en_cours", note: 12, apprenant_id: "compte-awa" });

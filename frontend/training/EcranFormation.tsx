@@ -2,7 +2,7 @@
  * The training screen: the learner's progression, one card per module (practice, evaluation,
  * subject, answer key, certificate), the evaluation form and, once all are passed, the diploma.
  */
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { APPLICATION, type ModuleDefinition } from "../config/index.ts";
 import type { StructureDocument } from "../documents/index.ts";
 import { CarteModuleFormation } from "./CarteModuleFormation.tsx";
@@ -61,6 +61,9 @@ export function EcranFormation(props: ProprietesEcranFormation) {
   const [resultats, setResultats] = useState<Record<string, ResultatFormation>>({});
   const [fiches, setFiches] = useState<Record<string, number>>({});
   const [message, setMessage] = useState("");
+  // Counts the messages given, so each one (even a repeated text) is brought into view.
+  const [messagesDonnes, setMessagesDonnes] = useState(0);
+  const banniere = useRef<HTMLDivElement>(null);
   const [quiz, setQuiz] = useState<string | null>(null);
   const [document, setDocument] = useState<DocumentOuvert | null>(null);
 
@@ -76,6 +79,15 @@ export function EcranFormation(props: ProprietesEcranFormation) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [apprenant.id, modules]);
 
+  // The answer to a submitted evaluation sits above the form: the learner scrolled down to submit.
+  useEffect(() => {
+    if (messagesDonnes > 0) banniere.current?.scrollIntoView?.({ block: "nearest" });
+  }, [messagesDonnes]);
+  const signaler = useCallback((texte: string) => {
+    setMessage(texte);
+    setMessagesDonnes((n) => n + 1);
+  }, []);
+
   const questionsParModule = useMemo(() => Object.fromEntries(modules.map((m) => [m.id, genererQuestions(m)])), [modules]);
   const moduleDe = (id: string) => modules.find((m) => m.id === id);
   const reussis = nombreReussis(modules, resultats);
@@ -87,7 +99,7 @@ export function EcranFormation(props: ProprietesEcranFormation) {
       if (!module) return false;
       const correction = corriger(questionsParModule[moduleId], reponses);
       if (!correction.complete) {
-        setMessage(MESSAGE_EVALUATION_INCOMPLETE);
+        signaler(MESSAGE_EVALUATION_INCOMPLETE);
         return false;
       }
       // The stored result is read again, so an attempt never folds into a stale copy.
@@ -101,11 +113,11 @@ export function EcranFormation(props: ProprietesEcranFormation) {
       });
       await services.enregistrerResultat(resultat);
       setResultats({ ...stockes, [moduleId]: resultat });
-      setMessage(messageTentative(module, correction.note, correction.correctes));
+      signaler(messageTentative(module, correction.note, correction.correctes));
       setQuiz(null);
       return true;
     },
-    [modules, questionsParModule, services, apprenant.id, apprenant.nom],
+    [modules, questionsParModule, services, apprenant.id, apprenant.nom, signaler],
   );
 
   const moduleQuiz = quiz ? moduleDe(quiz) : undefined;
@@ -118,7 +130,7 @@ export function EcranFormation(props: ProprietesEcranFormation) {
         {ligneProgression(apprenant.nom, reussis, modules.length)}
       </p>
       {message && (
-        <div className="okavix-formation-message" role="status" data-testid="message-formation">
+        <div ref={banniere} className="okavix-formation-message" role="status" data-testid="message-formation">
           <span>{message}</span>
           <button type="button" className="okavix-btn" aria-label="Fermer le message" data-testid="fermer-message-formation" onClick={() => setMessage("")}>
             ×

@@ -43,6 +43,15 @@ async function attendreTexte(nav: Navigateur, id: string, attendu: RegExp): Prom
   return dernier;
 }
 
+/** Whether the element lies wholly in the window, below the sticky header. */
+async function enVue(nav: Navigateur, id: string): Promise<boolean> {
+  return nav.execute((s: string) => {
+    const r = document.querySelector(s)!.getBoundingClientRect();
+    const entete = document.querySelector('[data-testid="entete"]')?.getBoundingClientRect().bottom ?? 0;
+    return r.top >= entete - 1 && r.bottom <= window.innerHeight + 1;
+  }, sel(id));
+}
+
 async function nouveauFichier(dossier: string, motif: RegExp): Promise<string> {
   for (let i = 0; i < 100; i++) {
     const trouve = existsSync(dossier) ? readdirSync(dossier).find((f) => motif.test(f)) : undefined;
@@ -103,6 +112,7 @@ describe("training course in the desktop window", () => {
     await capturer(nav, "bureau-formation-evaluation");
     await cliquer(nav, "soumettre-quiz-formation");
     await attendreTexte(nav, "message-formation", /^Évaluation réussie pour « Permanences d'écoute & Accueil » : 16\/20 \(4\/5 bonnes réponses\)/);
+    expect(await enVue(nav, "message-formation")).toBe(true);
     expect(await texte(nav, "progression-formation")).toContain("Progression : 1 module(s) réussi(s) sur 5");
     expect(await texte(nav, "badge-formation-module1")).toBe("Réussi");
     await capturer(nav, "bureau-formation-reussite");
@@ -172,6 +182,7 @@ describe("training course on a phone in Chromium", () => {
     await capturer(nav, "chromium-telephone-formation-evaluation-fin");
     await soumettre.click();
     await attendreTexte(nav, "message-formation", /^Note obtenue : 12\/20 \(3\/5\)\. Le seuil requis est de 14\/20/);
+    expect(await enVue(nav, "message-formation")).toBe(true);
     expect(await texte(nav, "badge-formation-module1")).toBe("À reprendre");
     expect(await present(nav, "certificat-module1")).toBe(false);
     expect(await mesurer(nav)).toEqual({ petits: [], coupes: 0, defilementHorizontal: false });
