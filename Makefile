@@ -9,7 +9,8 @@ DEB_PACKAGES := build-essential cmake pkg-config nlohmann-json3-dev libbrotli-de
   libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth x11-utils imagemagick chromium chromium-driver curl wrk poppler-utils python3-cryptography \
   dpkg-dev lintian desktop-file-utils appstream librsvg2-bin zbar-tools libssl-dev openssl python3
 
-.PHONY: all deps deps-system deps-node frontend build run test test-host test-front test-e2e test-paquet package bench fuzz clean
+.PHONY: all deps deps-system deps-node frontend build run test test-host test-front test-e2e test-paquet package bench fuzz clean \
+  windows test-windows
 
 all: build
 
@@ -39,7 +40,7 @@ run: build
 	./$(BUILD_DIR)/okavix
 
 test: build
-	$(MAKE) --no-print-directory test-host test-front test-e2e test-paquet
+	$(MAKE) --no-print-directory test-host test-front test-e2e test-paquet test-windows
 
 test-host:
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$$(nproc)
@@ -49,6 +50,18 @@ test-front:
 
 test-e2e:
 	cd $(FRONTEND) && npx vitest run --config ../tests/e2e/vitest.config.ts
+
+# The host core cross-built for Windows with MinGW-w64 (no window, no asset store), its tests run
+# under Wine in a prefix of its own inside $(WINDOWS_DIR).
+WINDOWS_DIR ?= build-windows
+WINDOWS_PACKAGES := cmake g++-mingw-w64-x86-64-posix wine64 wine
+windows:
+	@./scripts/installer-paquets.sh $(WINDOWS_PACKAGES)
+	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_DIR) -j$$(nproc)
+
+test-windows: windows
+	./scripts/tester-windows.sh $(WINDOWS_DIR)
 
 # The Debian package of a release build (automation off), left in $(PAQUET_DIR)/. GCC 12 reports a
 # false -Wrestrict in std::string's operator+ at -O3, hence that one warning kept as a warning.

@@ -39,7 +39,7 @@ Resultat<std::filesystem::path> enregistrerFichierLocal(const DemandeEnregistrem
 
   if (demande.ouvrirApres) {
     // Whether a viewer starts or not does not change the result.
-    (void)plateforme::ouvrirAvecProgrammeAssocie(chemin.string());
+    (void)plateforme::ouvrirAvecProgrammeAssocie(plateforme::cheminEnUtf8(chemin));
   }
   return chemin;
 }

@@ -28,6 +28,21 @@ std::size_t longueurCaractere(std::string_view texte, std::size_t i) {
   return n;
 }
 
+/**
+ * Windows opens a device for these names, whatever follows the first dot ("NUL.pdf") and with
+ * spaces before it: a file saved there is lost while the save reports success.
+ */
+bool estNomDePeripherique(std::string_view nom) {
+  std::string_view radical = nom.substr(0, nom.find('.'));
+  while (!radical.empty() && radical.back() == ' ') radical.remove_suffix(1);
+  if (radical.size() != 3 && radical.size() != 4) return false;
+  std::string majuscules;
+  for (char c : radical) majuscules += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  if (majuscules == "CON" || majuscules == "PRN" || majuscules == "AUX" || majuscules == "NUL") return true;
+  return majuscules.size() == 4 && (majuscules.starts_with("COM") || majuscules.starts_with("LPT")) &&
+         majuscules[3] >= '1' && majuscules[3] <= '9';
+}
+
 }  // namespace
 
 std::string assainirNom(std::string_view nom, std::string_view parDefaut) {
@@ -49,7 +64,7 @@ std::string assainirNom(std::string_view nom, std::string_view parDefaut) {
   while (debut < fin && r[debut] == '.') ++debut;
   while (fin > debut && r[fin - 1] == '.') --fin;
   r = r.substr(debut, fin - debut);
-  if (r.empty() || r.find("..") != std::string::npos) return std::string(parDefaut);
+  if (r.empty() || r.find("..") != std::string::npos || estNomDePeripherique(r)) return std::string(parDefaut);
   return r;
 }
 

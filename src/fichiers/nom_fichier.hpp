@@ -17,7 +17,8 @@ inline constexpr std::string_view kFichierParDefaut = "document-okavix.pdf";
 
 /**
  * Keeps ASCII letters, digits, space, "_", "-" and "."; maps anything else to "_"; trims white
- * space, then leading and trailing dots. Empty, or still holding "..", gives the default.
+ * space, then leading and trailing dots. Empty, still holding "..", or a Windows device name
+ * ("NUL.pdf", "CON", "COM1"…, on every system) gives the default.
  */
 std::string assainirNom(std::string_view nom, std::string_view parDefaut);
 

@@ -1,5 +1,5 @@
 // The platform layer: every operating-system-specific facility the host uses.
-// plateforme_linux.cpp implements it for Linux; a Windows implementation is one more file.
+// plateforme_linux.cpp implements it for Linux, plateforme_windows.cpp for Windows.
 #pragma once
 
 #include <filesystem>
@@ -45,7 +45,11 @@ struct ResultatProgramme {
 ResultatProgramme executerEtCapturer(const std::vector<std::string>& argv);
 
 /** This system's name as the front end sends it with an update check ("linux", "windows"). */
+#ifdef _WIN32
+inline constexpr std::string_view kNomPlateforme = "windows";
+#else
 inline constexpr std::string_view kNomPlateforme = "linux";
+#endif
 
 /**
  * The native installer kind of this system. Windows: a ".exe" starting with "MZ", started
@@ -57,13 +61,35 @@ struct TypeInstalleur {
   std::string_view extension;  // compared without case, appended when missing
   std::string_view entete;     // the file's first bytes
 };
+#ifdef _WIN32
+inline constexpr TypeInstalleur kTypeInstalleur{"Windows", ".exe", "MZ"};
+#else
 inline constexpr TypeInstalleur kTypeInstalleur{"Linux", ".AppImage", "\x7f" "ELF"};
+#endif
 
 /** Makes a downloaded installer executable by its owner only; the system's error text on failure. */
 std::optional<std::string> rendreExecutable(const std::filesystem::path& chemin);
 
 /** Starts a verified installer with no arguments, detached, without waiting; the error text on failure. */
 std::optional<std::string> lancerInstalleur(const std::filesystem::path& chemin);
+
+/** A path as UTF-8 text on every system (path::string() is the ANSI code page on Windows). */
+inline std::string cheminEnUtf8(const std::filesystem::path& chemin) {
+  const auto texte = chemin.u8string();
+  return std::string(texte.begin(), texte.end());
+}
+
+/** Fills n bytes from the system's cryptographic random source; false when it fails. */
+bool octetsAleatoires(unsigned char* octets, std::size_t n);
+
+/** The simple Unicode lower case of one code point (the system's full case tables). */
+char32_t minusculeUnicode(char32_t c);
+
+/**
+ * Writes a file only its owner may read or write, through a temporary file in the same folder
+ * moved over the old one: a crash leaves the old or the new content, never a mix.
+ */
+bool ecrireFichierPrive(const std::filesystem::path& chemin, std::string_view contenu);
 
 /** The system's last error as text (errno here). */
 std::string texteErreurSysteme(int code);

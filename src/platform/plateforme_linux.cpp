@@ -4,12 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <locale.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cwctype>
 #include <thread>
 
 extern char** environ;
@@ -174,6 +178,49 @@ std::optional<std::string> lancerInstalleur(const std::filesystem::path& chemin)
   // A full path, so the search path plays no part in which program starts; its output never
   // mixes with ours (okavix-cmd answers on its standard output).
   return demarrerDetache({std::filesystem::absolute(chemin).string()}, true);
+}
+
+bool octetsAleatoires(unsigned char* octets, std::size_t n) {
+  std::size_t lus = 0;
+  while (lus < n) {
+    const ssize_t k = getrandom(octets + lus, n - lus, 0);
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    lus += static_cast<std::size_t>(k);
+  }
+  return true;
+}
+
+char32_t minusculeUnicode(char32_t c) {
+  // The C.UTF-8 locale carries the full Unicode case tables; created once.
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (locale != static_cast<locale_t>(nullptr)) return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale));
+  // Without the locale: Latin-1 capitals at least.
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  return c;
+}
+
+bool ecrireFichierPrive(const std::filesystem::path& chemin, std::string_view contenu) {
+  static std::atomic<unsigned> compteur{0};
+  const std::filesystem::path temporaire =
+      chemin.string() + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(compteur.fetch_add(1));
+  const int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t ecrits = 0; ok && ecrits < contenu.size();) {
+    const ssize_t n = ::write(fd, contenu.data() + ecrits, contenu.size() - ecrits);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) ecrits += static_cast<std::size_t>(n);
+  }
+  // No fsync: rename alone already guarantees that a crash of the program leaves the old or the new
+  // file (the callers ignore an unreadable file at load).
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(temporaire.c_str(), chemin.c_str()) == 0;
+  if (!ok) ::unlink(temporaire.c_str());
+  return ok;
 }
 
 }  // namespace okavix::plateforme

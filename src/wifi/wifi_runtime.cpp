@@ -1,11 +1,10 @@
 #include "wifi/wifi_runtime.hpp"
 
-#include <sys/socket.h>
-
 #include <chrono>
 #include <utility>
 
 #include "platform/plateforme.hpp"
+#include "platform/sockets.hpp"
 #include "wifi/reseau/adresse_reseau.hpp"
 #include "wifi/etat/fichier_etat.hpp"
 #include "wifi/etat/regles_session.hpp"
@@ -25,7 +24,7 @@ WifiRuntime::~WifiRuntime() {
   // once) and wait until the last one is gone.
   {
     std::lock_guard garde(verrouSockets);
-    for (int fd : socketsOuverts) ::shutdown(fd, SHUT_RDWR);
+    for (plateforme::Socket s : socketsOuverts) plateforme::interrompre(s);
   }
   while (connexionsOuvertes.load() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/sockets.hpp"
 #include "wifi/etat/etat_collaboration.hpp"
 #include "wifi/api/fichiers_front.hpp"
 #include "wifi/etat/horloge.hpp"
@@ -57,7 +58,7 @@ struct WifiRuntime {
   // Sockets of the connections being handled, so that the end of the program can cut them short
   // instead of waiting for their deadlines. Its own small lock, never held with the state lock.
   std::mutex verrouSockets;
-  std::set<int> socketsOuverts;
+  std::set<plateforme::Socket> socketsOuverts;
   std::map<std::uint32_t, std::size_t> connexionsParAdresse;  // by peer IPv4 address, host order
   std::atomic<std::size_t> octetsEnMemoire{0};                // held by all connections (their own bytes)
   // Parsing a body takes about ten times its size in memory: with every connection finishing a large

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include "environnement_essai.hpp"
+#include "platform/plateforme.hpp"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace fs = std::filesystem;
 using namespace okavix::fichiers;
+using okavix::essai::definirVariable;
+using okavix::essai::kVariableUtilisateur;
 
 TEST(AssainirNom, ReglesDuNom) {
   struct Cas {
@@ -30,6 +35,7 @@ TEST(AssainirNom, ReglesDuNom) {
     EXPECT_EQ(assainirNom(c.entree, kFichierParDefaut), c.attendu) << c.entree;
   }
   EXPECT_EQ(assainirNom("", kDossierParDefaut), "OKAVIX");
+  EXPECT_EQ(assainirNom("CON", kDossierParDefaut), "OKAVIX");
   EXPECT_EQ(assainirNom("OKAVIX Jurivex Pro", kDossierParDefaut), "OKAVIX Jurivex Pro");
 }
 
@@ -82,19 +88,19 @@ TEST(LienAutorise, ComparaisonExacte) {
 
 namespace {
 
-/** A temporary HOME for the duration of one test. */
+/** A temporary user folder (HOME, or USERPROFILE on Windows) for the duration of one test. */
 class HomeTemporaire : public ::testing::Test {
  protected:
   void SetUp() override {
-    racine_ = fs::temp_directory_path() / ("okavix-test-" + std::to_string(::getpid()) + "-" +
+    racine_ = fs::temp_directory_path() / ("okavix-test-" + std::to_string(okavix::essai::identifiantProcessus()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(racine_);
     fs::create_directories(racine_);
-    ancienHome_ = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("HOME", racine_.c_str(), 1);
+    ancienHome_ = std::getenv(kVariableUtilisateur) ? std::getenv(kVariableUtilisateur) : "";
+    definirVariable(kVariableUtilisateur, okavix::plateforme::cheminEnUtf8(racine_));
   }
   void TearDown() override {
-    setenv("HOME", ancienHome_.c_str(), 1);
+    definirVariable(kVariableUtilisateur, ancienHome_);
     fs::remove_all(racine_);
   }
   static std::string lire(const fs::path& p) {
@@ -141,4 +147,27 @@ TEST_F(EnregistrerFichierLocal, EcritureImpossible) {
   auto r = enregistrerFichierLocal({"OKAVIX", "a.pdf", "QUJD", false});
   ASSERT_FALSE(r.ok());
   EXPECT_TRUE(r.erreur().starts_with("Écriture fichier impossible : ")) << r.erreur();
+}
+
+TEST(AssainirNom, NomsReservesDesPeripheriquesWindows) {
+  // On Windows these names open a device: "NUL.pdf" would swallow the file and report success.
+  for (const char* nom : {"NUL.pdf", "nul", "CON", "con.txt", "PRN.pdf", "AUX", "COM1", "com9.pdf", "LPT1.csv",
+                          "Lpt9", "NUL .pdf"}) {
+    EXPECT_EQ(assainirNom(nom, kFichierParDefaut), "document-okavix.pdf") << nom;
+  }
+  for (const char* nom : {"NULS.pdf", "CONTRAT.pdf", "COM10.pdf", "COM0", "auxiliaire.pdf", "mon NUL.pdf"}) {
+    EXPECT_EQ(assainirNom(nom, kFichierParDefaut), nom) << nom;
+  }
+}
+
+TEST_F(EnregistrerFichierLocal, DossierUtilisateurAccentue) {
+  // A user folder outside the ANSI code page: the file lands there and the path comes back in UTF-8.
+  const fs::path utilisateur = racine_ / fs::path(u8"Zoé Lefèvre ĐŁ");
+  definirVariable(kVariableUtilisateur, okavix::plateforme::cheminEnUtf8(utilisateur));
+  auto r = enregistrerFichierLocal({"OKAVIX", "Relevé d'écoute.pdf", "QUJD", false});
+  ASSERT_TRUE(r.ok()) << r.erreur();
+  const fs::path attendu = utilisateur / "Documents" / "OKAVIX" / "Relev_ d__coute.pdf";
+  EXPECT_EQ(r.valeur(), attendu);
+  EXPECT_EQ(lire(attendu), "ABC");
+  EXPECT_NE(okavix::plateforme::cheminEnUtf8(r.valeur()).find("Zoé Lefèvre ĐŁ"), std::string::npos);
 }

@@ -1,12 +1,10 @@
 #include "wifi/etat/regles_session.hpp"
 
-#include <sys/random.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <stdexcept>
 
+#include "platform/plateforme.hpp"
 #include "wifi/http/texte_wifi.hpp"
 
 namespace okavix::wifi {
@@ -71,14 +69,8 @@ bool revoquerJeton(EtatCollaboration& etat, const std::string& jeton) {
 
 std::string nouveauJeton() {
   std::array<unsigned char, 32> octets{};
-  std::size_t lus = 0;
-  while (lus < octets.size()) {
-    const ssize_t n = getrandom(octets.data() + lus, octets.size() - lus, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw std::runtime_error("source aléatoire du système indisponible");
-    }
-    lus += static_cast<std::size_t>(n);
+  if (!plateforme::octetsAleatoires(octets.data(), octets.size())) {
+    throw std::runtime_error("source aléatoire du système indisponible");
   }
   static constexpr char kHex[] = "0123456789abcdef";
   std::string jeton;

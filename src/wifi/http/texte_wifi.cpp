@@ -1,8 +1,6 @@
 #include "wifi/http/texte_wifi.hpp"
 
-#include <clocale>
-#include <cwctype>
-#include <locale.h>
+#include "platform/plateforme.hpp"
 
 namespace okavix::wifi {
 
@@ -76,20 +74,9 @@ bool estEspace(char32_t c) {
          c == 0xFEFF;
 }
 
-/** The C.UTF-8 locale carries the full Unicode case tables; created once. */
-locale_t localeUnicode() {
-  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  return locale;
-}
-
 char32_t minuscule(char32_t c) {
   if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-  if (const locale_t l = localeUnicode(); l != static_cast<locale_t>(nullptr)) {
-    return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), l));
-  }
-  // Without the locale: Latin-1 capitals at least.
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  return c;
+  return plateforme::minusculeUnicode(c);
 }
 
 }  // namespace

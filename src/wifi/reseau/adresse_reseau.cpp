@@ -1,12 +1,9 @@
 #include "wifi/reseau/adresse_reseau.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <array>
 #include <charconv>
+
+#include "platform/sockets.hpp"
 
 namespace okavix::wifi {
 
@@ -46,31 +43,9 @@ std::optional<std::uint32_t> sondeUdp(std::string_view destination) {
   const std::string_view textePort = destination.substr(deuxPoints + 1);
   std::from_chars(textePort.data(), textePort.data() + textePort.size(), port);
 
-  sockaddr_in distante{};
-  distante.sin_family = AF_INET;
-  distante.sin_port = htons(static_cast<std::uint16_t>(port));
-  if (inet_pton(AF_INET, hote.c_str(), &distante.sin_addr) != 1) return std::nullopt;
-
-  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return std::nullopt;
-  sockaddr_in locale{};
-  locale.sin_family = AF_INET;
-  locale.sin_addr.s_addr = htonl(INADDR_ANY);
-  std::optional<std::uint32_t> resultat;
-  socklen_t longueur = sizeof locale;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&locale), sizeof locale) == 0 &&
-      ::connect(fd, reinterpret_cast<sockaddr*>(&distante), sizeof distante) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&locale), &longueur) == 0 && locale.sin_family == AF_INET) {
-    resultat = ntohl(locale.sin_addr.s_addr);
-  }
-  ::close(fd);
-  return resultat;
+  return plateforme::adresseLocaleVers(hote, static_cast<std::uint16_t>(port));
 }
 
-std::string nomMachineSysteme() {
-  char nom[256] = {};
-  if (::gethostname(nom, sizeof nom - 1) != 0) return {};
-  return nom;
-}
+std::string nomMachineSysteme() { return plateforme::nomMachine(); }
 
 }  // namespace okavix::wifi

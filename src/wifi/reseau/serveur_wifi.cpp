@@ -1,16 +1,7 @@
 #include "wifi/reseau/serveur_wifi.hpp"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -19,6 +10,7 @@
 #include <thread>
 
 #include "platform/plateforme.hpp"
+#include "platform/sockets.hpp"
 #include "wifi/reseau/adresse_reseau.hpp"
 #include "wifi/http/requete_http.hpp"
 #include "wifi/api/routeur_wifi.hpp"
@@ -33,44 +25,17 @@ using Horloge = std::chrono::steady_clock;
 constexpr auto kPauseErreurAccept = std::chrono::milliseconds(60);
 constexpr auto kDureeVidageMax = std::chrono::milliseconds(1000);
 
-std::string erreurSysteme(int code) { return plateforme::texteErreurSysteme(code); }
-
-/** A listening socket on address:port, or -1 with errno set. */
-int lier(const std::string& adresse, std::uint16_t port) {
-  sockaddr_in locale{};
-  locale.sin_family = AF_INET;
-  locale.sin_port = htons(port);
-  if (inet_pton(AF_INET, adresse.c_str(), &locale.sin_addr) != 1) {
-    errno = EINVAL;
-    return -1;
-  }
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  const int un = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &un, sizeof un);  // a restart may reuse its port at once
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&locale), sizeof locale) != 0 || ::listen(fd, SOMAXCONN) != 0) {
-    const int code = errno;
-    ::close(fd);
-    errno = code;
-    return -1;
-  }
-  return fd;
-}
-
-void definirDelai(int fd, int option, int ms) {
-  timeval delai{ms / 1000, static_cast<suseconds_t>((ms % 1000) * 1000)};
-  ::setsockopt(fd, SOL_SOCKET, option, &delai, sizeof delai);
-}
+using plateforme::Attente;
+using plateforme::Socket;
 
 /**
  * Writes until done, the peer is gone, or the deadline for the whole answer has passed: a peer that
  * reads a few bytes now and then cannot keep its thread forever. False when the answer was cut.
  */
-bool envoyerTout(int fd, std::string_view octets, int drapeaux, Horloge::time_point limite) {
+bool envoyerTout(Socket fd, std::string_view octets, bool suite, Horloge::time_point limite) {
   while (!octets.empty()) {
     if (Horloge::now() >= limite) return false;
-    const ssize_t n = ::send(fd, octets.data(), octets.size(), MSG_NOSIGNAL | drapeaux);
-    if (n < 0 && errno == EINTR) continue;
+    const std::ptrdiff_t n = plateforme::envoyer(fd, octets.data(), octets.size(), suite);
     if (n <= 0) return false;  // write errors are ignored: the peer is gone or stalled past the time-out
     octets.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -82,20 +47,17 @@ bool envoyerTout(int fd, std::string_view octets, int drapeaux, Horloge::time_po
  * for a bounded time: closing with unread data would reset the connection and could destroy the answer
  * before the peer has read it.
  */
-void viderAvantFermeture(int fd) {
-  ::shutdown(fd, SHUT_WR);
+void viderAvantFermeture(Socket fd) {
+  plateforme::fermerEnvoi(fd);
   const auto limite = Horloge::now() + kDureeVidageMax;
   char poubelle[4096];
   while (true) {
     const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(limite - Horloge::now()).count();
     if (reste <= 0) return;
-    pollfd attente{fd, POLLIN, 0};
-    const int pret = ::poll(&attente, 1, static_cast<int>(reste));
-    if (pret < 0 && errno == EINTR) continue;
-    if (pret <= 0) return;
-    const ssize_t n = ::recv(fd, poubelle, sizeof poubelle, 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    const Attente attente = plateforme::attendreLecture(fd, static_cast<int>(reste));
+    if (attente == Attente::Interrompue) continue;
+    if (attente != Attente::Prete) return;
+    if (plateforme::recevoir(fd, poubelle, sizeof poubelle) <= 0) return;
   }
 }
 
@@ -131,12 +93,9 @@ void signalerErreur(const char* quand, const char* quoi) {
   std::fprintf(stderr, "okavix : serveur Wi-Fi local, %s : %s\n", quand, quoi);
 }
 
-void traiterConnexion(WifiRuntime& runtime, int fd, const std::string& adressePair) {
+void traiterConnexion(WifiRuntime& runtime, Socket fd, const std::string& adressePair) {
   const OptionsServeurWifi options = runtime.options;
-  definirDelai(fd, SO_RCVTIMEO, options.delaiSocketMs);
-  definirDelai(fd, SO_SNDTIMEO, options.delaiSocketMs);
-  const int un = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &un, sizeof un);
+  plateforme::reglerConnexion(fd, options.delaiSocketMs);
   ReservationOctets reservation(runtime.octetsEnMemoire, options.octetsEnMemoireMax);
 
   // Each read waits at most the socket time-out, and all reads together at most the request deadline,
@@ -148,12 +107,11 @@ void traiterConnexion(WifiRuntime& runtime, int fd, const std::string& adressePa
     while (true) {
       const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(limite - Horloge::now()).count();
       if (reste <= 0) return -1;
-      pollfd attente{fd, POLLIN, 0};
-      const int pret = ::poll(&attente, 1, static_cast<int>(std::min<long long>(reste, options.delaiSocketMs)));
-      if (pret < 0 && errno == EINTR) continue;
-      if (pret <= 0) return -1;
-      const ssize_t n = ::recv(fd, tampon, capacite, 0);
-      if (n < 0 && errno == EINTR) continue;
+      const Attente attente =
+          plateforme::attendreLecture(fd, static_cast<int>(std::min<long long>(reste, options.delaiSocketMs)));
+      if (attente == Attente::Interrompue) continue;
+      if (attente != Attente::Prete) return -1;
+      const std::ptrdiff_t n = plateforme::recevoir(fd, tampon, capacite);
       if (n > 0 && !reservation.prendre(static_cast<std::size_t>(n))) return -1;
       return n;
     }
@@ -182,12 +140,12 @@ void traiterConnexion(WifiRuntime& runtime, int fd, const std::string& adressePa
   for (std::size_t i = 0; i < std::size(morceaux) && envoye; ++i) {
     bool suiteNonVide = false;
     for (std::size_t j = i + 1; j < std::size(morceaux); ++j) suiteNonVide = suiteNonVide || !morceaux[j].empty();
-    envoye = envoyerTout(fd, morceaux[i], suiteNonVide ? MSG_MORE : 0, limiteEcriture);
+    envoye = envoyerTout(fd, morceaux[i], suiteNonVide, limiteEcriture);
   }
   if (envoye) viderAvantFermeture(fd);
 }
 
-void demarrerConnexion(WifiRuntime& runtime, int fd, std::uint32_t adresse) {
+void demarrerConnexion(WifiRuntime& runtime, Socket fd, std::uint32_t adresse) {
   {
     // Over the bound, in all or from this address: closed at once, the others go on. One peer cannot
     // take every connection the server will hold.
@@ -196,7 +154,7 @@ void demarrerConnexion(WifiRuntime& runtime, int fd, std::uint32_t adresse) {
     if (runtime.connexionsOuvertes.load() >= runtime.options.connexionsMax ||
         depuisAdresse >= runtime.options.connexionsParAdresseMax) {
       if (depuisAdresse == 0) runtime.connexionsParAdresse.erase(adresse);
-      ::close(fd);
+      plateforme::fermer(fd);
       return;
     }
     ++depuisAdresse;
@@ -210,7 +168,7 @@ void demarrerConnexion(WifiRuntime& runtime, int fd, std::uint32_t adresse) {
       runtime.socketsOuverts.erase(fd);
       if (--runtime.connexionsParAdresse[adresse] == 0) runtime.connexionsParAdresse.erase(adresse);
     }
-    ::close(fd);
+    plateforme::fermer(fd);
     --runtime.connexionsOuvertes;  // last touch of the runtime
   };
   try {
@@ -230,28 +188,26 @@ void demarrerConnexion(WifiRuntime& runtime, int fd, std::uint32_t adresse) {
   }
 }
 
-void boucleAccept(WifiRuntime& runtime, int ecouteur) {
+void boucleAccept(WifiRuntime& runtime, Socket ecouteur) {
   const int attenteMs = runtime.options.attenteAcceptMs;
   while (runtime.enCours.load()) {
     // Waiting on the listener answers a new connection at once and still notices a stop within one wait.
-    pollfd attente{ecouteur, POLLIN, 0};
-    const int pret = ::poll(&attente, 1, attenteMs);
-    if (pret < 0 && errno != EINTR) std::this_thread::sleep_for(kPauseErreurAccept);
-    if (pret <= 0) continue;
+    const Attente attente = plateforme::attendreLecture(ecouteur, attenteMs);
+    if (attente == Attente::Erreur) std::this_thread::sleep_for(kPauseErreurAccept);
+    if (attente != Attente::Prete) continue;
     while (runtime.enCours.load()) {
-      sockaddr_in pair{};
-      socklen_t longueur = sizeof pair;
-      const int fd = ::accept4(ecouteur, reinterpret_cast<sockaddr*>(&pair), &longueur, SOCK_CLOEXEC);
-      if (fd >= 0) {
-        demarrerConnexion(runtime, fd, pair.sin_family == AF_INET ? ntohl(pair.sin_addr.s_addr) : 0);
+      Socket fd = plateforme::kSocketInvalide;
+      std::uint32_t adresse = 0;
+      const auto acceptation = plateforme::accepter(ecouteur, fd, adresse);
+      if (acceptation == plateforme::Acceptation::Acceptee) {
+        demarrerConnexion(runtime, fd, adresse);
         continue;
       }
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) std::this_thread::sleep_for(kPauseErreurAccept);
+      if (acceptation == plateforme::Acceptation::Erreur) std::this_thread::sleep_for(kPauseErreurAccept);
       break;
     }
   }
-  ::close(ecouteur);
+  plateforme::fermer(ecouteur);
 }
 
 }  // namespace
@@ -263,38 +219,33 @@ Statut ouvrirServeur(WifiRuntime& runtime, std::uint16_t port) {
   const std::string& adresse = runtime.options.adresseEcoute;
   const std::uint32_t premier = port == 0 ? 47820 : port;
   const std::uint32_t fin = std::min<std::uint32_t>(premier + 10, 65535);
-  int ecouteur = -1;
-  for (std::uint32_t candidat = premier; candidat < fin && ecouteur < 0; ++candidat) {
-    ecouteur = lier(adresse, static_cast<std::uint16_t>(candidat));
+  plateforme::Ecoute ecoute;
+  for (std::uint32_t candidat = premier; candidat < fin && ecoute.socket == plateforme::kSocketInvalide; ++candidat) {
+    ecoute = plateforme::ecouterTcp(adresse, static_cast<std::uint16_t>(candidat));
   }
-  if (ecouteur < 0) ecouteur = lier(adresse, 0);
-  if (ecouteur < 0) return erreur("Impossible d'ouvrir le port Wi-Fi local : " + erreurSysteme(errno));
-
-  sockaddr_in locale{};
-  socklen_t longueur = sizeof locale;
-  if (::getsockname(ecouteur, reinterpret_cast<sockaddr*>(&locale), &longueur) != 0) {
-    const int code = errno;
-    ::close(ecouteur);
-    return erreur("Adresse locale indisponible : " + erreurSysteme(code));
+  if (ecoute.socket == plateforme::kSocketInvalide) ecoute = plateforme::ecouterTcp(adresse, 0);
+  if (ecoute.socket == plateforme::kSocketInvalide) {
+    return erreur("Impossible d'ouvrir le port Wi-Fi local : " + ecoute.erreur);
   }
-  const int drapeaux = ::fcntl(ecouteur, F_GETFL);
-  if (drapeaux < 0 || ::fcntl(ecouteur, F_SETFL, drapeaux | O_NONBLOCK) != 0) {
-    const int code = errno;
-    ::close(ecouteur);
-    return erreur("Configuration socket impossible : " + erreurSysteme(code));
+  const Socket ecouteur = ecoute.socket;
+  std::string cause;
+  const auto portOuvert = plateforme::portLocal(ecouteur, cause);
+  if (!portOuvert) {
+    plateforme::fermer(ecouteur);
+    return erreur("Adresse locale indisponible : " + cause);
   }
   const std::string ip = runtime.options.chercherAdresseReseau ? choisirAdresseReseau(sondeUdp) : "127.0.0.1";
   {
     std::lock_guard verrou(runtime.verrou);
     runtime.etat.ip = ip;
-    runtime.etat.port = ntohs(locale.sin_port);
+    runtime.etat.port = *portOuvert;
   }
   runtime.enCours = true;
   try {
     runtime.filAccept = std::thread(boucleAccept, std::ref(runtime), ecouteur);
   } catch (const std::exception& e) {
     runtime.enCours = false;
-    ::close(ecouteur);
+    plateforme::fermer(ecouteur);
     return erreur("Configuration socket impossible : " + std::string(e.what()));
   }
   return succes();

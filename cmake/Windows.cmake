@@ -1,0 +1,37 @@
+# The Windows build of the host core (MinGW-w64 cross-build, see cmake/mingw-w64-x86_64.cmake).
+# No window (it needs the platform's web view SDK) and no asset store (no Brotli decoder among
+# Debian's MinGW packages). Its tests run under Wine: make test-windows.
+
+# Header-only nlohmann-json from the build machine, without the rest of its /usr/include.
+set(OKAVIX_ENTETES_HOTE "${CMAKE_BINARY_DIR}/entetes-hote")
+file(MAKE_DIRECTORY "${OKAVIX_ENTETES_HOTE}")
+file(CREATE_LINK /usr/include/nlohmann "${OKAVIX_ENTETES_HOTE}/nlohmann" SYMBOLIC)
+add_library(okavix-json INTERFACE)
+target_include_directories(okavix-json SYSTEM INTERFACE "${OKAVIX_ENTETES_HOTE}")
+add_library(nlohmann_json::nlohmann_json ALIAS okavix-json)
+
+# Windows 10 APIs; wide-character calls everywhere.
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
+
+add_library(okavix-plateforme STATIC src/platform/plateforme_windows.cpp src/platform/texte_windows.cpp)
+target_include_directories(okavix-plateforme PUBLIC src "${GENERATED_DIR}")
+target_link_libraries(okavix-plateforme PUBLIC shell32 bcrypt advapi32)
+target_compile_options(okavix-plateforme PRIVATE ${OKAVIX_WARNINGS})
+
+file(GLOB OKAVIX_FICHIERS_SOURCES CONFIGURE_DEPENDS src/fichiers/*.cpp)
+add_library(okavix-fichiers STATIC ${OKAVIX_FICHIERS_SOURCES})
+target_link_libraries(okavix-fichiers PUBLIC okavix-plateforme)
+target_compile_options(okavix-fichiers PRIVATE ${OKAVIX_WARNINGS})
+
+if(OKAVIX_TESTS)
+  # GoogleTest from Debian's source, built with the cross compiler.
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+  # The host tests that apply without the asset store, the window and the update download.
+  set(OKAVIX_TESTS_WINDOWS resultat_test export_fichier_test)
+  list(TRANSFORM OKAVIX_TESTS_WINDOWS REPLACE "^(.+)$" "tests/host/\\1.cpp")
+  add_executable(okavix-tests ${OKAVIX_TESTS_WINDOWS})
+  target_link_libraries(okavix-tests PRIVATE okavix-fichiers gtest gtest_main)
+  target_compile_options(okavix-tests PRIVATE ${OKAVIX_WARNINGS})
+endif()
