@@ -1,4 +1,5 @@
 // One module's card on the training screen: progress, mark, badge and the course's actions.
+import { Icone } from "../commun/Icone.tsx";
 import type { ModuleDefinition } from "../config/index.ts";
 import { badgeModule, estReussi, ligneCarte, type ResultatFormation } from "./evaluation.ts";
 
@@ -30,20 +31,24 @@ export function CarteModuleFormation(props: ProprietesCarte) {
       </p>
       <div className="okavix-formation-carte-actions">
         <button type="button" className="okavix-btn" data-testid={`pratiquer-${module.id}`} onClick={props.onPratiquer}>
+          <Icone nom="formation" taille={18} />
           S'entraîner en mode formation
         </button>
         <button type="button" className="okavix-btn okavix-btn-primaire" data-testid={`evaluer-${module.id}`} onClick={props.onEvaluer}>
           Passer l'évaluation (/20)
         </button>
         <button type="button" className="okavix-btn" data-testid={`sujet-pdf-${module.id}`} onClick={props.onSujet}>
+          <Icone nom="document" taille={18} />
           Sujet PDF
         </button>
         {reussi && (
           <>
             <button type="button" className="okavix-btn" data-testid={`corrige-pdf-${module.id}`} onClick={props.onCorrige}>
+              <Icone nom="document" taille={18} />
               Corrigé PDF
             </button>
             <button type="button" className="okavix-btn" data-testid={`certificat-${module.id}`} onClick={props.onCertificat}>
+              <Icone nom="certificat" taille={18} />
               Certificat officiel
             </button>
           </>

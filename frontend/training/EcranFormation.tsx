@@ -3,6 +3,7 @@
  * subject, answer key, certificate), the evaluation form and, once all are passed, the diploma.
  */
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { Icone } from "../commun/Icone.tsx";
 import { APPLICATION, type ModuleDefinition } from "../config/index.ts";
 import type { StructureDocument } from "../documents/index.ts";
 import { CarteModuleFormation } from "./CarteModuleFormation.tsx";
@@ -181,6 +182,7 @@ export function EcranFormation(props: ProprietesEcranFormation) {
                     if (diplome) setDocument({ type: "titre", titre: diplome });
                   }}
                 >
+                  <Icone nom="diplome" taille={18} />
                   Ouvrir le diplôme officiel OKAVIX
                 </button>
               </div>
