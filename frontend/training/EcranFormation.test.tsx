@@ -105,6 +105,20 @@ describe("training screen", () => {
     expect(within(feuille).getByAltText("Cachet officiel OKAVIX")).toBeTruthy();
   });
 
+  it("says so and keeps the answers when the mark cannot be stored", async () => {
+    const services: ServicesFormation = {
+      lireResultats,
+      enregistrerResultat: () => Promise.reject(new Error("disque plein")),
+      compterFichesEntrainement,
+      maintenant: () => horloge,
+    };
+    render(<EcranFormation modules={MODULES} apprenant={AWA} structure={STRUCTURE_PAR_DEFAUT} onPratiquer={vi.fn()} services={services} />);
+    await evaluer("module1", 5);
+    await waitFor(() => expect(message()).toContain("Note non enregistrée : disque plein. Réessayez."));
+    expect(screen.getByTestId("quiz-formation")).toBeTruthy();
+    expect(within(screen.getByTestId("question-q1")).getAllByRole("radio")[0]).toHaveProperty("checked", true);
+  });
+
   it("keeps each account's marks apart, even under the same full name", async () => {
     const premier = monter(AWA);
     await evaluer("module1", 5);

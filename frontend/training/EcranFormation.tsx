@@ -12,6 +12,7 @@ import {
   corriger,
   ligneProgression,
   MESSAGE_EVALUATION_INCOMPLETE,
+  messageEchecEnregistrement,
   messageTentative,
   nombreReussis,
   type Reponses,
@@ -103,16 +104,24 @@ export function EcranFormation(props: ProprietesEcranFormation) {
         signaler(MESSAGE_EVALUATION_INCOMPLETE);
         return false;
       }
-      // The stored result is read again, so an attempt never folds into a stale copy.
-      const stockes = await services.lireResultats(apprenant.id);
-      const resultat = appliquerTentative(stockes[moduleId], {
-        apprenantId: apprenant.id,
-        apprenantNom: apprenant.nom,
-        moduleId,
-        note: correction.note,
-        maintenant: services.maintenant(),
-      });
-      await services.enregistrerResultat(resultat);
+      let stockes: Record<string, ResultatFormation>;
+      let resultat: ResultatFormation;
+      try {
+        // The stored result is read again, so an attempt never folds into a stale copy.
+        stockes = await services.lireResultats(apprenant.id);
+        resultat = appliquerTentative(stockes[moduleId], {
+          apprenantId: apprenant.id,
+          apprenantNom: apprenant.nom,
+          moduleId,
+          note: correction.note,
+          maintenant: services.maintenant(),
+        });
+        await services.enregistrerResultat(resultat);
+      } catch (erreur) {
+        // The answers stay ticked, so the learner may submit again.
+        signaler(messageEchecEnregistrement(erreur));
+        return false;
+      }
       setResultats({ ...stockes, [moduleId]: resultat });
       signaler(messageTentative(module, correction.note, correction.correctes));
       setQuiz(null);

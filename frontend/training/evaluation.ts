@@ -86,6 +86,11 @@ export function messageTentative(module: Pick<ModuleDefinition, "nom">, note: nu
     : `Note obtenue : ${note}/20 (${correctes}/5). Le seuil requis est de 14/20 — relisez le sujet ou le guide et réessayez.`;
 }
 
+/** The mark could not be stored: said in the banner, the form left open. */
+export function messageEchecEnregistrement(erreur: unknown): string {
+  return `Note non enregistrée : ${erreur instanceof Error ? erreur.message : String(erreur)}. Réessayez.`;
+}
+
 export function nombreReussis(modules: readonly Pick<ModuleDefinition, "id">[], resultats: Readonly<Record<string, ResultatFormation>>): number {
   return modules.filter((m) => estReussi(resultats[m.id]?.note)).length;
 }
