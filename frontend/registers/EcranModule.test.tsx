@@ -348,6 +348,47 @@ describe("record form", () => {
   });
 });
 
+describe("injected form save", () => {
+  it("hands over the version the form opened on, and leaves the form on a conflict without touching the record", async () => {
+    await genererExemples("admin");
+    const enregistrerSaisie = vi.fn(async () => ({ conflit: {} }));
+    const { rappels } = monter(module1, { enregistrerSaisie });
+    await waitFor(() => expect(lignes("module1")).toHaveLength(3));
+    const avant = await db.tableModule(module1.table).get("ex-module1-3");
+    await userEvent.click(screen.getAllByTestId("modifier-ligne-module1")[0]);
+    await userEvent.type(screen.getByTestId("champ-juriste_referent"), " bis");
+    await userEvent.click(screen.getByRole("button", { name: "Mettre à jour" }));
+    await waitFor(() => expect(bandeau()).toBe("Conflit détecté : choisissez la version dans la fenêtre de résolution."));
+    expect(enregistrerSaisie).toHaveBeenCalledWith(
+      module1.table,
+      expect.objectContaining({ id: "ex-module1-3", juriste_referent: "Juriste Firmin Ibalou bis" }),
+      1,
+      "admin",
+      false,
+    );
+    expect(rappels.sale).toHaveBeenLastCalledWith(false);
+    expect(rappels.vue).toHaveBeenLastCalledWith("liste", module1.nom);
+    expect(rappels.donnees).not.toHaveBeenCalled();
+    expect(await db.tableModule(module1.table).get("ex-module1-3")).toEqual(avant);
+  });
+
+  it("hands over no base version for a new record, and says so when the save fails", async () => {
+    const enregistrerSaisie = vi.fn(async () => Promise.reject(new Error("base indisponible")));
+    monter(module3, { enregistrerSaisie });
+    await waitFor(() => screen.getByTestId("ajouter-module3"));
+    await userEvent.click(screen.getByTestId("ajouter-module3"));
+    await userEvent.clear(screen.getByTestId("champ-date_orientation"));
+    await userEvent.type(screen.getByTestId("champ-date_orientation"), "15062026");
+    await userEvent.type(screen.getByTestId("champ-beneficiaire_nom"), "M. Prosper");
+    await userEvent.type(screen.getByTestId("champ-objet_demarche"), "Requête");
+    await userEvent.type(screen.getByTestId("champ-appui_frais_timbres"), "0");
+    await userEvent.click(screen.getByTestId("bouton-enregistrer"));
+    await waitFor(() => expect(bandeau()).toBe("Enregistrement non appliqué."));
+    expect(enregistrerSaisie).toHaveBeenCalledWith(module3.table, expect.objectContaining({ beneficiaire_nom: "M. Prosper" }), null, "admin", false);
+    expect(screen.getByTestId("champ-beneficiaire_nom")).toBeTruthy();
+  });
+});
+
 describe("training mode and back action", () => {
   it("works on training records only, without journal entries, with its own draft", async () => {
     await genererExemples("admin");

@@ -87,6 +87,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
       setFicheOuverte(fiche);
       await apresChangement();
     },
+    enregistrerSaisie: p.enregistrerSaisie,
   });
 
   const suppression = useSelectionSuppression({

@@ -5,6 +5,7 @@ import { formaterValeurChamp, libelleResume, texteVersBase64 } from "../document
 import { enregistrerFichier, ouvrirWhatsApp } from "../native/index.ts";
 import { lireCsvImport, nomFichierCsv, texteCsvExport, TYPE_MEDIA_CSV } from "./csv.ts";
 import { trierParModification } from "./listeAffichee.ts";
+import type { EnregistrerSaisie } from "./proprietesEcran.ts";
 
 /** Records of the module in the current mode, newest change first. */
 export async function chargerFiches(module: ModuleDefinition, formation: boolean): Promise<FicheModule[]> {
@@ -20,6 +21,11 @@ export async function enregistrerDepuisFormulaire(
 ): Promise<FicheModule | null> {
   return enregistrerFiche(module.table, fiche, identifiant, formation);
 }
+
+/** The form's plain save, when no other device writes these records. */
+export const enregistrerSaisieDirecte: EnregistrerSaisie = async (table, fiche, _versionDeBase, utilisateur, formation) => ({
+  fiche: await enregistrerFiche(table, fiche, utilisateur, formation),
+});
 
 export async function supprimerDepuisEcran(module: ModuleDefinition, ids: readonly string[], identifiant: string): Promise<number> {
   return supprimerFiches(module.table, ids, identifiant);

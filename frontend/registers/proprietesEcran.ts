@@ -1,9 +1,25 @@
 // What the shell hands to the module screen and the callbacks it listens to: one shape shared by
 // the shell, which builds it, and the registers, which use it.
 import type { ModuleDefinition } from "../config/index.ts";
+import type { FicheModule } from "../data/index.ts";
 import type { StructureDocument } from "../documents/index.ts";
 
 export type VueModule = "liste" | "formulaire" | "fiche";
+
+/** A form save answers the stored record (null when refused), or a conflict left for the conflict window. */
+export type ResultatSaisieFormulaire = { fiche: FicheModule | null; conflit?: undefined } | { fiche?: undefined; conflit: object };
+
+/**
+ * Saves a form's record; `versionDeBase` is the version the form was opened on (null for a new
+ * record), so that a change that arrived meanwhile is not overwritten.
+ */
+export type EnregistrerSaisie = (
+  table: string,
+  fiche: Record<string, unknown>,
+  versionDeBase: number | null,
+  utilisateur: string,
+  formation: boolean,
+) => Promise<ResultatSaisieFormulaire>;
 
 export interface ProprietesEcranModule {
   module: ModuleDefinition;
@@ -24,6 +40,8 @@ export interface ProprietesEcranModule {
   onDonneesModifiees(): void;
   /** Practise on this form: the shell turns training mode on for this module. */
   onPratiquer(moduleId: string): void;
+  /** The form's save when colleagues may change the same records; a plain save otherwise. */
+  enregistrerSaisie?: EnregistrerSaisie;
 }
 
 /** From this window width the wide list is shown, below it the narrow one. */
@@ -35,3 +53,5 @@ export const MESSAGES_ROLE = {
   enregistrement: "Rôle Lecteur : enregistrement refusé (lecture seule).",
   suppression: "Votre rôle ne permet pas la suppression d'enregistrements.",
 } as const;
+
+export const MESSAGE_CONFLIT_SAISIE = "Conflit détecté : choisissez la version dans la fenêtre de résolution.";

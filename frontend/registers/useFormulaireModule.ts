@@ -6,8 +6,8 @@ import { aujourdhui, type ModuleDefinition } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
 import { effacerBrouillon, ecrireBrouillon, lireBrouillon } from "./brouillons.ts";
 import { ficheAEnregistrer, validerValeurs, valeursFicheExistante, valeursNouvelleFiche, valeursRecalculees } from "./formulaire.ts";
-import { enregistrerDepuisFormulaire } from "./operations.ts";
-import { MESSAGES_ROLE } from "./proprietesEcran.ts";
+import { enregistrerSaisieDirecte } from "./operations.ts";
+import { MESSAGE_CONFLIT_SAISIE, MESSAGES_ROLE, type EnregistrerSaisie } from "./proprietesEcran.ts";
 import type { ValeursFormulaire } from "./types.ts";
 
 export interface EtatFormulaire {
@@ -34,6 +34,8 @@ export interface OptionsFormulaire {
   onFermeture: () => void;
   /** After a successful save, with the stored record. */
   onEnregistree: (fiche: FicheModule) => Promise<void>;
+  /** Defaults to the plain save. */
+  enregistrerSaisie?: EnregistrerSaisie;
 }
 
 const MESSAGE_NON_APPLIQUE = "Enregistrement non appliqué.";
@@ -102,9 +104,16 @@ export function useFormulaireModule(o: OptionsFormulaire) {
     enCours.current = true;
     setEnregistrement(true);
     try {
-      const enregistree = await enregistrerDepuisFormulaire(o.module, ficheAEnregistrer(o.module, valeurs, f.idEdite), o.identifiant, o.formation).catch(
-        () => null,
-      );
+      const enregistrerSaisie = o.enregistrerSaisie ?? enregistrerSaisieDirecte;
+      const fiche = ficheAEnregistrer(o.module, valeurs, f.idEdite);
+      const resultat = await enregistrerSaisie(o.module.table, fiche, f.idEdite ? f.versionBase : null, o.identifiant, o.formation).catch(() => null);
+      if (resultat?.conflit) {
+        // The record changed elsewhere since the form opened: it is settled in the conflict window.
+        o.signaler(MESSAGE_CONFLIT_SAISIE);
+        fermer();
+        return false;
+      }
+      const enregistree = resultat?.fiche;
       if (!enregistree) {
         o.signaler(MESSAGE_NON_APPLIQUE);
         setFormulaire((g) => g && { ...g, erreurs: {}, dialogue: false });
