@@ -16,7 +16,7 @@ import { EcranAideDiffere } from "./EcranAideDiffere.ts";
 import { EcranFormationDiffere } from "./EcranFormationDiffere.ts";
 import { EcranMisesAJourDiffere } from "./EcranMisesAJourDiffere.ts";
 import { acquitterBienvenue, useRappelMiseAJour, versionBienvenue } from "../updates/coquille.ts";
-import { SynchronisationProprietaire, synchroniserMaintenant } from "../collab/sync/index.ts";
+import { enregistrerSaisieProprietaire, SynchronisationProprietaire, synchroniserMaintenant } from "../collab/sync/index.ts";
 import { Entete } from "./Entete.tsx";
 import { LimiteErreur } from "./LimiteErreur.tsx";
 import { ModaleProtectionSaisie } from "./ModaleProtectionSaisie.tsx";
@@ -79,6 +79,8 @@ export function InterfacePrincipale(props: Props) {
   const { modules, compte, permissions, collaborateur, disposition } = props;
   const [etat, setEtat] = useState<EtatNavigation>(() => etatInitial(modules[0]?.id ?? ""));
   const [barreRepliee, setBarreRepliee] = useState(false);
+  // Messages that belong to no screen: the outcome of a settled synchronisation conflict.
+  const [messageSynchro, setMessageSynchro] = useState("");
   const etatCourant = useRef(etat);
   etatCourant.current = etat;
 
@@ -210,6 +212,8 @@ export function InterfacePrincipale(props: Props) {
                 props.onModeFormation(true);
                 setEtat((e) => ({ ...e, moduleId }));
               },
+              // The owner's saves check the version the form opened on against colleagues' changes.
+              enregistrerSaisie: collaborateur ? undefined : enregistrerSaisieProprietaire,
             })}
           </Fragment>
         ) : null;
@@ -287,6 +291,14 @@ export function InterfacePrincipale(props: Props) {
           </button>
         </div>
       )}
+      {messageSynchro && (
+        <div className="okavix-banniere okavix-no-print" role="status" data-testid="banniere-synchro">
+          <span>{messageSynchro}</span>
+          <button type="button" className="okavix-btn" aria-label="Fermer le message" onClick={() => setMessageSynchro("")}>
+            ×
+          </button>
+        </div>
+      )}
       <Entete
         disposition={disposition}
         afficherRetour={etat.ecran !== "accueil"}
@@ -361,7 +373,9 @@ export function InterfacePrincipale(props: Props) {
           onQuitter={() => setEtat((e) => quitterSansEnregistrer(e, contexteCourant.current))}
         />
       )}
-      {!collaborateur && <SynchronisationProprietaire utilisateur={compte.identifiant} onDonneesChangees={props.onRafraichirComptes} />}
+      {!collaborateur && (
+        <SynchronisationProprietaire utilisateur={compte.identifiant} onDonneesChangees={props.onRafraichirComptes} onMessage={setMessageSynchro} />
+      )}
     </div>
   );
 }
