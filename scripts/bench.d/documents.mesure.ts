@@ -11,7 +11,7 @@ import { brotliCompressSync, constants } from "node:zlib";
 import { afterAll, it } from "vitest";
 import { demarrerBureau, demarrerChromium, DIST, homeTemporaire, servirDist, toutArreter, type Navigateur } from "../../tests/e2e/harness.ts";
 import { attendre, cliquer, creerProprietaire, ecrireLignes, texte } from "../../tests/e2e/page.ts";
-import { cliquerDansLaPage, mesurer, mo, resume, texteDansLaPage } from "./mesure-page.ts";
+import { chargeMachine, cliquerDansLaPage, mesurer, mo, resume, texteDansLaPage } from "./mesure-page.ts";
 
 const LIGNES = 1000;
 const REPETITIONS = 3;
@@ -87,7 +87,7 @@ async function mesurerEnregistrements(nav: Navigateur, nom: string, dossier: str
   const pages = /Pages:\s+(\d+)/.exec(execFileSync("pdfinfo", [dernier]).toString())?.[1];
   console.log(`documents ${nom}: PDF of a ${LIGNES}-row landscape list statement (${fichiers.length} files, ${pages} pages, ${mo(statSync(dernier).size)})`);
   console.log(`  first save after start (loads pdfmake and its fonts): ${(premier / 1000).toFixed(2)} s`);
-  console.log(`  save click to file saved: ${resume(suivants)}`);
+  console.log(`  save click to file saved: ${resume(suivants)}, ${chargeMachine()}`);
 }
 
 /** The entry script and the scripts it preloads: what the first screen runs before anything is asked. */

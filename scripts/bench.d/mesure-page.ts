@@ -1,5 +1,7 @@
 // Shared by the window and browser measurements of documents and backups: timing an action inside
 // the page, medians, sizes, and signing in again after a reload.
+import { readFileSync } from "node:fs";
+import { cpus } from "node:os";
 import { PIN, attendre, cliquer, present, saisir } from "../../tests/e2e/page.ts";
 import type { Navigateur } from "../../tests/e2e/harness.ts";
 
@@ -42,6 +44,15 @@ export function mediane(valeurs: readonly number[]): number {
 export function resume(ms: readonly number[]): string {
   const s = (v: number) => (v / 1000).toFixed(2);
   return `median ${s(mediane(ms))} s (min ${s(Math.min(...ms))}, max ${s(Math.max(...ms))}; ${ms.length} runs)`;
+}
+
+/**
+ * "load 3.10 on 2 cores": these figures move with whatever else the machine runs (a busy
+ * machine multiplies them), so each is printed with the load at that moment.
+ */
+export function chargeMachine(): string {
+  const une = readFileSync("/proc/loadavg", "utf8").split(" ")[0];
+  return `load ${une} on ${cpus().length} cores`;
 }
 
 export const mo = (octets: number) => `${(octets / 1024 / 1024).toFixed(2)} MB (${octets} bytes)`;

@@ -10,7 +10,7 @@ import { afterAll, it } from "vitest";
 import { MODULES } from "../../frontend/config/index.ts";
 import { demarrerBureau, homeTemporaire, toutArreter, type Navigateur } from "../../tests/e2e/harness.ts";
 import { attendre, cliquer, creerProprietaire, ecrireLignes, saisir } from "../../tests/e2e/page.ts";
-import { cliquerDansLaPage, mesurer, mo, recharger, resume, texteDansLaPage } from "./mesure-page.ts";
+import { chargeMachine, cliquerDansLaPage, mesurer, mo, recharger, resume, texteDansLaPage } from "./mesure-page.ts";
 
 const PAR_MODULE = 1000;
 const REPETITIONS = 3;
@@ -116,4 +116,5 @@ it("measures the encrypted backup", async () => {
   console.log(`  export click to file written: ${resume(exports)}`);
   console.log(`  file picked to modal shown: ${resume(choix)}`);
   console.log(`  restore click to done: ${resume(restaurations)}`);
+  console.log(`  ${chargeMachine()}`);
 });
