@@ -66,8 +66,10 @@ FenetrePrincipale::FenetrePrincipale(const OptionsFenetre& options, TraiterAppel
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexteWeb_.get(), "user-content-manager", contenu_.get(),
                    "is-controlled-by-automation", options_.automatisation ? TRUE : FALSE, nullptr))));
   if (!vue_) return;
-  if (!processeurGraphiquePresent()) {
-    // Emulated OpenGL only slows the first screen and the page's drawing: draw on the processor.
+  // Emulated OpenGL only slows the first screen and the page's drawing: draw on the processor.
+  // Not under WebKitWebDriver: its screenshots wait for a composited frame that drawing on the
+  // processor never produces for a page at rest.
+  if (!options_.automatisation && !processeurGraphiquePresent()) {
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(vue_.get()),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
