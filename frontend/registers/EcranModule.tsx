@@ -87,6 +87,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
       setFicheOuverte(fiche);
       await apresChangement();
     },
+    onConflit: recharger,
     enregistrerSaisie: p.enregistrerSaisie,
   });
 

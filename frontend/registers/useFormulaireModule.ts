@@ -34,6 +34,8 @@ export interface OptionsFormulaire {
   onFermeture: () => void;
   /** After a successful save, with the stored record. */
   onEnregistree: (fiche: FicheModule) => Promise<void>;
+  /** After a save refused for a conflict: the stored record is another one than the list shows. */
+  onConflit?: () => Promise<void>;
   /** Defaults to the plain save. */
   enregistrerSaisie?: EnregistrerSaisie;
 }
@@ -111,6 +113,7 @@ export function useFormulaireModule(o: OptionsFormulaire) {
         // The record changed elsewhere since the form opened: it is settled in the conflict window.
         o.signaler(MESSAGE_CONFLIT_SAISIE);
         fermer();
+        await o.onConflit?.();
         return false;
       }
       const enregistree = resultat?.fiche;

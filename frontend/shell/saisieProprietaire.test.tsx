@@ -70,7 +70,7 @@ describe("the owner's record form", () => {
     await modifierReferent();
     const ouverte = (await db.tableModule(module1.table).get(ID))!;
     expect(ouverte.version_enregistrement).toBe(1);
-    const collegue = await enregistrerFiche(module1.table, { ...ouverte, op_uuid: "op-c", observations: "vue par le juriste" }, "juriste1");
+    const collegue = await enregistrerFiche(module1.table, { ...ouverte, op_uuid: "op-c", beneficiaire_nom: "M. Prosper Mpandzou-Loubaki" }, "juriste1");
     expect(collegue?.version_enregistrement).toBe(2);
 
     await userEvent.click(screen.getByRole("button", { name: "Mettre à jour" }));
@@ -78,6 +78,8 @@ describe("the owner's record form", () => {
     expect(await db.tableModule(module1.table).get(ID)).toEqual(collegue);
     const fenetre = screen.getByTestId("modale-conflits-sync");
     expect(screen.queryByTestId("champ-juriste_referent")).toBeNull();
+    // The list shows the stored record, not the one the form had opened.
+    await waitFor(() => expect(screen.getByTestId("liste-module1").textContent).toContain("M. Prosper Mpandzou-Loubaki"));
 
     // Keeping the owner's version settles it, and the interface says so.
     await userEvent.click(within(fenetre).getByRole("button", { name: "Garder ma version locale" }));
