@@ -7,4 +7,5 @@ export WINEDEBUG=-all WINEPREFIX="$dossier/wine" WINEARCH=win64 WINEDLLOVERRIDES
 # A first run creates the prefix; the display is not needed (no window is opened).
 unset DISPLAY WAYLAND_DISPLAY
 timeout 300 wine "$dossier/okavix-tests.exe" --gtest_brief=1
+timeout 180 python3 "$(dirname "$0")/essai-okavix-cmd-windows.py" "$dossier"
 wineserver -k 2>/dev/null || true

@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "main/commandes.hpp"
+#ifndef OKAVIX_SANS_MAGASIN
 #include "main/magasin_pour_wifi.hpp"
+#endif
 #include "wifi/wifi_runtime.hpp"
 
 int main(int argc, char** argv) {
@@ -25,7 +27,12 @@ int main(int argc, char** argv) {
     std::cerr << "usage: okavix-cmd [--table | --ecoute-wifi ADRESSE]\n";
     return 2;
   }
-  okavix::WifiRuntime wifi(okavix::chercherDansLeMagasin);  // lives as long as standard input stays open
+#ifdef OKAVIX_SANS_MAGASIN
+  // A build without the asset store (Windows): the server has no front-end file to give.
+  okavix::WifiRuntime wifi([](std::string_view) { return std::optional<okavix::wifi::FichierFront>(); });
+#else
+  okavix::WifiRuntime wifi(okavix::chercherDansLeMagasin);
+#endif  // lives as long as standard input stays open
   if (ecouteDonnee) {
     wifi.options.adresseEcoute = argv[2];
     wifi.options.chercherAdresseReseau = false;

@@ -1,7 +1,13 @@
 // The six collaboration commands through the command table: start, status, stop, publish, pull,
 // revoke; the port search; the state file (atomic, owner-only, reload rules); okavix-cmd.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <winsock2.h>  // before windows.h, which aclapi.h brings
+#include <aclapi.h>
+#include <sddl.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <cstdio>
 #include <fstream>
@@ -22,16 +28,51 @@ Json valeurJson(const okavix::Reponse& r) {
 
 /** A listener on 127.0.0.1:port held for the test's life, or -1 when the port is taken. */
 int occuper(std::uint16_t port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int fd = nouveauSocket();
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0) {
-    ::close(fd);
+    fermerSocket(fd);
     return -1;
   }
   return fd;
+}
+
+/** Only the file's owner may read or write it (Linux: mode 0600; Windows: a protected one-entry access list). */
+void verifierReserveAuProprietaire(const std::filesystem::path& chemin) {
+#ifdef _WIN32
+  // Wine keeps no access lists on its files (it reports a fixed one): there only Windows can tell.
+  if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr) {
+    std::printf("[   NOTE   ] access list of %s not checked under Wine\n", chemin.filename().string().c_str());
+    return;
+  }
+  PACL liste = nullptr;
+  PSECURITY_DESCRIPTOR descripteur = nullptr;
+  ASSERT_EQ(GetNamedSecurityInfoW(chemin.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &liste,
+                                  nullptr, &descripteur),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  SECURITY_DESCRIPTOR_CONTROL controle = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(descripteur, &controle, &revision);
+  EXPECT_NE(controle & SE_DACL_PROTECTED, 0) << "the folder's rights must not be inherited";
+  ASSERT_NE(liste, nullptr);
+  ASSERT_EQ(liste->AceCount, 1);
+  void* entree = nullptr;
+  ASSERT_TRUE(GetAce(liste, 0, &entree));
+  auto* autorisation = static_cast<ACCESS_ALLOWED_ACE*>(entree);
+  EXPECT_EQ(autorisation->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+  LPWSTR sid = nullptr;
+  ASSERT_TRUE(ConvertSidToStringSidW(reinterpret_cast<PSID>(&autorisation->SidStart), &sid));
+  EXPECT_EQ(std::wstring(sid), L"S-1-3-4");  // the owner's rights, whoever the owner is
+  LocalFree(sid);
+  LocalFree(descripteur);
+#else
+  struct stat infos {};
+  ASSERT_EQ(::stat(chemin.c_str(), &infos), 0);
+  EXPECT_EQ(infos.st_mode & 0777, 0600);
+#endif
 }
 
 }  // namespace
@@ -77,7 +118,7 @@ TEST(WifiCommandes, RechercheDuPort) {
   std::vector<int> occupes;
   std::uint16_t base = 0;
   for (int essai = 0; essai < 20 && occupes.size() < 10; ++essai) {
-    for (int fd : occupes) ::close(fd);
+    for (int fd : occupes) fermerSocket(fd);
     occupes.clear();
     base = static_cast<std::uint16_t>(20'000 + (portLibre() % 30'000));
     for (std::uint16_t p = base; p < base + 10; ++p) {
@@ -92,11 +133,11 @@ TEST(WifiCommandes, RechercheDuPort) {
   EXPECT_TRUE(port < base || port >= base + 10) << port;
   EXPECT_EQ(requete(port, "GET", "/api/wifi/info").code, 200);
   // The first free port of the range wins.
-  ::close(occupes[3]);
+  fermerSocket(occupes[3]);
   RuntimeTest u;
   EXPECT_EQ(u.demarrer(Json::object(), base), base + 3);
   for (std::size_t i = 0; i < occupes.size(); ++i) {
-    if (i != 3) ::close(occupes[i]);
+    if (i != 3) fermerSocket(occupes[i]);
   }
 }
 
@@ -134,9 +175,7 @@ TEST(WifiCommandes, FichierEtatAtomiqueEtPrive) {
   const std::string jeton = connexion(port, "awa", "pin-awa", "mdp-awa");
   const auto chemin = t.dossier.chemin / "OKAVIX" / "okavix-jurivex" / "wifi_state.json";
   ASSERT_TRUE(std::filesystem::exists(chemin));
-  struct stat infos {};
-  ASSERT_EQ(::stat(chemin.c_str(), &infos), 0);
-  EXPECT_EQ(infos.st_mode & 0777, 0600);  // live tokens: readable by the owner only
+  verifierReserveAuProprietaire(chemin);  // live tokens: readable by the owner only
   const Json contenu = *lireFichierEtat(chemin);
   EXPECT_EQ(contenu["sessions"][0]["token"], jeton);
   std::ifstream brut(chemin);
@@ -193,6 +232,9 @@ TEST(WifiCommandes, RechargementDuFichierEtat) {
 }
 
 TEST(WifiCommandes, DepuisOkavixCmd) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX shell line; okavix-cmd.exe is checked from Linux by scripts/essai-okavix-cmd-windows.py";
+#else
   DossierTemporaire dossier;
   const auto entree = dossier.chemin / "entree.jsonl";
   std::ofstream(entree) << R"({"cmd":"etat_serveur_wifi"})" << "\n"
@@ -213,6 +255,7 @@ TEST(WifiCommandes, DepuisOkavixCmd) {
   EXPECT_TRUE(lignes[2]["err"].get<std::string>().starts_with("Snapshot JSON invalide : "));
   EXPECT_EQ(Json::parse(lignes[3]["ok"].get<std::string>())["mutations"], Json::array());
   EXPECT_TRUE(lignes[4]["ok"].is_null());
+#endif
 }
 
 TEST(WifiCommandes, ChangementRepondusSurviventAUnArret) {

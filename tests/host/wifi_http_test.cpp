@@ -136,9 +136,9 @@ TEST_F(WifiHttp, ConnexionsFermeesSansReponse) {
     const int fd = connecter(port);
     ASSERT_GE(fd, 0);
     envoyer(fd, brut);
-    ::shutdown(fd, SHUT_WR);
+    ::shutdown(fd, kFinEnvoi);
     EXPECT_EQ(toutLire(fd), "") << brut.substr(0, 20);
-    ::close(fd);
+    fermerSocket(fd);
   }
   EXPECT_EQ(requete(port, "GET", "/api/wifi/info").code, 200);  // the server goes on
 }

@@ -2,12 +2,17 @@
 // private data folder, and a minimal HTTP client over real sockets.
 #pragma once
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstdint>
@@ -40,6 +45,39 @@ inline const std::string kSelNeuf(32, 'a');
 inline const std::string kPinNeuf(64, 'b');
 inline const std::string kMdpNeuf(64, 'c');
 
+// The client side of the tests holds sockets as int: on Windows a SOCKET is a handle, and handles
+// fit in 32 bits on 64-bit Windows.
+#ifdef _WIN32
+inline const bool kWinsockPret = [] {
+  WSADATA donnees;
+  return WSAStartup(MAKEWORD(2, 2), &donnees) == 0;
+}();
+inline constexpr int kFinEnvoi = SD_SEND;
+inline constexpr int kSansSignal = 0;
+inline int fermerSocket(int fd) { return ::closesocket(static_cast<SOCKET>(fd)); }
+inline int nouveauSocket() { return static_cast<int>(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)); }
+inline void definirDelais(int fd, int delaiMs) {
+  const DWORD t = static_cast<DWORD>(delaiMs);
+  ::setsockopt(static_cast<SOCKET>(fd), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&t), sizeof t);
+  ::setsockopt(static_cast<SOCKET>(fd), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&t), sizeof t);
+}
+#else
+inline constexpr int kFinEnvoi = SHUT_WR;
+inline constexpr int kSansSignal = MSG_NOSIGNAL;
+inline int fermerSocket(int fd) { return ::close(fd); }
+inline int nouveauSocket() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+inline void definirDelais(int fd, int delaiMs) {
+  timeval t{delaiMs / 1000, static_cast<suseconds_t>((delaiMs % 1000) * 1000)};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+}
+#endif
+
+/** recv on a test socket: the bytes read, 0 at end, negative on error or time-out. */
+inline long recevoirEssai(int fd, char* tampon, std::size_t capacite, int drapeaux = 0) {
+  return static_cast<long>(::recv(fd, tampon, static_cast<int>(capacite), drapeaux));
+}
+
 /** A fresh folder under the temporary directory, removed at the end. */
 struct DossierTemporaire {
   std::filesystem::path chemin;
@@ -56,14 +94,14 @@ struct DossierTemporaire {
 
 /** A port that was free a moment ago on 127.0.0.1 (the server tries the next nine as well). */
 inline std::uint16_t portLibre() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int fd = nouveauSocket();
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
   socklen_t l = sizeof a;
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &l);
-  ::close(fd);
+  fermerSocket(fd);
   return ntohs(a.sin_port);
 }
 
@@ -120,13 +158,13 @@ struct RuntimeTest {
  * device, since the server counts connections and failures per peer address).
  */
 inline int connecter(std::uint16_t port, int delaiMs = 5000, const char* source = nullptr) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = nouveauSocket();
   if (source != nullptr) {
     sockaddr_in depuis{};
     depuis.sin_family = AF_INET;
     ::inet_pton(AF_INET, source, &depuis.sin_addr);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&depuis), sizeof depuis) != 0) {
-      ::close(fd);
+      fermerSocket(fd);
       return -1;
     }
   }
@@ -135,18 +173,16 @@ inline int connecter(std::uint16_t port, int delaiMs = 5000, const char* source 
   a.sin_port = htons(port);
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
+    fermerSocket(fd);
     return -1;
   }
-  timeval t{delaiMs / 1000, static_cast<suseconds_t>((delaiMs % 1000) * 1000)};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+  definirDelais(fd, delaiMs);
   return fd;
 }
 
 inline bool envoyer(int fd, std::string_view octets) {
   while (!octets.empty()) {
-    const ssize_t n = ::send(fd, octets.data(), octets.size(), MSG_NOSIGNAL);
+    const auto n = ::send(fd, octets.data(), static_cast<int>(octets.size()), kSansSignal);
     if (n <= 0) return false;
     octets.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -158,7 +194,7 @@ inline std::string toutLire(int fd) {
   std::string recu;
   char bloc[65536];
   while (true) {
-    const ssize_t n = ::recv(fd, bloc, sizeof bloc, 0);
+    const long n = recevoirEssai(fd, bloc, sizeof bloc);
     if (n <= 0) break;
     recu.append(bloc, static_cast<std::size_t>(n));
   }
@@ -172,7 +208,7 @@ inline std::string echangeBrut(std::uint16_t port, std::string_view octets, int 
   if (fd < 0) return "<connexion refusée>";
   envoyer(fd, octets);
   std::string recu = toutLire(fd);
-  ::close(fd);
+  fermerSocket(fd);
   return recu;
 }
 
