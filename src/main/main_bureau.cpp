@@ -33,6 +33,14 @@ okavix::fenetre::OptionsFenetre optionsDeConstruction([[maybe_unused]] int argc,
 int main(int argc, char** argv) {
   // Created first and shared with every command for the life of the process.
   okavix::WifiRuntime wifi(okavix::chercherDansLeMagasin);
+#ifdef OKAVIX_AUTOMATION
+  // Driven test runs keep the collaboration server on one address (127.0.0.1) instead of every
+  // interface; release builds read nothing.
+  if (const char* ecoute = std::getenv("OKAVIX_ECOUTE_WIFI"); ecoute != nullptr && *ecoute != '\0') {
+    wifi.options.adresseEcoute = ecoute;
+    wifi.options.chercherAdresseReseau = false;
+  }
+#endif
   okavix::ContexteCommande contexte{wifi};
 
   auto fenetre = okavix::fenetre::FenetrePrincipale::creer(
