@@ -101,8 +101,11 @@ export interface SessionBureau {
   fermer(): Promise<void>;
 }
 
-/** Starts the real desktop program under Xvfb through WebKitWebDriver, with the given HOME. */
-export async function demarrerBureau(home: string): Promise<SessionBureau> {
+/**
+ * Starts the real desktop program under Xvfb through WebKitWebDriver, with the given HOME and any
+ * further environment (OKAVIX_ECOUTE_WIFI=127.0.0.1 keeps its collaboration server on loopback).
+ */
+export async function demarrerBureau(home: string, envEnPlus: NodeJS.ProcessEnv = {}): Promise<SessionBureau> {
   if (!existsSync(PROGRAMME)) throw new Error(`${PROGRAMME} is missing: run make build`);
   const display = await affichageVirtuel();
   const port = await portLibre();
@@ -116,6 +119,7 @@ export async function demarrerBureau(home: string): Promise<SessionBureau> {
     XDG_RUNTIME_DIR: home,
     LANG: "fr_FR.UTF-8",
     TMPDIR: tmpdir(),
+    ...envEnPlus,
   };
   const pilote = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], { env, stdio: "ignore" });
   let ferme = false;
