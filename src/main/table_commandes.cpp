@@ -17,7 +17,7 @@ Reponse enregistrerFichierLocal(const Arguments& a, ContexteCommande&) {
   auto resultat = fichiers::enregistrerFichierLocal(
       {a.texte("dossierApp"), a.texte("nomFichier"), a.texte("contenuBase64"), a.booleen("ouvrirApres")});
   if (!resultat) return erreur(resultat.erreur());
-  return resultat.valeur().string();
+  return plateforme::cheminEnUtf8(resultat.valeur());
 }
 
 Reponse ouvrirUrlExterne(const Arguments& a, ContexteCommande&) {
