@@ -27,12 +27,13 @@ int main(int argc, char** argv) {
     std::cerr << "usage: okavix-cmd [--table | --ecoute-wifi ADRESSE]\n";
     return 2;
   }
+  // Lives as long as standard input stays open. A build without the asset store (Windows): the
+  // server has no front-end file to give.
 #ifdef OKAVIX_SANS_MAGASIN
-  // A build without the asset store (Windows): the server has no front-end file to give.
   okavix::WifiRuntime wifi([](std::string_view) { return std::optional<okavix::wifi::FichierFront>(); });
 #else
   okavix::WifiRuntime wifi(okavix::chercherDansLeMagasin);
-#endif  // lives as long as standard input stays open
+#endif
   if (ecouteDonnee) {
     wifi.options.adresseEcoute = argv[2];
     wifi.options.chercherAdresseReseau = false;

@@ -9,7 +9,9 @@
 #include <future>
 #include <thread>
 #include <map>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <sstream>
 #include <string>
 
@@ -20,6 +22,9 @@ using namespace okavix;
 
 namespace {
 
+// The command tool's tests run it through a POSIX shell; on Windows okavix-cmd.exe is checked
+// from Linux by scripts/essai-okavix-cmd-windows.py.
+#ifndef _WIN32
 struct SortieProgramme {
   std::string sortie;
   int code = -1;
@@ -36,6 +41,7 @@ SortieProgramme executer(const std::string& ligneDeCommande) {
   resultat.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
   return resultat;
 }
+#endif
 
 Reponse appeler(const std::string& nom, const json& args) {
   static WifiRuntime wifi;
@@ -144,6 +150,7 @@ TEST(PontDeCommandes, TableSansDoublon) {
 }
 
 // okavix-cmd end to end: one JSON line per call, with a temporary HOME.
+#ifndef _WIN32
 TEST(OutilDeCommande, RepondUneLigneParAppel) {
   namespace fs = std::filesystem;
   const fs::path home = fs::temp_directory_path() / ("okavix-cmd-test-" + std::to_string(::getpid()));
@@ -172,6 +179,7 @@ TEST(OutilDeCommande, RepondUneLigneParAppel) {
   EXPECT_EQ(reponses[3]["err"], "Commande inconnue « inconnue ».");
   fs::remove_all(home);
 }
+#endif
 
 TEST(PontDeCommandes, DescriptionDeLaTable) {
   const std::vector<Commande> table{
@@ -189,6 +197,7 @@ TEST(PontDeCommandes, DescriptionDeLaTable) {
 }
 
 // okavix-cmd --table: the front end's typed calls are checked against this output.
+#ifndef _WIN32
 TEST(OutilDeCommande, TableEnJson) {
   const auto [sortie, code] = executer(std::string("'") + OKAVIX_CMD_PATH + "' --table < /dev/null");
   ASSERT_EQ(code, 0);
@@ -214,3 +223,4 @@ TEST(OutilDeCommande, TableEnJson) {
 
   EXPECT_EQ(executer(std::string("'") + OKAVIX_CMD_PATH + "' --autre < /dev/null 2>/dev/null").code, 2);
 }
+#endif

@@ -131,13 +131,18 @@ TEST(InstalleurMaj, TailleEnteteEmpreinte) {
     const char* erreur;  // nullptr: accepted
   };
   const std::string html = "<!DOCTYPE html><html>" + std::string(5000, ' ') + "</html>";
+#ifdef _WIN32
+  const char* kEnteteAutreSysteme = "\x7f" "ELF";
+#else
+  const char* kEnteteAutreSysteme = "MZ";
+#endif
   const Cas cas[] = {
       {"installeur conforme", fichier(4096, type.entete), true, nullptr},
       {"taille minimale", fichier(kTailleMinimale, type.entete), true, nullptr},
       {"500 octets", fichier(500, type.entete), true, kInstalleurInvalide.data()},
       {"un octet de moins", fichier(kTailleMinimale - 1, type.entete), true, kInstalleurInvalide.data()},
       {"page HTML", html, true, kInstalleurInvalide.data()},
-      {"exécutable Windows", fichier(4096, "MZ"), true, kInstalleurInvalide.data()},
+      {"exécutable d'un autre système", fichier(4096, kEnteteAutreSysteme), true, kInstalleurInvalide.data()},
       {"empreinte différente", fichier(4096, type.entete), false, kEmpreinteRefusee.data()},
       {"mauvais en-tête et empreinte", fichier(4096, "PK"), false, kInstalleurInvalide.data()},
   };
