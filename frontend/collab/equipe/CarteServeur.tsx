@@ -2,6 +2,7 @@
  * The first card of the team screen: the local-network sharing state, the list-of-accounts
  * document, the screen's message line and, while the server runs, the connected devices.
  */
+import type { ReactNode } from "react";
 import { libelleRole } from "../../access/roles.ts";
 import { heureLocale, texteAppareil, type AppareilConnecte } from "./appareils.ts";
 
@@ -13,6 +14,11 @@ interface Props {
   onApercu(): void;
   onImprimer(): void;
   onRevoquerAppareil(appareil: AppareilConnecte): void;
+  /** True while a start or stop is under way, so a second click cannot race it. */
+  basculeEnCours: boolean;
+  onBasculer(): void;
+  /** The sync package buttons, the file-based alternative to the network. */
+  paquetSync: ReactNode;
 }
 
 export function CarteServeur(props: Props) {
@@ -38,6 +44,18 @@ export function CarteServeur(props: Props) {
       <span className={`okavix-badge ${props.actif ? "okavix-badge-vert" : "okavix-badge-gris"}`} data-testid="equipe-badge-serveur">
         {props.actif ? `Actif · ${props.urlBase}` : "Serveur Wi-Fi arrêté"}
       </span>
+      <div className="okavix-equipe-actions">
+        <button
+          type="button"
+          className={`okavix-btn ${props.actif ? "" : "okavix-btn-primaire"}`}
+          data-testid="equipe-basculer-partage"
+          disabled={props.basculeEnCours}
+          onClick={props.onBasculer}
+        >
+          {props.actif ? "Arrêter le partage Wi-Fi" : "Activer le partage Wi-Fi local"}
+        </button>
+      </div>
+      {props.paquetSync}
       {props.message && (
         <p className="okavix-equipe-message-ligne" role="status" data-testid="equipe-message">
           {props.message}

@@ -10,6 +10,7 @@ import { construireCompteCollaborateur } from "./collaborateurs.ts";
 import { EcranEquipe } from "./EcranEquipe.tsx";
 import { CLE_INVITATIONS, type Invitation } from "./invitations.ts";
 import { SERVICES_EQUIPE, type ServicesEquipe } from "./services.ts";
+import type { BilanApplication } from "../sync/index.ts";
 
 const PROPRIETAIRE: Compte = {
   id: "p-1",
@@ -233,5 +234,72 @@ describe("équipe : comptes, appareils et codes", () => {
       signable: true,
     });
     expect(options.reference).toMatch(/^EQP-/);
+  });
+});
+
+describe("équipe : partage Wi-Fi et synchronisation", () => {
+  it("le bouton du serveur passe par la synchro du propriétaire, montre son message et le lien renvoyé", async () => {
+    const statut = { courant: statutParDefaut() };
+    const basculerPartage = vi.fn(async (demande: Parameters<ServicesEquipe["basculerPartage"]>[0]) => {
+      statut.courant = actif();
+      const inv = demande.invitationAffichee!;
+      return { statut: statut.courant, message: "Partage démarré (message de la synchro).", invitationAffichee: { ...inv, lien_local: `${SERVEUR}/rejoindre-equipe?invite=${inv.code}` } };
+    });
+    monter(statut, { basculerPartage });
+    await creer("Awa Diallo", "awa");
+    await waitFor(() => expect(screen.getByTestId("equipe-invitation-code").textContent).toBe("048213"));
+    const bouton = screen.getByTestId("equipe-basculer-partage");
+    expect(bouton.textContent).toBe("Activer le partage Wi-Fi local");
+
+    fireEvent.click(bouton);
+    await waitFor(() => expect(message()).toBe("Partage démarré (message de la synchro)."));
+    expect(basculerPartage).toHaveBeenCalledTimes(1);
+    const demande = basculerPartage.mock.calls[0][0];
+    expect(demande.utilisateur).toBe("chef");
+    expect(demande.invitationAffichee?.code).toBe("048213");
+    expect(demande.secours?.structure).toMatchObject({ paysCode: "SN" });
+    expect(screen.getByTestId("equipe-badge-serveur").textContent).toBe(`Actif · ${SERVEUR}`);
+    expect(screen.getByTestId("equipe-basculer-partage").textContent).toBe("Arrêter le partage Wi-Fi");
+    expect(screen.getByTestId("equipe-invitation-lien").textContent).toBe(`${SERVEUR}/rejoindre-equipe?invite=048213`);
+  });
+
+  it("sans hôte natif, la vraie bascule explique l'alternative des paquets sans rien démarrer", async () => {
+    monter({ courant: statutParDefaut() });
+    fireEvent.click(screen.getByTestId("equipe-basculer-partage"));
+    await waitFor(() => expect(message()).toContain("utilisez les paquets de synchronisation (.json)"));
+    expect(screen.getByTestId("equipe-badge-serveur").textContent).toBe("Serveur Wi-Fi arrêté");
+    expect(screen.getByText("Exporter paquet sync (.json)")).toBeTruthy();
+    expect(screen.getByText("Importer paquet sync (.json)")).toBeTruthy();
+  });
+
+  it("publie aussitôt après création, invitation et (dés)activation d'un compte", async () => {
+    const synchroniserMaintenant = vi.fn(async () => null);
+    monter({ courant: actif() }, { synchroniserMaintenant });
+    await creer("Awa Diallo", "awa");
+    await waitFor(() => expect(screen.queryByTestId("equipe-inviter-awa")).not.toBeNull());
+    expect(synchroniserMaintenant).toHaveBeenCalledTimes(1);
+    fireEvent.click(screen.getByTestId("equipe-inviter-awa"));
+    await waitFor(() => expect(message()).toContain("Nouvelle invitation 15 minutes"));
+    expect(synchroniserMaintenant).toHaveBeenCalledTimes(2);
+    fireEvent.click(screen.getByTestId("equipe-basculer-awa"));
+    await waitFor(() => expect(message()).toBe("Accès de awa révoqué immédiatement."));
+    expect(synchroniserMaintenant).toHaveBeenCalledTimes(3);
+  });
+
+  it("un changement de compte tiré d'un collègue rafraîchit le tableau ; un lot sans compte ne le relit pas", async () => {
+    let abonne: ((bilan: BilanApplication) => void) | null = null;
+    const lireComptes = vi.fn(SERVICES_EQUIPE.lireComptes);
+    monter({ courant: actif() }, { lireComptes, abonnerApplications: (cb) => ((abonne = cb), () => (abonne = null)) });
+    await waitFor(() => expect(screen.queryByTestId("equipe-compte-chef")).not.toBeNull());
+    const bilan: BilanApplication = { fichesChangees: true, comptesChanges: false, invitationsChangees: false, conflits: [], resteEnAttente: false };
+    const lectures = lireComptes.mock.calls.length;
+    await db.comptes.put({ ...PROPRIETAIRE, id: "c-2", identifiant: "binta", nom_complet: "Binta Ba", role: "operateur" });
+    abonne!(bilan);
+    await new Promise((r) => setTimeout(r, 30));
+    expect(lireComptes.mock.calls.length).toBe(lectures);
+    expect(screen.queryByTestId("equipe-compte-binta")).toBeNull();
+
+    abonne!({ ...bilan, comptesChanges: true });
+    await waitFor(() => expect(screen.queryByTestId("equipe-compte-binta")).not.toBeNull());
   });
 });

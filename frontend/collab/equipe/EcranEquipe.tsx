@@ -9,6 +9,7 @@ import { APPLICATION, paysParCode } from "../../config/index.ts";
 import type { Structure } from "../../data/structure.ts";
 import { DocumentVisualise, type OptionsDocument } from "../../documents/index.ts";
 import { statutParDefaut, type StatutServeurWifi } from "../../native/index.ts";
+import { BoutonsPaquetSync } from "../sync/index.ts";
 import { appareilsConnectes, texteAppareil, type AppareilConnecte } from "./appareils.ts";
 import { BlocInvitation } from "./BlocInvitation.tsx";
 import { CarteServeur } from "./CarteServeur.tsx";
@@ -51,8 +52,15 @@ export function EcranEquipe(props: ProprietesEcranEquipe) {
   const [message, setMessage] = useState("");
   const [document, setDocument] = useState<OptionsDocument | null>(null);
   const [appareilsRetires, setAppareilsRetires] = useState<ReadonlySet<string>>(new Set());
+  const [basculeEnCours, setBasculeEnCours] = useState(false);
 
   const rafraichirComptes = useCallback(async () => setComptes(ordreComptes(await services.lireComptes())), [services]);
+
+  /** The displayed invitation as stored now (a colleague may have used it meanwhile). */
+  const relireInvitationAffichee = useCallback(async () => {
+    const liste = await services.lireInvitations();
+    setInvitation((courante) => (courante ? (liste.find((i) => i.code === courante.code) ?? courante) : courante));
+  }, [services]);
 
   useEffect(() => {
     let actif = true;
@@ -60,11 +68,20 @@ export function EcranEquipe(props: ProprietesEcranEquipe) {
     void rafraichirComptes();
     lireEtat();
     const minuterie = setInterval(lireEtat, INTERVALLE_ETAT_MS);
+    const finStatut = services.abonnerStatutPartage((s) => actif && setStatut(s));
+    // What colleagues changed and the owner's cycle pulled shows here without leaving the screen.
+    const finApplications = services.abonnerApplications((bilan) => {
+      if (!actif) return;
+      if (bilan.comptesChanges) void rafraichirComptes();
+      if (bilan.invitationsChangees) void relireInvitationAffichee();
+    });
     return () => {
       actif = false;
       clearInterval(minuterie);
+      finStatut();
+      finApplications();
     };
-  }, [services, rafraichirComptes]);
+  }, [services, rafraichirComptes, relireInvitationAffichee]);
 
   const base = baseLienRejoindre(statut);
   const affichee = invitation ? invitationSurServeur(invitation, base) : null;
@@ -92,6 +109,7 @@ export function EcranEquipe(props: ProprietesEcranEquipe) {
     setValeurs((v) => ({ ...v, nomComplet: "", identifiant: "", motDePasse: "", pin: "" }));
     setInvitation(nouvelle);
     await rafraichirComptes();
+    void services.synchroniserMaintenant().catch(() => undefined);
     setMessage(`Collaborateur créé (premier accès protégé). Invitation ${nouvelle.code} valable 15 minutes prête.`);
   };
 
@@ -99,6 +117,7 @@ export function EcranEquipe(props: ProprietesEcranEquipe) {
     const nouvelle = await emettre(compte);
     await services.stockerInvitations(ajouterInvitation(await services.lireInvitations(), nouvelle));
     setInvitation(nouvelle);
+    void services.synchroniserMaintenant().catch(() => undefined);
     setMessage(`Nouvelle invitation 15 minutes générée pour ${compte.nom_complet} : code ${nouvelle.code}.`);
   };
 
@@ -106,9 +125,9 @@ export function EcranEquipe(props: ProprietesEcranEquipe) {
     const modifie = await services.basculerActivation(compte.id, utilisateur);
     if (!modifie) return;
     await rafraichirComptes();
+    void services.synchroniserMaintenant().catch(() => undefined);
     if (!modifie.actif) {
-      // The published accounts are not updated from this screen yet: end the account's
-      // sessions on the running server so that the revocation takes effect at once.
+      // Besides publishing the account, end its open sessions so the revocation takes effect at once.
       for (const a of appareilsConnectes(statut.sessions ?? []).filter((s) => s.compteId === modifie.id)) {
         await services.revoquerSession(a.token).catch(() => undefined);
       }
@@ -132,6 +151,7 @@ export function EcranEquipe(props: ProprietesEcranEquipe) {
     if (resultat.ok) {
       await services.stockerInvitationValidee(resultat.liste, resultat.invitation);
       setCodeSaisi("");
+      void services.synchroniserMaintenant().catch(() => undefined);
     }
     setMessage(resultat.message);
   };
@@ -142,6 +162,22 @@ export function EcranEquipe(props: ProprietesEcranEquipe) {
       setMessage(succes);
     } catch {
       setMessage("Copie dans le presse-papiers impossible.");
+    }
+  };
+
+  const basculerServeur = async () => {
+    setBasculeEnCours(true);
+    try {
+      const resultat = await services.basculerPartage({
+        utilisateur,
+        invitationAffichee: invitation,
+        secours: { invitations: invitation ? [invitation] : [], structure: props.structure },
+      });
+      setStatut(resultat.statut);
+      if (resultat.invitationAffichee) setInvitation(resultat.invitationAffichee);
+      setMessage(resultat.message);
+    } finally {
+      setBasculeEnCours(false);
     }
   };
 
@@ -157,6 +193,15 @@ export function EcranEquipe(props: ProprietesEcranEquipe) {
         onApercu={() => setDocument(documentEquipe())}
         onImprimer={async () => setMessage(await services.imprimer({ ...documentEquipe(), orientation: "portrait" }))}
         onRevoquerAppareil={revoquerAppareil}
+        basculeEnCours={basculeEnCours}
+        onBasculer={() => void basculerServeur()}
+        paquetSync={
+          <BoutonsPaquetSync
+            utilisateur={utilisateur}
+            onMessage={setMessage}
+            onImporte={() => void services.synchroniserMaintenant().catch(() => undefined)}
+          />
+        }
       />
       <section className="okavix-card okavix-equipe-carte">
         <h2>Créer un collaborateur & générer son invitation (15 min)</h2>

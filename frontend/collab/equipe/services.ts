@@ -2,6 +2,15 @@
 import type { Compte } from "../../access/compte.ts";
 import { imprimerDocumentModule, type OptionsDocument } from "../../documents/index.ts";
 import { etatServeurWifi, ouvrirWhatsApp, revoquerSessionWifi, type StatutServeurWifi } from "../../native/index.ts";
+import {
+  abonnerApplications,
+  abonnerStatutPartage,
+  basculerPartageProprietaire,
+  synchroniserMaintenant,
+  type BilanApplication,
+  type DemandeBascule,
+  type ResultatBascule,
+} from "../sync/index.ts";
 import { construireCompteCollaborateur, type SaisieCollaborateur } from "./collaborateurs.ts";
 import { codeInvitation, type Invitation } from "./invitations.ts";
 import {
@@ -30,6 +39,12 @@ export interface ServicesEquipe {
   imprimer(options: OptionsDocument): Promise<string>;
   codeInvitation(): string;
   maintenant(): Date;
+  /** Starts or stops the sharing through the owner's sync, which arms or removes its cycle. */
+  basculerPartage(demande: Omit<DemandeBascule, "statut">): Promise<ResultatBascule>;
+  /** Publishes a local account or invitation change at once while sharing runs. */
+  synchroniserMaintenant(): Promise<unknown>;
+  abonnerStatutPartage(abonne: (statut: StatutServeurWifi) => void): () => void;
+  abonnerApplications(abonne: (bilan: BilanApplication) => void): () => void;
 }
 
 export const SERVICES_EQUIPE: ServicesEquipe = {
@@ -48,4 +63,8 @@ export const SERVICES_EQUIPE: ServicesEquipe = {
   imprimer: imprimerDocumentModule,
   codeInvitation: () => codeInvitation(),
   maintenant: () => new Date(),
+  basculerPartage: basculerPartageProprietaire,
+  synchroniserMaintenant,
+  abonnerStatutPartage,
+  abonnerApplications,
 };
