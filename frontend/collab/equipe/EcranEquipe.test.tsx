@@ -272,7 +272,7 @@ describe("équipe : partage Wi-Fi et synchronisation", () => {
     expect(screen.getByText("Importer paquet sync (.json)")).toBeTruthy();
   });
 
-  it("publie aussitôt après création, invitation et (dés)activation d'un compte", async () => {
+  it("publie aussitôt après création, invitation, validation de code et (dés)activation d'un compte", async () => {
     const synchroniserMaintenant = vi.fn(async () => null);
     monter({ courant: actif() }, { synchroniserMaintenant });
     await creer("Awa Diallo", "awa");
@@ -281,9 +281,13 @@ describe("équipe : partage Wi-Fi et synchronisation", () => {
     fireEvent.click(screen.getByTestId("equipe-inviter-awa"));
     await waitFor(() => expect(message()).toContain("Nouvelle invitation 15 minutes"));
     expect(synchroniserMaintenant).toHaveBeenCalledTimes(2);
+    fireEvent.change(champ("code-saisi"), { target: { value: "551100" } });
+    fireEvent.click(screen.getByTestId("equipe-valider-code"));
+    await waitFor(() => expect(message()).toContain("Invitation 551100 vérifiée et validée"));
+    expect(synchroniserMaintenant).toHaveBeenCalledTimes(3);
     fireEvent.click(screen.getByTestId("equipe-basculer-awa"));
     await waitFor(() => expect(message()).toBe("Accès de awa révoqué immédiatement."));
-    expect(synchroniserMaintenant).toHaveBeenCalledTimes(3);
+    expect(synchroniserMaintenant).toHaveBeenCalledTimes(4);
   });
 
   it("un changement de compte tiré d'un collègue rafraîchit le tableau ; un lot sans compte ne le relit pas", async () => {
