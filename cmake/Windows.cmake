@@ -56,11 +56,14 @@ if(OKAVIX_TESTS)
   # The host tests that apply without the asset store, the window and the update download.
   set(OKAVIX_TESTS_WINDOWS resultat_test export_fichier_test wifi_texte_test wifi_requete_test wifi_tentatives_test
       wifi_etat_test wifi_api_test wifi_http_test wifi_commandes_test mises_a_jour_regles_test origine_page_test
-      couches_test commandes_test)
+      couches_test commandes_test plateforme_test)
   list(TRANSFORM OKAVIX_TESTS_WINDOWS REPLACE "^(.+)$" "tests/host/\\1.cpp")
   add_executable(okavix-tests ${OKAVIX_TESTS_WINDOWS})
   target_link_libraries(okavix-tests PRIVATE okavix-core gtest gtest_main advapi32)
   target_compile_options(okavix-tests PRIVATE ${OKAVIX_WARNINGS})
   # The sources as Wine sees the build machine's root (drive Z:).
-  target_compile_definitions(okavix-tests PRIVATE OKAVIX_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}")
+  add_executable(okavix-arguments-essai tests/host/arguments_essai.cpp)
+  add_dependencies(okavix-tests okavix-arguments-essai)
+  target_compile_definitions(okavix-tests PRIVATE OKAVIX_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}"
+                             OKAVIX_ARGUMENTS_ESSAI="Z:$<TARGET_FILE:okavix-arguments-essai>")
 endif()
