@@ -54,7 +54,7 @@ test-e2e:
 # The host core cross-built for Windows with MinGW-w64 (no window, no asset store), its tests run
 # under Wine in a prefix of its own inside $(WINDOWS_DIR).
 WINDOWS_DIR ?= build-windows
-WINDOWS_PACKAGES := cmake g++-mingw-w64-x86-64-posix wine64 wine
+WINDOWS_PACKAGES := cmake googletest nlohmann-json3-dev python3 g++-mingw-w64-x86-64-posix wine64 wine
 windows:
 	@./scripts/installer-paquets.sh $(WINDOWS_PACKAGES)
 	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
