@@ -179,9 +179,8 @@ async function iconesNonDessinees(nav: Navigateur): Promise<string[]> {
   ]);
 }
 
-const ENTREES_PROTEGEES = ["parametres", "journal"];
-/** Screens not built in this version: no menu offers them. */
-const ECRANS_NON_CONSTRUITS = ["equipe", "aide", "mises_a_jour"];
+/** The screens a reader may not open; the help guide stays open to every role. */
+const ENTREES_PROTEGEES = ["parametres", "equipe", "journal"];
 
 describe("owner flows in the desktop window", () => {
   let session: SessionBureau;
@@ -253,8 +252,8 @@ describe("owner flows in the desktop window", () => {
     await changerDeCompte(nav, "lecteur1");
     expect(await texte(nav, "accueil-infos")).toContain("Awa Lecteur (Lecteur)");
     expect(await present(nav, "entete-parametres")).toBe(false);
-    for (const cle of [...ENTREES_PROTEGEES, ...ECRANS_NON_CONSTRUITS]) expect(await present(nav, `lateral-${cle}`)).toBe(false);
-    expect(await present(nav, "lateral-apropos")).toBe(true);
+    for (const cle of ENTREES_PROTEGEES) expect(await present(nav, `lateral-${cle}`)).toBe(false);
+    for (const cle of ["aide", "apropos"]) expect(await present(nav, `lateral-${cle}`)).toBe(true);
   });
 });
 
@@ -367,11 +366,11 @@ describe("owner flows in Chromium", () => {
     await attendreAccueil(nav);
     expect(await present(nav, "charger-exemples-accueil")).toBe(false);
     await cliquer(nav, "entete-menu");
-    for (const cle of [...ENTREES_PROTEGEES, ...ECRANS_NON_CONSTRUITS]) expect(await present(nav, `tiroir-modules-${cle}`)).toBe(false);
-    expect(await present(nav, "tiroir-modules-apropos")).toBe(true);
+    for (const cle of ENTREES_PROTEGEES) expect(await present(nav, `tiroir-modules-${cle}`)).toBe(false);
+    for (const cle of ["aide", "apropos"]) expect(await present(nav, `tiroir-modules-${cle}`)).toBe(true);
     await cliquer(nav, "tiroir-modules-fermer");
     await cliquer(nav, "inferieure-plus");
-    for (const cle of [...ENTREES_PROTEGEES, ...ECRANS_NON_CONSTRUITS]) expect(await present(nav, `tiroir-plus-${cle}`)).toBe(false);
-    expect(await present(nav, "tiroir-plus-apropos")).toBe(true);
+    for (const cle of ENTREES_PROTEGEES) expect(await present(nav, `tiroir-plus-${cle}`)).toBe(false);
+    for (const cle of ["aide", "apropos"]) expect(await present(nav, `tiroir-plus-${cle}`)).toBe(true);
   });
 });
