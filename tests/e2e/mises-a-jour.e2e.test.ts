@@ -26,6 +26,12 @@ afterAll(async () => {
   if (serveur) nettoyerServeurMaj(serveur);
 });
 
+/** A picture of the X display once the window has painted what the page now shows. */
+async function photographier(session: SessionBureau, nom: string): Promise<void> {
+  await session.navigateur.pause(800);
+  await capturerEcran(session.affichage, nom);
+}
+
 /** Starts the window with the update server's curl (and any other stand-in of `bin`) first on PATH. */
 async function demarrer(home: string, bin = serveur.bin): Promise<SessionBureau> {
   // The harness gives the driver, and through it the program, the PATH in force at the call.
@@ -152,7 +158,7 @@ describe("updates in the desktop window", () => {
     expect(await pointRappel(nav)).toBe(true);
     const titre = await nav.execute((s: string) => document.querySelector(`${s} .okavix-maj-dot`)?.getAttribute("title"), sel("lateral-mises_a_jour"));
     expect(titre).toBe("Pensez à vérifier les mises à jour si vous le souhaitez");
-    await capturerEcran(session.affichage, "mises-a-jour-point-rappel");
+    await photographier(session, "mises-a-jour-point-rappel");
     // Back to the real clock for what follows.
     await nav.execute(() => {
       Date.now = (window as unknown as { __dateNowReelle: () => number }).__dateNowReelle;
@@ -170,7 +176,7 @@ describe("updates in the desktop window", () => {
     expect(await pointRappel(nav)).toBe(false);
     const manifestes = serveur.appelsCurl().filter((a) => a.some((x) => x.includes("/update/manifest")));
     expect(manifestes.at(-1)?.at(-1)).toBe(`https://${HOTES_MAJ[0]}/wp-json/okavix/v2/update/manifest?app=jurivex&current=2.1.0&platform=linux`);
-    await capturerEcran(session.affichage, "mises-a-jour-carte");
+    await photographier(session, "mises-a-jour-carte");
 
     await cliquer(nav, "btn-installer-maj");
     await nav.waitUntil(async () => (await present(nav, "erreur-maj")) || (await texte(nav, "statut-verification-maj")).includes("lancé"), {
@@ -187,7 +193,7 @@ describe("updates in the desktop window", () => {
       { action: "SAUVEGARDE_PREVENTIVE_MAJ", cible: "2.1.0", details: "0 fiche(s) protégées" },
       { action: "INSTALLATION_MAJ_VERIFIEE", cible: "2.2.0", details: empreinte.slice(0, 16) },
     ]);
-    await capturerEcran(session.affichage, "mises-a-jour-installee");
+    await photographier(session, "mises-a-jour-installee");
   });
 
   it("gives the offline message when the update server cannot be reached", async () => {
@@ -229,7 +235,7 @@ describe("updates in the desktop window", () => {
       nav = session.navigateur;
       await seConnecter(nav);
       expect(await texte(nav, "carte-version-installee")).toContain("Version 2.1.0 installée");
-      if (demarrage === 0) await capturerEcran(session.affichage, "mises-a-jour-carte-version-installee");
+      if (demarrage === 0) await photographier(session, "mises-a-jour-carte-version-installee");
       if (demarrage === 0) await session.fermer();
     }
     await cliquer(nav, "btn-lire-journal-maj");
