@@ -184,7 +184,7 @@ describe("module documents on a phone in Chromium", () => {
       await nav.sendCommandAndGetResult("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: telechargements });
       await creerProprietaire(nav);
       await chargerExemples(nav);
-      // Fifteen rows: two pages of a landscape statement (12 rows a page), one in portrait (18).
+      // Fifteen rows: two pages of a landscape statement (12 rows a page).
       await ecrireLignes(nav, "fonds_aide_juridique", lignesDeFonds());
       await ouvrirModule5(nav, "15 éléments");
       await cliquer(nav, "pdf-liste-mobile-module5");
@@ -194,8 +194,10 @@ describe("module documents on a phone in Chromium", () => {
       await cliquer(nav, "doc-page-suiv");
       expect(await texte(nav, "doc-page-ind")).toBe("Page 2 sur 2");
       expect(await (await nav.$('[data-testid="doc-page-suiv"]')).isEnabled()).toBe(false);
+      // In portrait the rows fit one table page (18), but with the totals and the signature block the
+      // sheet's height runs out: the viewer continues on a second sheet rather than draw past A4.
       await cliquer(nav, "orientation-apercu-portrait");
-      expect(await texte(nav, "doc-page-ind")).toBe("Page 1 sur 1");
+      expect(await texte(nav, "doc-page-ind")).toBe("Page 1 sur 2");
       await cliquer(nav, "orientation-apercu-landscape");
       await cliquer(nav, "apercu-telecharger-pdf");
       const nom = await nouveauFichier(telechargements, /^module5-landscape-\d{13}\.pdf$/);

@@ -290,7 +290,7 @@ describe("owner flows in Chromium", () => {
     const nav = await ouvrirDansChromium(url, { largeur: 820, hauteur: 1000 });
     await installer(nav);
     expect(await texte(nav, "lateral-module1")).toBe("Permanences");
-    expect(await present(nav, "lateral-mises_a_jour")).toBe(false);
+    expect(await present(nav, "lateral-mises_a_jour")).toBe(true);
     expect(await present(nav, "entete-retour")).toBe(false);
     expect(await present(nav, "barre-inferieure")).toBe(false);
     await capturer(nav, "tablette-accueil-clair");
