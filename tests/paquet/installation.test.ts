@@ -75,7 +75,11 @@ function construirePaquet(dossier: string, version?: string): string {
   return deb;
 }
 
-/** Every file of a folder, to check that a step took none of them away. */
+/**
+ * Every file of a folder, to check that a step took none of them away. SQLite's write-ahead and
+ * shared-memory companions are left out: the web view's storage processes fold them into the
+ * database and remove them when they end, which may be just after the program's process has gone.
+ */
 function inventaire(dossier: string): string[] {
   const fichiers: string[] = [];
   const parcourir = (d: string, profondeur: number) => {
@@ -88,7 +92,7 @@ function inventaire(dossier: string): string[] {
     }
   };
   parcourir(dossier, 0);
-  return fichiers;
+  return fichiers.filter((f) => !/-(wal|shm|journal)$/.test(f));
 }
 
 /** The value of one key of the [Desktop Entry] group. */
