@@ -6,25 +6,13 @@ import { existsSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { capturer, DOSSIER_CAPTURES, demarrerBureau, homeTemporaire, toutArreter, type Navigateur, type SessionBureau } from "./harness.ts";
-import { attendre, cliquer, creerProprietaire, present, sel, texte } from "./page.ts";
+import { attendre, cliquer, creerProprietaire, impressionsEnregistrees, intercepterImpressions, present, sel, statutVisualiseur, texte } from "./page.ts";
 
 const DOSSIER_APP = "OKAVIX Jurivex Pro";
 const TITRE_GUIDE = "Guide d'utilisation hors ligne — OKAVIX Jurivex Pro";
 const NOM_GUIDE = "Guide-Aide-jvp.pdf";
 
 afterAll(toutArreter);
-
-async function statutVisualiseur(nav: Navigateur, attendu: RegExp): Promise<string> {
-  let dernier = "";
-  await nav.waitUntil(
-    async () => {
-      dernier = await nav.execute(() => document.querySelector('[data-testid="barre-doc-inferieure"] [role="status"]')?.textContent ?? "");
-      return attendu.test(dernier);
-    },
-    { timeout: 30000, timeoutMsg: `viewer status never matched ${attendu} (last: ${dernier})` },
-  );
-  return dernier;
-}
 
 async function fichierAttendu(chemin: string): Promise<void> {
   for (let i = 0; i < 100 && !existsSync(chemin); i++) await new Promise((r) => setTimeout(r, 200));
@@ -124,23 +112,10 @@ describe("help screen in the desktop window", () => {
   });
 
   it("prints the guide through the web view's print call", async () => {
-    await nav.execute(() => {
-      const w = window as unknown as { __impressions: string[] };
-      w.__impressions = [];
-      window.print = () => void w.__impressions.push(`fenetre:${document.title}`);
-      new MutationObserver((changements) => {
-        for (const c of changements) {
-          for (const n of c.addedNodes) {
-            if (!(n instanceof HTMLIFrameElement) || !n.contentWindow) continue;
-            const cadre = n;
-            cadre.contentWindow!.print = () => void w.__impressions.push(`cadre:${cadre.contentDocument?.title ?? ""}`);
-          }
-        }
-      }).observe(document.body, { childList: true });
-    });
+    await intercepterImpressions(nav);
     await cliquer(nav, "apercu-imprimer");
     await statutVisualiseur(nav, /^Aperçu d'impression A4 envoyé vers l'imprimante\.$/);
-    const impressions = await nav.execute(() => (window as unknown as { __impressions: string[] }).__impressions);
+    const impressions = await impressionsEnregistrees(nav);
     expect(impressions).toEqual([`cadre:${TITRE_GUIDE}`]);
   });
 

@@ -18,7 +18,7 @@ import {
   type SessionBureau,
 } from "./harness.ts";
 import { randomUUID } from "node:crypto";
-import { attendre, chargerExemples, cliquer, creerProprietaire, ecrireLignes, present, texte } from "./page.ts";
+import { attendre, chargerExemples, cliquer, creerProprietaire, ecrireLignes, impressionsEnregistrees, intercepterImpressions, present, statutVisualiseur, texte } from "./page.ts";
 
 const DOSSIER_APP = "OKAVIX Jurivex Pro";
 const PAYSAGE = "(Paysage (A4 horizontal))";
@@ -63,18 +63,6 @@ function lignesDeFonds(): Record<string, unknown>[] {
       statut: "Soldé",
     };
   });
-}
-
-async function statutVisualiseur(nav: Navigateur, attendu: RegExp): Promise<string> {
-  let dernier = "";
-  await nav.waitUntil(
-    async () => {
-      dernier = await nav.execute(() => document.querySelector('[data-testid="barre-doc-inferieure"] [role="status"]')?.textContent ?? "");
-      return attendu.test(dernier);
-    },
-    { timeout: 30000, timeoutMsg: `viewer status never matched ${attendu}` },
-  );
-  return dernier;
 }
 
 /** Waits a bounded time for a file named by `motif` in `dossier`, other than those in `deja`. */
@@ -151,24 +139,10 @@ describe("module documents in the desktop window", () => {
   });
 
   it("prints through the web view's print call", async () => {
-    // Every print call is recorded instead of opening the system's print dialog.
-    await nav.execute(() => {
-      const w = window as unknown as { __impressions: string[] };
-      w.__impressions = [];
-      window.print = () => void w.__impressions.push(`fenetre:${document.title}`);
-      new MutationObserver((changements) => {
-        for (const c of changements) {
-          for (const n of c.addedNodes) {
-            if (!(n instanceof HTMLIFrameElement) || !n.contentWindow) continue;
-            const cadre = n;
-            cadre.contentWindow!.print = () => void w.__impressions.push(`cadre:${cadre.contentDocument?.title ?? ""}`);
-          }
-        }
-      }).observe(document.body, { childList: true });
-    });
+    await intercepterImpressions(nav);
     await cliquer(nav, "apercu-imprimer");
     await statutVisualiseur(nav, new RegExp(`^Aperçu d'impression A4 envoyé vers l'imprimante\\. \\(Paysage`));
-    const impressions = await nav.execute(() => (window as unknown as { __impressions: string[] }).__impressions);
+    const impressions = await impressionsEnregistrees(nav);
     expect(impressions).toEqual(["cadre:État — Subventions ONG & Fonds d'appui légal"]);
     await cliquer(nav, "fermer-apercu");
     expect(await present(nav, "visualiseur-a4-interne")).toBe(false);

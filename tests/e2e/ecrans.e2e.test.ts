@@ -19,7 +19,7 @@ import {
   type Navigateur,
   type SessionBureau,
 } from "./harness.ts";
-import { attendre, attendreAccueil, BASE_LOCALE, chargerExemples, cliquer, creerProprietaire, present, saisir, texte, vider } from "./page.ts";
+import { attendre, attendreAccueil, BASE_LOCALE, chargerExemples, cliquer, creerProprietaire, present, saisir, statutVisualiseur, texte, vider } from "./page.ts";
 
 const DOSSIER_APP = "OKAVIX Jurivex Pro";
 const TABLES_HORS_REGISTRES = ["comptes", "parametres", "journal", "meta", "formation"];
@@ -145,18 +145,6 @@ async function attendreMessageParametres(nav: Navigateur, attendu: string | RegE
       return typeof attendu === "string" ? dernier === attendu : attendu.test(dernier);
     },
     { timeout: 60000, timeoutMsg: `settings message never read ${attendu} (last: ${dernier})` },
-  );
-  return dernier;
-}
-
-async function statutVisualiseur(nav: Navigateur, attendu: RegExp): Promise<string> {
-  let dernier = "";
-  await nav.waitUntil(
-    async () => {
-      dernier = await nav.execute(() => document.querySelector('[data-testid="barre-doc-inferieure"] [role="status"]')?.textContent ?? "");
-      return attendu.test(dernier);
-    },
-    { timeout: 30000, timeoutMsg: `viewer status never matched ${attendu} (last: ${dernier})` },
   );
   return dernier;
 }

@@ -125,3 +125,41 @@ export async function ajouterLecteur(nav: Navigateur, identifiant = "lecteur1"):
     },
   ]);
 }
+
+/** Waits a bounded time for the viewer's status line to match, and gives its text. */
+export async function statutVisualiseur(nav: Navigateur, attendu: RegExp): Promise<string> {
+  let dernier = "";
+  await nav.waitUntil(
+    async () => {
+      dernier = await nav.execute(() => document.querySelector('[data-testid="barre-doc-inferieure"] [role="status"]')?.textContent ?? "");
+      return attendu.test(dernier);
+    },
+    { timeout: 30000, timeoutMsg: `viewer status never matched ${attendu} (last: ${dernier})` },
+  );
+  return dernier;
+}
+
+/**
+ * Records every print call (the page's own, and a hidden frame's) instead of opening the system's
+ * print dialog; `impressionsEnregistrees` gives them as "fenetre:{title}" or "cadre:{title}".
+ */
+export async function intercepterImpressions(nav: Navigateur): Promise<void> {
+  await nav.execute(() => {
+    const w = window as unknown as { __impressions: string[] };
+    w.__impressions = [];
+    window.print = () => void w.__impressions.push(`fenetre:${document.title}`);
+    new MutationObserver((changements) => {
+      for (const c of changements) {
+        for (const n of c.addedNodes) {
+          if (!(n instanceof HTMLIFrameElement) || !n.contentWindow) continue;
+          const cadre = n;
+          cadre.contentWindow!.print = () => void w.__impressions.push(`cadre:${cadre.contentDocument?.title ?? ""}`);
+        }
+      }
+    }).observe(document.body, { childList: true });
+  });
+}
+
+export async function impressionsEnregistrees(nav: Navigateur): Promise<string[]> {
+  return nav.execute(() => (window as unknown as { __impressions: string[] }).__impressions);
+}
