@@ -18,7 +18,7 @@ import {
   type SessionBureau,
 } from "./harness.ts";
 import { randomUUID } from "node:crypto";
-import { attendre, chargerExemples, cliquer, creerProprietaire, ecrireLignes, impressionsEnregistrees, intercepterImpressions, present, statutVisualiseur, texte } from "./page.ts";
+import { attendre, chargerExemples, cliquer, creerProprietaire, ecrireLignes, impressionsEnregistrees, intercepterImpressions, nouveauFichier, present, statutVisualiseur, texte } from "./page.ts";
 
 const DOSSIER_APP = "OKAVIX Jurivex Pro";
 const PAYSAGE = "(Paysage (A4 horizontal))";
@@ -66,15 +66,6 @@ function lignesDeFonds(): Record<string, unknown>[] {
 }
 
 /** Waits a bounded time for a file named by `motif` in `dossier`, other than those in `deja`. */
-async function nouveauFichier(dossier: string, motif: RegExp, deja: readonly string[] = []): Promise<string> {
-  for (let i = 0; i < 100; i++) {
-    const trouve = existsSync(dossier) ? readdirSync(dossier).find((f) => motif.test(f) && !deja.includes(f)) : undefined;
-    if (trouve) return trouve;
-    await new Promise((r) => setTimeout(r, 200));
-  }
-  throw new Error(`no file matching ${motif} in ${dossier}`);
-}
-
 describe("module documents in the desktop window", () => {
   let session: SessionBureau;
   let nav: Navigateur;

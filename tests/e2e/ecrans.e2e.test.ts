@@ -19,7 +19,7 @@ import {
   type Navigateur,
   type SessionBureau,
 } from "./harness.ts";
-import { attendre, attendreAccueil, BASE_LOCALE, chargerExemples, cliquer, creerProprietaire, present, saisir, statutVisualiseur, texte, vider } from "./page.ts";
+import { attendre, attendreAccueil, BASE_LOCALE, chargerExemples, cliquer, creerProprietaire, nouveauFichier, present, saisir, statutVisualiseur, texte, vider } from "./page.ts";
 
 const DOSSIER_APP = "OKAVIX Jurivex Pro";
 const TABLES_HORS_REGISTRES = ["comptes", "parametres", "journal", "meta", "formation"];
@@ -150,15 +150,6 @@ async function attendreMessageParametres(nav: Navigateur, attendu: string | RegE
 }
 
 /** Waits a bounded time for a file named by `motif` in `dossier`, other than those in `deja`. */
-async function nouveauFichier(dossier: string, motif: RegExp, deja: readonly string[] = []): Promise<string> {
-  for (let i = 0; i < 150; i++) {
-    const trouve = existsSync(dossier) ? readdirSync(dossier).find((f) => motif.test(f) && !deja.includes(f)) : undefined;
-    if (trouve) return trouve;
-    await new Promise((r) => setTimeout(r, 200));
-  }
-  throw new Error(`no file matching ${motif} in ${dossier}`);
-}
-
 /** The X display shows a frame or two after the page: let it catch up before the picture. */
 async function photographier(session: SessionBureau, nom: string): Promise<void> {
   await session.navigateur.pause(800);

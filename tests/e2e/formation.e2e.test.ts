@@ -3,11 +3,10 @@
 // poppler); in Chromium at phone size, the training screen and an evaluation measured and pictured.
 import { execFileSync } from "node:child_process";
 import { randomUUID } from "node:crypto";
-import { existsSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { capturer, DOSSIER_CAPTURES, demarrerBureau, homeTemporaire, ouvrirDansChromium, servirDist, toutArreter, type Navigateur, type SessionBureau } from "./harness.ts";
-import { attendre, chargerExemples, cliquer, creerProprietaire, ecrireLignes, present, sel, texte } from "./page.ts";
+import { attendre, chargerExemples, cliquer, creerProprietaire, ecrireLignes, nouveauFichier, present, sel, texte } from "./page.ts";
 
 const DOSSIER_APP = "OKAVIX Jurivex Pro";
 const TABLE_MODULE1 = "permanences_ecoute_juridique";
@@ -50,15 +49,6 @@ async function enVue(nav: Navigateur, id: string): Promise<boolean> {
     const entete = document.querySelector('[data-testid="entete"]')?.getBoundingClientRect().bottom ?? 0;
     return r.top >= entete - 1 && r.bottom <= window.innerHeight + 1;
   }, sel(id));
-}
-
-async function nouveauFichier(dossier: string, motif: RegExp): Promise<string> {
-  for (let i = 0; i < 100; i++) {
-    const trouve = existsSync(dossier) ? readdirSync(dossier).find((f) => motif.test(f)) : undefined;
-    if (trouve) return trouve;
-    await new Promise((r) => setTimeout(r, 200));
-  }
-  throw new Error(`no file matching ${motif} in ${dossier}`);
 }
 
 function ficheEntrainement(nom: string): Record<string, unknown> {

@@ -2,6 +2,7 @@
 // `data-testid`, waiting, clicking, typing, the common steps of the shell (set-up, samples,
 // changing account), and rows written straight into the local database.
 import { pbkdf2Sync, randomBytes, randomUUID } from "node:crypto";
+import { existsSync, readdirSync } from "node:fs";
 import type { Navigateur } from "./harness.ts";
 
 export const PIN = "246810";
@@ -162,4 +163,14 @@ export async function intercepterImpressions(nav: Navigateur): Promise<void> {
 
 export async function impressionsEnregistrees(nav: Navigateur): Promise<string[]> {
   return nav.execute(() => (window as unknown as { __impressions: string[] }).__impressions);
+}
+
+/** Waits up to 30 s for a file named by `motif` in `dossier`, other than those in `deja`. */
+export async function nouveauFichier(dossier: string, motif: RegExp, deja: readonly string[] = []): Promise<string> {
+  for (let i = 0; i < 150; i++) {
+    const trouve = existsSync(dossier) ? readdirSync(dossier).find((f) => motif.test(f) && !deja.includes(f)) : undefined;
+    if (trouve) return trouve;
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  throw new Error(`no file matching ${motif} in ${dossier}`);
 }
