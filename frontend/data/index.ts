@@ -31,3 +31,4 @@ export type {
   LigneCleValeur,
   LigneLibre,
 } from "./types.ts";
+export type { DemandeMutation, ResultatMutation, MuterFiche } from "./mutations.ts";
