@@ -1,7 +1,7 @@
 // What the shell hands to the module screen and the callbacks it listens to: one shape shared by
 // the shell, which builds it, and the registers, which use it.
 import type { ModuleDefinition } from "../config/index.ts";
-import type { FicheModule } from "../data/index.ts";
+import type { FicheModule, MuterFiche } from "../data/index.ts";
 import type { StructureDocument } from "../documents/index.ts";
 
 export type VueModule = "liste" | "formulaire" | "fiche";
@@ -42,6 +42,14 @@ export interface ProprietesEcranModule {
   onPratiquer(moduleId: string): void;
   /** The form's save when colleagues may change the same records; a plain save otherwise. */
   enregistrerSaisie?: EnregistrerSaisie;
+  /**
+   * On a collaborator's device: the registers received from the owner device (a new object each
+   * time they change) and the operation that sends a change there. Outside training mode the
+   * screen reads and writes only through these, never the device's own database.
+   */
+  distant?: { registres: Readonly<Record<string, readonly FicheModule[]>>; muter: MuterFiche };
+  /** Bumped by the shell when colleagues' changes were applied to the database: the list reloads. */
+  revisionDonnees?: number;
 }
 
 /** From this window width the wide list is shown, below it the narrow one. */
