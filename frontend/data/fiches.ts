@@ -17,6 +17,32 @@ function champsDefinis(fiche: FicheEntrante): Record<string, unknown> {
 }
 
 /**
+ * The record as one write leaves it over `stockee` (undefined for a new record): the given
+ * fields over the stored ones, the next version, the creation date kept, the change date now.
+ * A device that does not hold the database (a collaborator's browser) prepares its changes
+ * with it too, before sending them to the owner device.
+ */
+export function preparerFiche(
+  stockee: FicheModule | undefined,
+  fiche: FicheEntrante,
+  identite: { id: string; op_uuid: string },
+  formation: boolean,
+  maintenant: string,
+): FicheModule {
+  const base: Record<string, unknown> = { ...stockee, ...champsDefinis(fiche) };
+  return {
+    ...base,
+    id: identite.id,
+    op_uuid: identite.op_uuid,
+    version_enregistrement: versionStockee(stockee) + 1,
+    cree_le: typeof stockee?.cree_le === "string" && stockee.cree_le !== "" ? stockee.cree_le : maintenant,
+    modifie_le: maintenant,
+    est_exemple: base.est_exemple === true,
+    est_formation: formation,
+  };
+}
+
+/**
  * Creates or updates a module record. The record, the removal of its tombstone and its
  * journal entry are stored in one transaction. Replaying an operation already applied
  * (same `op_uuid` as the stored record) changes nothing. The version is always the stored
@@ -39,17 +65,7 @@ export async function enregistrerFiche(
     const stockee = await tableFiches.get(id);
     if (stockee !== undefined && stockee.op_uuid === opUuid) return stockee;
 
-    const base: Record<string, unknown> = { ...stockee, ...champsDefinis(fiche) };
-    const nouvelle: FicheModule = {
-      ...base,
-      id,
-      op_uuid: opUuid,
-      version_enregistrement: versionStockee(stockee) + 1,
-      cree_le: typeof stockee?.cree_le === "string" && stockee.cree_le !== "" ? stockee.cree_le : maintenant,
-      modifie_le: maintenant,
-      est_exemple: base.est_exemple === true,
-      est_formation: formation,
-    };
+    const nouvelle = preparerFiche(stockee, fiche, { id, op_uuid: opUuid }, formation, maintenant);
     await tableFiches.put(nouvelle);
 
     if (!formation) {
