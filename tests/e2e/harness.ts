@@ -4,7 +4,7 @@ import { spawn, type ChildProcess } from "node:child_process";
 import { createReadStream, existsSync, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import { AddressInfo, createServer as createNetServer } from "node:net";
-import { tmpdir } from "node:os";
+import { hostname, tmpdir } from "node:os";
 import { extname, join, normalize, resolve } from "node:path";
 import { remote } from "webdriverio";
 
@@ -15,6 +15,15 @@ export const DIST = join(RACINE, "dist");
 export const DOSSIER_CAPTURES = join(DOSSIER_BUILD, "screenshots");
 
 export type Navigateur = WebdriverIO.Browser;
+
+/** This machine's host name, as colleagues' browsers on the office network name the owner device. */
+export const NOM_MACHINE = hostname().toLowerCase();
+/** WebKitGTK's own small browser: the WebKit engine that iPhones run, driven by WebKitWebDriver. */
+export const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+/** A phone's screen in CSS pixels. */
+export const TELEPHONE = { largeur: 390, hauteur: 844 } as const;
+const AGENT_ANDROID =
+  "Mozilla/5.0 (Linux; Android 14; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/130.0.0.0 Mobile Safari/537.36";
 
 const arreteurs: (() => Promise<void>)[] = [];
 
@@ -184,6 +193,8 @@ export interface OptionsChromium {
   hauteur?: number;
   /** More command-line switches (for example host resolver rules). */
   arguments?: string[];
+  /** The user-agent text of the emulated phone (phone sizes only). */
+  agent?: string;
 }
 
 /** Starts Debian's Chromium (headless, fresh profile) through chromedriver. */
@@ -221,11 +232,64 @@ export async function demarrerChromium(options: OptionsChromium = {}): Promise<N
           ...(options.arguments ?? []),
         ],
         // Headless windows are never narrower than 500 px: phone sizes need the device metrics.
-        ...(largeur < 500 ? { mobileEmulation: { deviceMetrics: { width: largeur, height: hauteur, pixelRatio: 1 } } } : {}),
+        ...(largeur < 500
+          ? { mobileEmulation: { deviceMetrics: { width: largeur, height: hauteur, pixelRatio: 1 }, ...(options.agent ? { userAgent: options.agent } : {}) } }
+          : {}),
       },
     } as WebdriverIO.Capabilities,
   });
   arreteurs.push(() => navigateur.deleteSession().catch(() => {}));
+  return navigateur;
+}
+
+/**
+ * A colleague's Android phone: Chromium at 390 × 844 that resolves this machine's host name to
+ * 127.0.0.1, so pages reached by that name are plain http on a non-loopback name, not a secure
+ * context, as on an office network.
+ */
+export function demarrerTelephoneChromium(): Promise<Navigateur> {
+  return demarrerChromium({
+    ...TELEPHONE,
+    agent: AGENT_ANDROID,
+    arguments: [`--host-resolver-rules=MAP ${NOM_MACHINE} 127.0.0.1`],
+  });
+}
+
+/**
+ * WebKitGTK's MiniBrowser through WebKitWebDriver, on the same virtual display as the desktop
+ * window, with its own temporary HOME. The host name must resolve to this machine through the
+ * system's resolver (/etc/hosts), since this browser takes no resolver rules.
+ */
+export async function demarrerMiniBrowser(): Promise<Navigateur> {
+  const display = await affichageVirtuel();
+  const home = homeTemporaire();
+  const port = await portLibre();
+  const env: NodeJS.ProcessEnv = {
+    PATH: process.env.PATH,
+    HOME: home,
+    DISPLAY: display,
+    XDG_DATA_HOME: join(home, ".local", "share"),
+    XDG_CACHE_HOME: join(home, ".cache"),
+    XDG_CONFIG_HOME: join(home, ".config"),
+    XDG_RUNTIME_DIR: home,
+    LANG: "fr_FR.UTF-8",
+    TMPDIR: tmpdir(),
+  };
+  const pilote = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], { env, stdio: "ignore" });
+  arreteurs.push(() => arreterProcessus(pilote));
+  await attendrePort(port);
+  const navigateur = await remote({
+    hostname: "127.0.0.1",
+    port,
+    logLevel: "error",
+    connectionRetryCount: 1,
+    capabilities: {
+      "wdio:enforceWebDriverClassic": true,
+      "webkitgtk:browserOptions": { binary: MINIBROWSER, args: ["--automation"] },
+    } as WebdriverIO.Capabilities,
+  });
+  arreteurs.push(() => navigateur.deleteSession().catch(() => {}));
+  await navigateur.setWindowSize(TELEPHONE.largeur, TELEPHONE.hauteur).catch(() => {});
   return navigateur;
 }
 
