@@ -58,6 +58,8 @@ export interface EtatCollaborateur {
   file: readonly MutationEnAttente[];
   /** Reason shown on the join screen (sign-out, inactivity, revocation), empty otherwise. */
   message: string;
+  /** While signed in: why the owner device refused a queued change (shown by the banner), empty otherwise. */
+  avis?: string;
 }
 
 /** Answer of the join request (`POST /api/wifi/rejoindre`) as the join screen uses it. */
