@@ -40,6 +40,9 @@ describe("BanniereCollaborateur", () => {
     rerender(<BanniereCollaborateur compte={AWA} enLigne file={[]} onSynchroniser={onSynchroniser} onDeconnexion={onDeconnexion} />);
     expect(banniere.className).toContain("okavix-en-ligne");
     expect(banniere.textContent).not.toContain("en attente");
+    expect(screen.queryByTestId("banniere-collaborateur-avis")).toBeNull();
+    rerender(<BanniereCollaborateur compte={AWA} enLigne file={[]} avis="Opération en attente refusée par l'appareil maître : Rôle Lecteur." onSynchroniser={onSynchroniser} onDeconnexion={onDeconnexion} />);
+    expect(screen.getByRole("alert").textContent).toBe("Opération en attente refusée par l'appareil maître : Rôle Lecteur.");
     await userEvent.click(screen.getByRole("button", { name: "Déconnexion" }));
     expect(onDeconnexion).toHaveBeenCalledTimes(1);
   });

@@ -12,6 +12,8 @@ interface Props {
   compte: VueCompteCollaborateur;
   enLigne: boolean;
   file: readonly MutationEnAttente[];
+  /** Why the owner device refused a queued change; empty otherwise. */
+  avis?: string;
   onSynchroniser(): Promise<void>;
   onDeconnexion(): void;
 }
@@ -24,7 +26,7 @@ export function texteBanniere(compte: VueCompteCollaborateur, enLigne: boolean, 
   return `${etat} · ${nom} (${libelleRole(compte.role)})${file}`;
 }
 
-export function BanniereCollaborateur({ compte, enLigne, file, onSynchroniser, onDeconnexion }: Props) {
+export function BanniereCollaborateur({ compte, enLigne, file, avis, onSynchroniser, onDeconnexion }: Props) {
   const [synchronisation, setSynchronisation] = useState(false);
   const synchroniser = () => {
     if (synchronisation) return;
@@ -44,6 +46,11 @@ export function BanniereCollaborateur({ compte, enLigne, file, onSynchroniser, o
       <span className="okavix-banniere-collaborateur-texte" data-testid="banniere-collaborateur-texte">
         {texteBanniere(compte, enLigne, file.length)}
       </span>
+      {avis && (
+        <span className="okavix-banniere-collaborateur-avis" role="alert" data-testid="banniere-collaborateur-avis">
+          {avis}
+        </span>
+      )}
       <span className="okavix-banniere-collaborateur-actions">
         <button type="button" className="okavix-btn" disabled={synchronisation} onClick={synchroniser} data-testid="banniere-synchroniser">
           <Icone nom="rafraichir" taille={18} />

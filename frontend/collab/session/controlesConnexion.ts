@@ -3,6 +3,7 @@
  * sign-in form in their order, the texts that depend on the account's first access.
  */
 import type { ResultatRejoindre } from "../client/contrat.ts";
+import { MESSAGES_COLLABORATEUR } from "../client/messages.ts";
 
 export const LONGUEUR_CODE = 6;
 
@@ -20,14 +21,14 @@ export function normaliserIdentifiant(saisie: string): string {
 
 export const MESSAGES_REJOINDRE = {
   codeIncomplet: "Saisissez le code d'invitation à 6 chiffres fourni par le Propriétaire.",
-  refuse: "Code d'invitation refusé par l'appareil maître.",
-  reseau: "Impossible de joindre l'appareil maître sur le réseau Wi-Fi local.",
+  refuse: MESSAGES_COLLABORATEUR.rejoindreRefuse,
+  reseau: MESSAGES_COLLABORATEUR.rejoindreReseau,
 } as const;
 
 export const MESSAGES_CONNEXION = {
   identifiantVide: "Saisissez votre identifiant collaborateur.",
   pinIncomplet: "Saisissez votre code PIN à 6 chiffres.",
-  compteIntrouvable: "Compte collaborateur introuvable sur l'appareil maître.",
+  compteIntrouvable: MESSAGES_COLLABORATEUR.selIntrouvable,
   premierAccesDetecte:
     "Premier accès détecté : définissez votre nouveau mot de passe personnel et votre nouveau PIN à 6 chiffres ci-dessous.",
   motDePasseVide: "Saisissez votre mot de passe.",
@@ -37,8 +38,8 @@ export const MESSAGES_CONNEXION = {
   nouveauPinIncomplet: "Votre nouveau PIN personnel doit comporter exactement 6 chiffres.",
   confirmationPin: "La confirmation du nouveau PIN ne correspond pas.",
   pinInchange: "Choisissez un PIN personnel différent du PIN initial.",
-  refusee: "Connexion refusée par l'appareil maître.",
-  reseau: "Erreur de communication avec l'appareil maître sur le Wi-Fi local.",
+  refusee: MESSAGES_COLLABORATEUR.connexionRefusee,
+  reseau: MESSAGES_COLLABORATEUR.connexionReseau,
 } as const;
 
 /** What the second tab's fields hold. */

@@ -7,8 +7,6 @@ import type { Compte } from "../../access/compte.ts";
 import type { FicheModule } from "../../data/index.ts";
 import type { VueCompteCollaborateur } from "../client/contrat.ts";
 
-export const RAISON_DECONNEXION = "Vous avez été déconnecté de l'équipe.";
-
 /** The account as the shell draws it; a colleague's browser never holds a salt or a digest. */
 export function compteAffiche(vue: VueCompteCollaborateur): Compte {
   return {
