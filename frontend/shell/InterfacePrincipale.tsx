@@ -50,6 +50,10 @@ interface Props {
   compte: Compte;
   permissions: Permissions;
   collaborateur: boolean;
+  /** A colleague's browser: whether the last exchange with the owner device succeeded. */
+  enLigne?: boolean;
+  /** Drawn first, above the header (a colleague's status banner). */
+  banniere?: ReactNode;
   structure: Structure;
   comptes: ComptesParModule;
   theme: Theme;
@@ -171,6 +175,7 @@ export function InterfacePrincipale(props: Props) {
             permissions={permissions}
             telephone={telephone}
             collaborateur={collaborateur}
+            enLigne={props.enLigne}
             comptes={props.comptes}
             genererExemples={props.genererExemples}
             onOuvrirModule={(moduleId) => allerA({ type: "module", moduleId })}
@@ -283,6 +288,7 @@ export function InterfacePrincipale(props: Props) {
 
   return (
     <div className={classesShell} data-testid="interface-principale" data-ecran={etat.ecran}>
+      {props.banniere}
       {props.modeFormation && (
         <div className="okavix-banniere okavix-banniere-formation okavix-no-print" role="status" data-testid="banniere-formation">
           <span>Mode formation — Données fictives isolées</span>
