@@ -17,6 +17,8 @@ interface Props {
   permissions: Permissions;
   telephone: boolean;
   collaborateur: boolean;
+  /** A colleague's browser: whether the last exchange with the owner device succeeded. */
+  enLigne?: boolean;
   comptes: ComptesParModule;
   genererExemples?: () => Promise<unknown>;
   /** The records the synthesis report counts (the local registers by default). */
@@ -114,6 +116,14 @@ export function TableauDeBord(props: Props) {
             {modules.length}
           </strong>
         </div>
+        {props.collaborateur && (
+          <div className="okavix-card okavix-indicateur">
+            <span className="okavix-indicateur-libelle">Mode collaborateur</span>
+            <strong className="okavix-indicateur-valeur" data-testid="accueil-mode-collaborateur">
+              {props.enLigne ? "Wi-Fi synchronisé" : "Hors ligne"}
+            </strong>
+          </div>
+        )}
       </section>
 
       <section className="okavix-acces-rapide">
