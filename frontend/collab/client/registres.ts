@@ -1,0 +1,41 @@
+/** The registers a colleague sees: the published snapshot with the queued changes replayed on top. */
+import { MODULES } from "../../config/index.ts";
+import type { FicheModule } from "../../data/index.ts";
+import type { MutationEnAttente } from "./contrat.ts";
+
+export type Registres = Record<string, FicheModule[]>;
+
+function listeFiches(valeur: unknown): FicheModule[] {
+  return Array.isArray(valeur) ? (valeur.filter((f) => f && typeof f === "object") as FicheModule[]) : [];
+}
+
+/** Applies one queued change to a copy of the registers (tables outside the catalogue are ignored). */
+export function rejouer(registres: Registres, entree: MutationEnAttente): void {
+  const liste = registres[entree.table];
+  if (!liste) return;
+  if (entree.type === "upsert") {
+    const fiche = entree.record as FicheModule | undefined;
+    if (!fiche || typeof fiche.id !== "string") return;
+    const position = liste.findIndex((f) => f.id === fiche.id);
+    if (position >= 0) liste[position] = fiche;
+    else liste.unshift(fiche);
+  } else {
+    registres[entree.table] = liste.filter((f) => f.id !== entree.id);
+  }
+}
+
+/** One list per module table of the catalogue (empty when the snapshot has none), queue replayed in order. */
+export function construireRegistres(tables: unknown, file: readonly MutationEnAttente[]): Registres {
+  const source = tables && typeof tables === "object" ? (tables as Record<string, unknown>) : {};
+  const registres: Registres = {};
+  for (const module of MODULES) registres[module.table] = [...listeFiches(source[module.table])];
+  for (const entree of file) rejouer(registres, entree);
+  return registres;
+}
+
+/** The dashboard's count per module id; training records are left out. */
+export function totauxRegistres(registres: Readonly<Record<string, readonly FicheModule[]>>): Record<string, number> {
+  const totaux: Record<string, number> = {};
+  for (const module of MODULES) totaux[module.id] = (registres[module.table] ?? []).filter((f) => f.est_formation !== true).length;
+  return totaux;
+}
