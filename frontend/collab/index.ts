@@ -5,4 +5,6 @@ export type { ServicesEquipe } from "./equipe/services.ts";
 export { imageQr } from "./qr/qrCode.ts";
 // The collaborator client: a colleague's browser served by the owner device.
 export { detecterModeCollaborateur, indicesCollaborateur } from "./client/detection.ts";
+export { creerClientCollaborateur } from "./client/clientCollaborateur.ts";
+export type { ClientCollaborateurPilote, OptionsClient } from "./client/clientCollaborateur.ts";
 export type * from "./client/contrat.ts";
