@@ -1,12 +1,14 @@
 /**
- * The credential digest of PINs and passwords: PBKDF2-HMAC-SHA-256 through Web Crypto, or
- * through @noble/hashes where Web Crypto's `subtle` is missing (plain-http pages of a
- * collaborator's browser), with byte-for-byte the same result.
+ * The credential digest of PINs and passwords: PBKDF2-HMAC-SHA-256 through Web Crypto; where
+ * Web Crypto's `subtle` is missing (plain-http pages of a collaborator's browser), through a
+ * WebAssembly loop, and through @noble/hashes where WebAssembly cannot run. Byte-for-byte the
+ * same result on every path.
  */
 import { pbkdf2Async } from "@noble/hashes/pbkdf2.js";
 import { sha256 } from "@noble/hashes/sha2.js";
 import { bytesToHex } from "@noble/hashes/utils.js";
 import { cryptoPlateforme, type SourceCrypto } from "../commun/aleatoire.ts";
+import type { SourceWebAssembly } from "./pbkdf2WebAssembly.ts";
 
 /** Fixed cost of every PIN or password check and of every account creation. */
 export const ITERATIONS_SECRET = 600_000;
@@ -32,32 +34,67 @@ async function deriverParWebCrypto(subtle: SubtleCrypto, secret: Uint8Array<Arra
   return new Uint8Array(bits);
 }
 
-function deriverParSecours(secret: Uint8Array, sel: Uint8Array, iterations: number) {
+function deriverParScript(secret: Uint8Array, sel: Uint8Array, iterations: number) {
   // The async variant yields to the event loop regularly, so busy texts keep painting.
   return pbkdf2Async(sha256, secret, sel, { c: iterations, dkLen: 32, asyncTick: 16 });
 }
 
+/** The implementation that produced a digest: shown by benchmarks, checked by tests. */
+export type MoteurDerivation = "webcrypto" | "webassembly" | "script";
+
+/** The page's WebAssembly namespace, or null when this engine has none. */
+export function webAssemblyPlateforme(): SourceWebAssembly | null {
+  return (globalThis as { WebAssembly?: SourceWebAssembly }).WebAssembly ?? null;
+}
+
+async function deriverSansWebCrypto(
+  secret: Uint8Array,
+  sel: Uint8Array,
+  iterations: number,
+  webAssembly: SourceWebAssembly | null,
+): Promise<{ octets: Uint8Array; moteur: MoteurDerivation }> {
+  if (webAssembly) {
+    try {
+      // Loaded on demand: the owner's window always has Web Crypto.
+      const { pbkdf2WebAssembly } = await import("./pbkdf2WebAssembly.ts");
+      const deriver = await pbkdf2WebAssembly(webAssembly);
+      return { octets: await deriver(secret, sel, iterations), moteur: "webassembly" };
+    } catch {
+      // Compilation refused by the page's policy, or the module could not load: the script
+      // path below gives the same digest, more slowly.
+    }
+  }
+  return { octets: await deriverParScript(secret, sel, iterations), moteur: "script" };
+}
+
 /**
  * PBKDF2-HMAC-SHA-256 of the secret's UTF-8 bytes with the salt decoded from hexadecimal:
- * 256 bits written as 64 lower-case hexadecimal characters.
- * `source` is the platform's crypto object by default; pass `null` to force the fallback.
+ * 256 bits as 64 lower-case hexadecimal characters, with the implementation that computed it.
+ * `source` is the platform's crypto object by default (`null` forces the paths without Web
+ * Crypto), `webAssembly` the platform's WebAssembly namespace (`null`: the script path only).
  */
+export async function deriverSecret(
+  secret: string,
+  selHex: string,
+  iterations = ITERATIONS_SECRET,
+  source: SourceCrypto | null = cryptoPlateforme(),
+  webAssembly: SourceWebAssembly | null = webAssemblyPlateforme(),
+): Promise<{ hex: string; moteur: MoteurDerivation }> {
+  const octetsSecret = new TextEncoder().encode(secret);
+  const sel = hexVersOctets(selHex);
+  const subtle = subtileDisponible(source);
+  if (subtle) return { hex: bytesToHex(await deriverParWebCrypto(subtle, octetsSecret, sel, iterations)), moteur: "webcrypto" };
+  const { octets, moteur } = await deriverSansWebCrypto(octetsSecret, sel, iterations, webAssembly);
+  return { hex: bytesToHex(octets), moteur };
+}
+
+/** The credential digest as stored and compared: see `deriverSecret`. */
 export async function deriverSecretHex(
   secret: string,
   selHex: string,
   iterations = ITERATIONS_SECRET,
   source: SourceCrypto | null = cryptoPlateforme(),
+  webAssembly: SourceWebAssembly | null = webAssemblyPlateforme(),
 ): Promise<string> {
-  const octetsSecret = new TextEncoder().encode(secret);
-  const sel = hexVersOctets(selHex);
-  const subtle = subtileDisponible(source);
-  const resultat = subtle
-    ? await deriverParWebCrypto(subtle, octetsSecret, sel, iterations)
-    : await deriverParSecours(octetsSecret, sel, iterations);
-  return bytesToHex(resultat);
-}
-
-/** Which implementation `deriverSecretHex` uses on this page (shown by benchmarks). */
-export function moteurDerivation(source: SourceCrypto | null = cryptoPlateforme()): "webcrypto" | "secours" {
-  return subtileDisponible(source) ? "webcrypto" : "secours";
+  return (await deriverSecret(secret, selHex, iterations, source, webAssembly)).hex;
 }
