@@ -2,7 +2,7 @@
  * PBKDF2-HMAC-SHA-256 with a 32-byte result, its iteration loop in a small WebAssembly module
  * assembled here, for pages where Web Crypto's `subtle` is missing (a colleague's browser on
  * plain http). Each iteration is two SHA-256 compressions from the precomputed inner and outer
- * HMAC states, with no call back into script: about three times the speed of a script loop.
+ * HMAC states, with no call back into script: several times the speed of a script loop.
  * The first iteration and keys longer than a block go through @noble/hashes.
  */
 import { hmac } from "@noble/hashes/hmac.js";
@@ -93,30 +93,29 @@ function sigma(x: number, a: number, b: number, c: number, dernier: number): Cod
 }
 
 /**
- * compresser(entree, sortie): sortie = SHA-256 compression of the block in W from the state at
- * entree. Fully unrolled: constants are immediates and the eight working variables rotate
- * their roles from round to round instead of being moved.
+ * compresser(entree, sortie): sortie = SHA-256 compression of the 16 words at W from the state
+ * at entree. Fully unrolled: round constants are immediates, the message schedule lives in 16
+ * locals reused every 16 rounds, and the eight working variables rotate their roles from round
+ * to round instead of being moved.
  */
 function corpsCompresser(): { locaux: number; code: Code } {
   const [entree, sortie, x, t1] = [0, 1, 10, 11];
+  const w = (t: number) => 12 + (t % 16);
   const code: Code = [];
-  const mot = (t: number) => [...constante(0), ...charger(W_ + 4 * t)];
-  // Schedule: W[t] = s1(W[t-2]) + W[t-7] + s0(W[t-15]) + W[t-16].
-  for (let t = 16; t < 64; t += 1) {
-    code.push(...constante(0));
-    code.push(...mot(t - 2), ...ecrire(x), ...sigma(x, 17, 19, 10, SHR_U));
-    code.push(...mot(t - 7), ADD);
-    code.push(...mot(t - 15), ...ecrire(x), ...sigma(x, 7, 18, 3, SHR_U), ADD);
-    code.push(...mot(t - 16), ADD, ...ranger(W_ + 4 * t));
-  }
+  for (let t = 0; t < 16; t += 1) code.push(...constante(0), ...charger(W_ + 4 * t), ...ecrire(w(t)));
   const depart = [2, 3, 4, 5, 6, 7, 8, 9];
   depart.forEach((v, k) => code.push(...lire(entree), ...charger(4 * k), ...ecrire(v)));
   let [a, b, c, d, e, f, g, h] = depart;
   for (let t = 0; t < 64; t += 1) {
+    if (t >= 16) {
+      // W[t] = s1(W[t-2]) + W[t-7] + s0(W[t-15]) + W[t-16]
+      code.push(...sigma(w(t - 2), 17, 19, 10, SHR_U), ...lire(w(t - 7)), ADD);
+      code.push(...sigma(w(t - 15), 7, 18, 3, SHR_U), ADD, ...lire(w(t - 16)), ADD, ...ecrire(w(t)));
+    }
     // t1 = h + S1(e) + ch(e, f, g) + K[t] + W[t], with ch = g ^ (e & (f ^ g))
     code.push(...lire(h), ...sigma(e, 6, 11, 25, ROTR), ADD);
     code.push(...lire(g), ...lire(e), ...lire(f), ...lire(g), XOR, AND, XOR, ADD);
-    code.push(...constante(K[t]), ADD, ...mot(t), ADD, ...ecrire(t1));
+    code.push(...constante(K[t]), ADD, ...lire(w(t)), ADD, ...ecrire(t1));
     // d += t1; h = t1 + S0(a) + maj(a, b, c), with maj = (a & b) | (c & (a | b))
     code.push(...lire(d), ...lire(t1), ADD, ...ecrire(d));
     code.push(...lire(t1), ...sigma(a, 2, 13, 22, ROTR), ADD);
@@ -126,7 +125,7 @@ function corpsCompresser(): { locaux: number; code: Code } {
   [a, b, c, d, e, f, g, h].forEach((v, k) =>
     code.push(...lire(sortie), ...lire(entree), ...charger(4 * k), ...lire(v), ADD, ...ranger(4 * k)),
   );
-  return { locaux: 10, code };
+  return { locaux: 26, code };
 }
 
 /**
