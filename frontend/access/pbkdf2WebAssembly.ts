@@ -99,8 +99,8 @@ function sigma(x: number, a: number, b: number, c: number, dernier: number): Cod
  * to round instead of being moved.
  */
 function corpsCompresser(): { locaux: number; code: Code } {
-  const [entree, sortie, x, t1] = [0, 1, 10, 11];
-  const w = (t: number) => 12 + (t % 16);
+  const [entree, sortie, t1] = [0, 1, 10];
+  const w = (t: number) => 11 + (t % 16);
   const code: Code = [];
   for (let t = 0; t < 16; t += 1) code.push(...constante(0), ...charger(W_ + 4 * t), ...ecrire(w(t)));
   const depart = [2, 3, 4, 5, 6, 7, 8, 9];
@@ -125,7 +125,7 @@ function corpsCompresser(): { locaux: number; code: Code } {
   [a, b, c, d, e, f, g, h].forEach((v, k) =>
     code.push(...lire(sortie), ...lire(entree), ...charger(4 * k), ...lire(v), ADD, ...ranger(4 * k)),
   );
-  return { locaux: 26, code };
+  return { locaux: 25, code };
 }
 
 /**
