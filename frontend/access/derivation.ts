@@ -4,10 +4,9 @@
  * WebAssembly loop, and through @noble/hashes where WebAssembly cannot run. Byte-for-byte the
  * same result on every path.
  */
-import { pbkdf2Async } from "@noble/hashes/pbkdf2.js";
-import { sha256 } from "@noble/hashes/sha2.js";
 import { bytesToHex } from "@noble/hashes/utils.js";
 import { cryptoPlateforme, type SourceCrypto } from "../commun/aleatoire.ts";
+import type { MoteurSansWebCrypto } from "./derivationSansWebCrypto.ts";
 import type { SourceWebAssembly } from "./pbkdf2WebAssembly.ts";
 
 /** Fixed cost of every PIN or password check and of every account creation. */
@@ -34,37 +33,12 @@ async function deriverParWebCrypto(subtle: SubtleCrypto, secret: Uint8Array<Arra
   return new Uint8Array(bits);
 }
 
-function deriverParScript(secret: Uint8Array, sel: Uint8Array, iterations: number) {
-  // The async variant yields to the event loop regularly, so busy texts keep painting.
-  return pbkdf2Async(sha256, secret, sel, { c: iterations, dkLen: 32, asyncTick: 16 });
-}
-
 /** The implementation that produced a digest: shown by benchmarks, checked by tests. */
-export type MoteurDerivation = "webcrypto" | "webassembly" | "script";
+export type MoteurDerivation = "webcrypto" | MoteurSansWebCrypto;
 
 /** The page's WebAssembly namespace, or null when this engine has none. */
 export function webAssemblyPlateforme(): SourceWebAssembly | null {
   return (globalThis as { WebAssembly?: SourceWebAssembly }).WebAssembly ?? null;
-}
-
-async function deriverSansWebCrypto(
-  secret: Uint8Array,
-  sel: Uint8Array,
-  iterations: number,
-  webAssembly: SourceWebAssembly | null,
-): Promise<{ octets: Uint8Array; moteur: MoteurDerivation }> {
-  if (webAssembly) {
-    try {
-      // Loaded on demand: the owner's window always has Web Crypto.
-      const { pbkdf2WebAssembly } = await import("./pbkdf2WebAssembly.ts");
-      const deriver = await pbkdf2WebAssembly(webAssembly);
-      return { octets: await deriver(secret, sel, iterations), moteur: "webassembly" };
-    } catch {
-      // Compilation refused by the page's policy, or the module could not load: the script
-      // path below gives the same digest, more slowly.
-    }
-  }
-  return { octets: await deriverParScript(secret, sel, iterations), moteur: "script" };
 }
 
 /**
@@ -84,6 +58,8 @@ export async function deriverSecret(
   const sel = hexVersOctets(selHex);
   const subtle = subtileDisponible(source);
   if (subtle) return { hex: bytesToHex(await deriverParWebCrypto(subtle, octetsSecret, sel, iterations)), moteur: "webcrypto" };
+  // Loaded on demand: the owner's window always has Web Crypto and never downloads the rest.
+  const { deriverSansWebCrypto } = await import("./derivationSansWebCrypto.ts");
   const { octets, moteur } = await deriverSansWebCrypto(octetsSecret, sel, iterations, webAssembly);
   return { hex: bytesToHex(octets), moteur };
 }
