@@ -136,6 +136,7 @@ describe("answers that do not come from the owner's API, and the snapshot valida
     ["a portal's page", reponse("<html>Connexion</html>", 200, "text/html")],
     ["a proxy's error page", reponse("<h1>502</h1>", 502, "text/html")],
     ["a 401 page that is not JSON", reponse("Unauthorized", 401, "text/plain")],
+    ["a server failure, even in JSON", reponse("{\"ok\":false,\"erreur\":\"panne\"}", 503, "application/json")],
     ["broken JSON", reponse("{\"ok\":tr", 200, "application/json")],
     ["a JSON list", reponse("[]", 200, "application/json")],
   ])("%s counts as offline for a change and for the snapshot", async (_cas, brute) => {

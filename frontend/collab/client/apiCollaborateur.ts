@@ -63,6 +63,8 @@ export function creerApiCollaborateur(options: OptionsApi = {}) {
         signal: AbortSignal.timeout(delaiMs),
       });
       if (reponse.status === 304) return { statut: 304, corps: null, entetes: reponse.headers };
+      // A server failure says nothing about the request itself: it is tried again later.
+      if (reponse.status >= 500) return null;
       if (!(reponse.headers.get("content-type") ?? "").includes(JSON_TYPE)) return null;
       const corps: unknown = await reponse.json();
       if (!corps || typeof corps !== "object" || Array.isArray(corps)) return null;

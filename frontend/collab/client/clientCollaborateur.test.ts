@@ -246,3 +246,45 @@ describe("answers of a save", () => {
     expect(lireFile(localStorage)).toEqual([]);
   });
 });
+
+describe("join, salt and sign-in answers as the join screen shows them", () => {
+  const HORS_LIGNE: ReponseApi = { ok: false, horsLigne: true };
+
+  it.each<[string, ReponseApi, Record<string, unknown>]>([
+    ["accepted", { ok: true, identifiant: "juriste1", nom_complet: "A. Juriste", sel_hex: "aa", premier_acces: true, a_mot_de_passe: true }, { ok: true, identifiant: "juriste1", nom: "A. Juriste", sel_hex: "aa", premier_acces: true, a_mot_de_passe: true }],
+    ["refused with a reason", { ok: false, erreur: "Cette invitation a déjà été utilisée." }, { ok: false, erreur: "Cette invitation a déjà été utilisée." }],
+    ["an answer without salt", { ok: true, identifiant: "juriste1" }, { ok: false, erreur: "Code d'invitation refusé par l'appareil maître." }],
+    ["network failure", HORS_LIGNE, { ok: false, erreur: "Impossible de joindre l'appareil maître sur le réseau Wi-Fi local." }],
+  ])("join: %s", async (_cas, reponse, attendu) => {
+    const { api } = apiFactice();
+    api.rejoindre.mockResolvedValue(reponse);
+    const c = creerClientCollaborateur(INFO, { api, agent: "Mozilla/5.0 (Linux; Android 14)", document: null });
+    expect(await c.rejoindre("123456")).toEqual(attendu);
+    expect(api.rejoindre).toHaveBeenCalledWith("123456", "Téléphone / Tablette Android");
+  });
+
+  it.each<[string, ReponseApi, Record<string, unknown>]>([
+    ["found", { ok: true, sel_hex: "aa", a_mot_de_passe: false, premier_acces: false }, { ok: true, sel_hex: "aa", a_mot_de_passe: false, premier_acces: false }],
+    ["unknown", { ok: false, erreur: "Identifiant collaborateur introuvable sur l'appareil maître." }, { ok: false, erreur: "Identifiant collaborateur introuvable sur l'appareil maître." }],
+    ["no salt, no reason", { ok: true }, { ok: false, erreur: "Compte collaborateur introuvable sur l'appareil maître." }],
+    ["network failure", HORS_LIGNE, { ok: false, erreur: "Erreur de communication avec l'appareil maître sur le Wi-Fi local." }],
+  ])("salt: %s", async (_cas, reponse, attendu) => {
+    const { api } = apiFactice();
+    api.sel.mockResolvedValue(reponse);
+    expect(await client(api).demanderSel("juriste1")).toEqual(attendu);
+  });
+
+  it.each<[string, ReponseApi, string]>([
+    ["wrong PIN", { ok: false, erreur: "Code PIN incorrect." }, "Code PIN incorrect."],
+    ["no token", { ok: true, compte: COMPTE }, "Connexion refusée par l'appareil maître."],
+    ["no account", { ok: true, token: "t" }, "Connexion refusée par l'appareil maître."],
+    ["network failure", HORS_LIGNE, "Erreur de communication avec l'appareil maître sur le Wi-Fi local."],
+  ])("sign-in: %s", async (_cas, reponse, attendu) => {
+    const { api } = apiFactice();
+    api.connexion.mockResolvedValue(reponse as never);
+    const c = client(api);
+    expect(await c.connecter(DEMANDE)).toBe(attendu);
+    expect(c.etat().compte).toBeNull();
+    expect(sessionStorage.getItem(CLE_JETON)).toBeNull();
+  });
+});
