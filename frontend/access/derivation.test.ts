@@ -87,6 +87,19 @@ describe("deriverSecret", () => {
     expect([a, b]).toEqual([await parWebCrypto("111111", SEL_SALT, 50_000), await parWebCrypto("222222", SEL_SALT, 50_000)]);
   });
 
+  it("finds the page's own WebAssembly, and does without when the engine has none", async () => {
+    expect((await deriverSecret("123456", SEL_SALT, 3, contexteNonSecurise)).moteur).toBe("webassembly");
+    vi.stubGlobal("WebAssembly", undefined);
+    try {
+      expect(await deriverSecret("123456", SEL_SALT, 3, contexteNonSecurise)).toEqual({
+        hex: await parWebCrypto("123456", SEL_SALT, 3),
+        moteur: "script",
+      });
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+
   it("uses Web Crypto when present and never compiles WebAssembly then", async () => {
     const deriveBits = vi.fn(webcrypto.subtle.deriveBits.bind(webcrypto.subtle));
     const source = { ...contexteNonSecurise, subtle: { importKey: webcrypto.subtle.importKey.bind(webcrypto.subtle), deriveBits } } as unknown as SourceCrypto;

@@ -1,6 +1,6 @@
 // Measures one `deriverSecretHex` (PBKDF2-HMAC-SHA-256, 600,000 iterations) as the sign-in screen
-// runs it in Chromium: through Web Crypto, then through the pure fallback that a page served over
-// plain http uses (Web Crypto's `subtle` removed from the page). Each figure runs from pressing
+// runs it in Chromium: through Web Crypto, then without Web Crypto's `subtle` (removed from the
+// page), as on a page served over plain http: the WebAssembly loop. Each figure runs from pressing
 // "OK" on the keypad with a wrong PIN to the error being shown, so it includes a few milliseconds
 // of rendering around the digest.
 import { afterAll, it } from "vitest";
@@ -62,5 +62,5 @@ it("deriverSecretHex in Chromium", async () => {
   });
   const secours = await serie(nav);
   console.log(`acces deriverSecretHex (600000 iterations, Chromium) via Web Crypto: ${f(webCrypto)}`);
-  console.log(`acces deriverSecretHex (600000 iterations, Chromium) via fallback @noble/hashes: ${f(secours)}`);
+  console.log(`acces deriverSecretHex (600000 iterations, Chromium) without Web Crypto (WebAssembly): ${f(secours)}`);
 });

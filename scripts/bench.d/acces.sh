@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Credential digest figures: one deriverSecretHex (600,000 PBKDF2 iterations) in Chromium, through
-# Web Crypto and through the pure fallback used by pages served over plain http. Printed, never asserted.
+# Web Crypto and without it, as on pages served over plain http (WebAssembly). Printed, never asserted.
 set -euo pipefail
 cd "$(dirname "$0")/../../frontend"
 npx vitest run --config ../scripts/bench.d/acces.vitest.config.ts 2>&1 \
