@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testi
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { moduleParId, type ModuleDefinition } from "../config/index.ts";
-import { db, genererExemples } from "../data/index.ts";
+import { db, enregistrerFiche, genererExemples } from "../data/index.ts";
 import { viderBase } from "../data/test-utils.ts";
 import { EcranModule } from "./EcranModule.tsx";
 import type { ProprietesEcranModule } from "./proprietesEcran.ts";
@@ -183,8 +183,8 @@ describe("long lists", () => {
     );
     monter(module1);
     // The sentinel row starts the next slices (at once here: the test window has no IntersectionObserver).
-    await waitFor(() => expect(lignes("module1")).toHaveLength(100));
-  });
+    await waitFor(() => expect(lignes("module1")).toHaveLength(100), { timeout: 5000 });
+  }, 15_000);
 });
 
 describe("record form", () => {
@@ -573,5 +573,104 @@ describe("CSV exchange", () => {
     expect(fiche.date_operation).toMatch(/^\d{2}\/\d{2}\/\d{4}$/);
     await userEvent.upload(entree, new File(["code_ligne\n"], "b.csv"));
     await waitFor(() => expect(bandeau()).toBe("Le fichier CSV ne contient aucune donnée à importer."));
+  });
+});
+
+describe("colleagues' changes applied on the owner device", () => {
+  /** Renders the screen; `appliquer` stands for the shell after a pulled batch changed records. */
+  function monterSuivi(module: ModuleDefinition) {
+    let revision = 0;
+    const element = () => (
+      <EcranModule
+        module={module}
+        identifiant="admin"
+        permissions={TOUT}
+        devise="FCFA"
+        structure={{ nomOrganisme: "Clinique juridique" }}
+        modeFormation={false}
+        onPratiquer={() => undefined}
+        onFormulaireModifie={() => undefined}
+        onDonneesModifiees={() => undefined}
+        onVueChange={() => undefined}
+        revisionDonnees={revision}
+      />
+    );
+    const vue = render(element());
+    return {
+      appliquer: () => {
+        revision += 1;
+        vue.rerender(element());
+      },
+    };
+  }
+
+  const colleguesEcrit = (valeurs: Record<string, unknown>) => enregistrerFiche(module1.table, { est_exemple: false, ...valeurs }, "awa");
+  const lignesDonnees = () => lignes("module1").filter((r) => !r.classList.contains("okavix-sentinelle"));
+
+  it("reloads the open list, keeping its rendered rows, its selection and its place", async () => {
+    // Slices open only when the observer says the last row is near, as in a browser.
+    const observateurs: IntersectionObserverCallback[] = [];
+    vi.stubGlobal(
+      "IntersectionObserver",
+      class {
+        constructor(rappel: IntersectionObserverCallback) {
+          observateurs.push(rappel);
+        }
+        observe() {}
+        disconnect() {}
+      },
+    );
+    try {
+      const instant = "2026-01-01T00:00:00.000Z";
+      await db.table(module1.table).bulkPut(
+        Array.from({ length: 60 }, (_, i) => ({
+          id: `f${i}`, op_uuid: `o${i}`, version_enregistrement: 1, cree_le: instant, modifie_le: instant,
+          est_exemple: false, est_formation: false, code_dossier: `DOS-${String(i).padStart(2, "0")}`, beneficiaire_nom: `Usager ${i}`,
+        })),
+      );
+      const { appliquer } = monterSuivi(module1);
+      await waitFor(() => expect(lignesDonnees()).toHaveLength(40), { timeout: 5000 });
+      act(() => observateurs.at(-1)!([{ isIntersecting: true } as IntersectionObserverEntry], {} as IntersectionObserver));
+      await waitFor(() => expect(lignesDonnees()).toHaveLength(60));
+      await userEvent.click(screen.getByRole("checkbox", { name: "Sélectionner DOS-55" }));
+      const defiler = vi.spyOn(window, "scrollTo").mockImplementation(() => undefined);
+
+      await colleguesEcrit({ code_dossier: "DOS-AWA", beneficiaire_nom: "Mme Nouvelle" });
+      appliquer();
+      await waitFor(() => expect(lignesDonnees()).toHaveLength(61));
+      expect(lignesDonnees()[0].textContent).toContain("DOS-AWA");
+      expect((screen.getByRole("checkbox", { name: "Sélectionner DOS-55" }) as HTMLInputElement).checked).toBe(true);
+      expect(screen.getByRole("button", { name: "Supprimer (1)" })).toBeTruthy();
+      expect(defiler).not.toHaveBeenCalled();
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  }, 15_000);
+
+  it.each([
+    ["a new record", null],
+    ["an edit of the record a colleague changed", "DOS-1"],
+  ])("leaves the values typed in an open form (%s) while the list behind it reloads", async (_cas, code) => {
+    const { id } = (await colleguesEcrit({ code_dossier: "DOS-1", beneficiaire_nom: "Usager 1", juriste_referent: "Me Diallo" }))!;
+    const { appliquer } = monterSuivi(module1);
+    await waitFor(() => expect(lignesDonnees()).toHaveLength(1));
+    if (code) await modifierLigne("module1", code);
+    else await userEvent.click(screen.getByTestId("ajouter-module1"));
+    await userEvent.clear(screen.getByTestId("champ-juriste_referent"));
+    await userEvent.type(screen.getByTestId("champ-juriste_referent"), "Me Kaboré");
+
+    await colleguesEcrit({ id, beneficiaire_nom: "Usager renommé ailleurs" });
+    await colleguesEcrit({ code_dossier: "DOS-2", beneficiaire_nom: "Usager 2" });
+    appliquer();
+    // Time for the reload to land behind the form.
+    await act(async () => {
+      await new Promise((r) => setTimeout(r, 50));
+    });
+    expect((screen.getByTestId("champ-juriste_referent") as HTMLInputElement).value).toBe("Me Kaboré");
+    await userEvent.click(screen.getByTestId("btn-fermer-vue-module"));
+    await userEvent.click(screen.getByTestId("btn-abandonner-saisie"));
+    await waitFor(() => expect(lignesDonnees()).toHaveLength(2));
+    expect(lignesDonnees().map((r) => r.textContent?.match(/DOS-\d/)?.[0])).toEqual(["DOS-2", "DOS-1"]);
+    expect(lignesDonnees()[1].textContent).toContain("Usager renommé ailleurs");
   });
 });

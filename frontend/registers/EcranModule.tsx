@@ -3,7 +3,7 @@
 // deletion, CSV exchange, the A4 documents, cell alignment and the back action; each concern
 // lives in its own hook or component.
 import "./registres.css";
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { champStatut } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
 import { useLargeurFenetre } from "./affichageProgressif.ts";
@@ -22,6 +22,9 @@ import { valeursIndicateurs } from "./indicateurs.ts";
 import type { ProprietesListe } from "./ListeLarge.tsx";
 import { referenceAffichee } from "./presentationListe.ts";
 import { titreEtat } from "../documents/index.ts";
+import type { MagasinFiches } from "./magasin.ts";
+import { magasinLocal } from "./operations.ts";
+import { magasinDistant } from "./operationsDistantes.ts";
 import { LARGEUR_LISTE_LARGE, type ProprietesEcranModule, type VueModule } from "./proprietesEcran.ts";
 import { useAlignementModule } from "./useAlignementModule.ts";
 import { useDocumentsModule } from "./useDocumentsModule.ts";
@@ -40,7 +43,8 @@ import { VisualiseurDocumentModule } from "./VisualiseurDocumentModule.tsx";
  * the view memory.
  */
 export function EcranModule(p: ProprietesEcranModule) {
-  return <EcranModuleInterne key={`${p.module.id}-${p.modeFormation ? "formation" : "reel"}`} {...p} />;
+  const mode = p.modeFormation ? "formation" : p.distant ? "distant" : "reel";
+  return <EcranModuleInterne key={`${p.module.id}-${mode}`} {...p} />;
 }
 
 function EcranModuleInterne(p: ProprietesEcranModule) {
@@ -57,7 +61,20 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
   // Alignment mode always works on the wide table.
   const large = useLargeurFenetre() >= LARGEUR_LISTE_LARGE || alignement.actif;
 
-  const { fiches, lecture, recharger, reessayer } = useFichesModule(module, formation, signaler);
+  // Training mode works in the device's own database, on a collaborator's device too.
+  const distant = formation ? undefined : p.distant;
+  const { fiches, lecture, recharger, reessayer } = useFichesModule({
+    module,
+    formation,
+    signaler,
+    registres: distant?.registres,
+    revision: p.revisionDonnees,
+  });
+  const fichesCourantes = useRef(fiches);
+  fichesCourantes.current = fiches;
+  const magasin: MagasinFiches = distant
+    ? magasinDistant(module, distant.muter, () => fichesCourantes.current)
+    : magasinLocal(module, identifiant, formation, p.enregistrerSaisie);
   const liste = useListeAffichee(module, fiches, vue === "liste" && lecture !== "chargement");
 
   // A reloaded list carries the newest version of the record open in the sheet.
@@ -78,8 +95,8 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
   const formulaire = useFormulaireModule({
     module,
     formation,
-    identifiant,
     peutEcrire,
+    magasin,
     signaler,
     onOuverture: () => afficher("formulaire"),
     onFermeture: () => setVue("liste"),
@@ -88,12 +105,11 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
       await apresChangement();
     },
     onConflit: recharger,
-    enregistrerSaisie: p.enregistrerSaisie,
   });
 
   const suppression = useSelectionSuppression({
     module,
-    identifiant,
+    magasin,
     peutSupprimer,
     signaler,
     onSupprimees: async (ids) => {
@@ -116,8 +132,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
 
   const echanges = useEchangesModule({
     module,
-    formation,
-    identifiant,
+    magasin,
     peutEcrire,
     devise,
     nomOrganisme: p.structure.nomOrganisme ?? "",
@@ -161,6 +176,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
     fiches: affichees,
     devise,
     lignesMinimales: liste.lignesMinimales,
+    cleCriteres: JSON.stringify([liste.recherche, liste.filtreStatut, liste.colonneTri, liste.sensTri]),
     selection: suppression.selection,
     colonneTri: liste.colonneTri,
     sensTri: liste.sensTri,

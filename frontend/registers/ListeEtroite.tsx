@@ -16,7 +16,7 @@ export interface ProprietesListeEtroite extends ProprietesListe {
 export function ListeEtroite(p: ProprietesListeEtroite) {
   const cles = colonnesEtroites(p.module.colonnes, p.module.champs);
   const colonnes = cles.map((cle) => p.module.champs.find((c) => c.cle === cle)!).filter(Boolean);
-  const { limite, sentinelle } = useRenduProgressif(p.fiches.length, p.fiches, p.lignesMinimales);
+  const { limite, sentinelle } = useRenduProgressif(p.fiches.length, p.cleCriteres, p.lignesMinimales);
   const monetaires = colonnes.filter((c) => estChampMontant(c.cle, c.type));
   const toutesSelectionnees = p.fiches.length > 0 && p.fiches.every((f) => p.selection.has(f.id));
   return (

@@ -25,6 +25,11 @@ export interface ProprietesListe {
   devise: string;
   /** Rows rendered at once (enough to restore a saved scroll position). */
   lignesMinimales?: number;
+  /**
+   * The search, filter and sort: rendering starts again from the first slice when they change,
+   * not when the same list is reloaded (a refresh must not pull a scrolled list back up).
+   */
+  cleCriteres: string;
   selection: ReadonlySet<string>;
   colonneTri: string | null;
   sensTri: SensTri;
@@ -61,7 +66,7 @@ const secondClic = (e: MouseEvent) => e.detail > 1;
 
 export function ListeLarge(p: ProprietesListeLarge) {
   const colonnes = p.module.colonnes.slice(0, 6).map((cle) => p.module.champs.find((c) => c.cle === cle)!).filter(Boolean);
-  const { limite, sentinelle } = useRenduProgressif(p.fiches.length, p.fiches, p.lignesMinimales);
+  const { limite, sentinelle } = useRenduProgressif(p.fiches.length, p.cleCriteres, p.lignesMinimales);
   const toutesSelectionnees = p.fiches.length > 0 && p.fiches.every((f) => p.selection.has(f.id));
   const { reglages, actif, cible } = p.alignement;
   const estCible = (idLigne: string, cle: string) => cible !== null && cible.idLigne === idLigne && cible.cle === cle;

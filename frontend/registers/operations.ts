@@ -1,11 +1,13 @@
-// Reads and writes of the module screen on the owner device (and in training mode).
+// Reads and writes of the module screen on the owner device (and in training mode), and what
+// leaves the screen: CSV export and import, the record summary message.
 import { appliquerCalculs, aujourdhui, estChampMontant, estVide, type ModuleDefinition } from "../config/index.ts";
 import { db, enregistrerFiche, supprimerFiches, type FicheModule } from "../data/index.ts";
 import { formaterValeurChamp, libelleResume, texteVersBase64 } from "../documents/index.ts";
 import { enregistrerFichier, ouvrirWhatsApp } from "../native/index.ts";
 import { lireCsvImport, nomFichierCsv, texteCsvExport, TYPE_MEDIA_CSV } from "./csv.ts";
 import { trierParModification } from "./listeAffichee.ts";
-import type { EnregistrerSaisie } from "./proprietesEcran.ts";
+import { MESSAGE_NON_APPLIQUE, type MagasinFiches } from "./magasin.ts";
+import { MESSAGE_CONFLIT_SAISIE, type EnregistrerSaisie } from "./proprietesEcran.ts";
 
 /** Records of the module in the current mode, newest change first. */
 export async function chargerFiches(module: ModuleDefinition, formation: boolean): Promise<FicheModule[]> {
@@ -13,22 +15,35 @@ export async function chargerFiches(module: ModuleDefinition, formation: boolean
   return trierParModification(toutes.filter((f) => (f.est_formation === true) === formation));
 }
 
-export async function enregistrerDepuisFormulaire(
-  module: ModuleDefinition,
-  fiche: Record<string, unknown>,
-  identifiant: string,
-  formation: boolean,
-): Promise<FicheModule | null> {
-  return enregistrerFiche(module.table, fiche, identifiant, formation);
-}
-
 /** The form's plain save, when no other device writes these records. */
 export const enregistrerSaisieDirecte: EnregistrerSaisie = async (table, fiche, _versionDeBase, utilisateur, formation) => ({
   fiche: await enregistrerFiche(table, fiche, utilisateur, formation),
 });
 
-export async function supprimerDepuisEcran(module: ModuleDefinition, ids: readonly string[], identifiant: string): Promise<number> {
-  return supprimerFiches(module.table, ids, identifiant);
+/**
+ * The device's own database: the owner device, and training mode everywhere. `enregistrerSaisie`
+ * is the form's save the shell chose (the plain save by default).
+ */
+export function magasinLocal(
+  module: Pick<ModuleDefinition, "table">,
+  identifiant: string,
+  formation: boolean,
+  enregistrerSaisie: EnregistrerSaisie = enregistrerSaisieDirecte,
+): MagasinFiches {
+  return {
+    async enregistrer(fiche, versionDeBase) {
+      const resultat = await enregistrerSaisie(module.table, fiche, versionDeBase, identifiant, formation).catch(() => null);
+      if (resultat?.conflit) return { etat: "conflit", message: MESSAGE_CONFLIT_SAISIE };
+      return resultat?.fiche ? { etat: "enregistree", fiche: resultat.fiche } : { etat: "refusee", message: MESSAGE_NON_APPLIQUE };
+    },
+    async importer(fiche) {
+      return (await enregistrerFiche(module.table, fiche, identifiant, formation)) !== null;
+    },
+    async supprimer(ids) {
+      await supprimerFiches(module.table, ids, identifiant);
+      return { supprimees: [...ids] };
+    },
+  };
 }
 
 /** Exports the shown list and answers the banner text. */

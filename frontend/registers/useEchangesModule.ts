@@ -4,12 +4,13 @@ import type { ModuleDefinition } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
 import { texteErreur } from "../native/index.ts";
 import { MESSAGE_CSV_ILLISIBLE, MESSAGE_CSV_REFUS } from "./csv.ts";
-import { enregistrerDepuisFormulaire, envoyerRecapitulatif, exporterCsv, importerTexteCsv, texteRecapitulatif } from "./operations.ts";
+import type { MagasinFiches } from "./magasin.ts";
+import { envoyerRecapitulatif, exporterCsv, importerTexteCsv, texteRecapitulatif } from "./operations.ts";
 
 export interface OptionsEchanges {
   module: ModuleDefinition;
-  formation: boolean;
-  identifiant: string;
+  /** Where imported rows are saved. */
+  magasin: MagasinFiches;
   peutEcrire: boolean;
   devise: string;
   nomOrganisme: string;
@@ -34,9 +35,7 @@ export function useEchangesModule(o: OptionsEchanges) {
     let resultat: string;
     try {
       const texte = await fichier.text();
-      resultat = await importerTexteCsv(o.module, texte, async (fiche) =>
-        (await enregistrerDepuisFormulaire(o.module, fiche, o.identifiant, o.formation)) !== null,
-      );
+      resultat = await importerTexteCsv(o.module, texte, (fiche) => o.magasin.importer(fiche));
     } catch {
       return o.signaler(MESSAGE_CSV_ILLISIBLE);
     }

@@ -6,8 +6,8 @@ import { aujourdhui, type ModuleDefinition } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
 import { effacerBrouillon, ecrireBrouillon, lireBrouillon } from "./brouillons.ts";
 import { ficheAEnregistrer, validerValeurs, valeursFicheExistante, valeursNouvelleFiche, valeursRecalculees } from "./formulaire.ts";
-import { enregistrerSaisieDirecte } from "./operations.ts";
-import { MESSAGE_CONFLIT_SAISIE, MESSAGES_ROLE, type EnregistrerSaisie } from "./proprietesEcran.ts";
+import { MESSAGE_NON_APPLIQUE, type MagasinFiches } from "./magasin.ts";
+import { MESSAGES_ROLE } from "./proprietesEcran.ts";
 import type { ValeursFormulaire } from "./types.ts";
 
 export interface EtatFormulaire {
@@ -25,7 +25,6 @@ export interface EtatFormulaire {
 export interface OptionsFormulaire {
   module: ModuleDefinition;
   formation: boolean;
-  identifiant: string;
   peutEcrire: boolean;
   signaler: (message: string) => void;
   /** The form replaces the list or the sheet. */
@@ -36,11 +35,9 @@ export interface OptionsFormulaire {
   onEnregistree: (fiche: FicheModule) => Promise<void>;
   /** After a save refused for a conflict: the stored record is another one than the list shows. */
   onConflit?: () => Promise<void>;
-  /** Defaults to the plain save. */
-  enregistrerSaisie?: EnregistrerSaisie;
+  /** Where the record is saved. */
+  magasin: MagasinFiches;
 }
-
-const MESSAGE_NON_APPLIQUE = "Enregistrement non appliqué.";
 
 export function useFormulaireModule(o: OptionsFormulaire) {
   const [formulaire, setFormulaire] = useState<EtatFormulaire | null>(null);
@@ -106,24 +103,23 @@ export function useFormulaireModule(o: OptionsFormulaire) {
     enCours.current = true;
     setEnregistrement(true);
     try {
-      const enregistrerSaisie = o.enregistrerSaisie ?? enregistrerSaisieDirecte;
       const fiche = ficheAEnregistrer(o.module, valeurs, f.idEdite);
-      const resultat = await enregistrerSaisie(o.module.table, fiche, f.idEdite ? f.versionBase : null, o.identifiant, o.formation).catch(() => null);
-      if (resultat?.conflit) {
+      const issue = await o.magasin.enregistrer(fiche, f.idEdite ? f.versionBase : null).catch(() => null);
+      if (issue?.etat === "conflit") {
         // The record changed elsewhere since the form opened: it is settled in the conflict window.
-        o.signaler(MESSAGE_CONFLIT_SAISIE);
+        o.signaler(issue.message);
         fermer();
         await o.onConflit?.();
         return false;
       }
-      const enregistree = resultat?.fiche;
-      if (!enregistree) {
-        o.signaler(MESSAGE_NON_APPLIQUE);
+      if (issue?.etat !== "enregistree") {
+        o.signaler(issue?.message || MESSAGE_NON_APPLIQUE);
         setFormulaire((g) => g && { ...g, erreurs: {}, dialogue: false });
         return false;
       }
+      const enregistree = issue.fiche;
       if (!f.idEdite) effacerBrouillon(o.module.id, o.formation);
-      o.signaler(f.idEdite ? "Modifications enregistrées." : "Enregistrement créé avec succès.");
+      o.signaler(issue.message || (f.idEdite ? "Modifications enregistrées." : "Enregistrement créé avec succès."));
       fermer();
       await o.onEnregistree(enregistree);
       return true;

@@ -4,7 +4,7 @@ import { useRef, useState } from "react";
 import type { ModuleDefinition } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
 import { texteErreur } from "../native/index.ts";
-import { supprimerDepuisEcran } from "./operations.ts";
+import type { MagasinFiches } from "./magasin.ts";
 import { MESSAGES_ROLE } from "./proprietesEcran.ts";
 
 export interface DemandeSuppression {
@@ -15,7 +15,7 @@ export interface DemandeSuppression {
 
 export interface OptionsSuppression {
   module: ModuleDefinition;
-  identifiant: string;
+  magasin: MagasinFiches;
   peutSupprimer: boolean;
   signaler: (message: string) => void;
   /** After the records are deleted, before the banner says so. */
@@ -59,10 +59,11 @@ export function useSelectionSuppression(o: OptionsSuppression) {
     if (!o.peutSupprimer) return o.signaler(MESSAGES_ROLE.suppression);
     enCours.current = true;
     try {
-      const n = await supprimerDepuisEcran(o.module, d.ids, o.identifiant);
-      setSelection((s) => new Set([...s].filter((id) => !d.ids.includes(id))));
-      await o.onSupprimees(d.ids);
-      o.signaler(`${n} élément(s) supprimé(s) définitivement.`);
+      const { supprimees, refus } = await o.magasin.supprimer(d.ids);
+      setSelection((s) => new Set([...s].filter((id) => !supprimees.includes(id))));
+      await o.onSupprimees(supprimees);
+      // A group stopped by a refusal says why; the ids deleted before it stay deleted.
+      o.signaler(refus ?? `${supprimees.length} élément(s) supprimé(s) définitivement.`);
     } catch (cause) {
       o.signaler(`Suppression impossible : ${texteErreur(cause)}`);
     } finally {
