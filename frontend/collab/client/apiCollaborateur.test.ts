@@ -170,3 +170,21 @@ describe("answers that do not come from the owner's API, and the snapshot valida
     expect(await refusee.snapshot("t")).toEqual({ ok: false, revoque: true, erreur: "Session expirée ou révoquée par le Propriétaire." });
   });
 });
+
+describe("a request left without an answer", () => {
+  it.each([
+    ["AbortSignal.timeout", true],
+    ["an older browser's timer", false],
+  ])("counts as offline once the delay has passed (%s)", async (_cas, avecTimeout) => {
+    const original = AbortSignal.timeout;
+    if (!avecTimeout) (AbortSignal as { timeout?: unknown }).timeout = undefined;
+    try {
+      const sansReponse = ((_adresse: string, init: RequestInit) =>
+        new Promise((_resoudre, rejeter) => init.signal?.addEventListener("abort", () => rejeter(new DOMException("délai", "TimeoutError"))))) as unknown as typeof fetch;
+      const api = creerApiCollaborateur({ fetch: sansReponse, delaiMs: 30 });
+      expect(await api.mutation("t", mutation({ record: { id: "x" } }), false)).toMatchObject({ ok: false, horsLigne: true });
+    } finally {
+      AbortSignal.timeout = original;
+    }
+  });
+});

@@ -46,6 +46,14 @@ function texteOuDefaut(valeur: unknown, defaut: string): string {
   return typeof valeur === "string" && valeur !== "" ? valeur : defaut;
 }
 
+/** A signal that aborts after `ms`; older phone browsers lack `AbortSignal.timeout`. */
+function signalDelai(ms: number): AbortSignal {
+  if (typeof AbortSignal.timeout === "function") return AbortSignal.timeout(ms);
+  const controleur = new AbortController();
+  setTimeout(() => controleur.abort(), ms);
+  return controleur.signal;
+}
+
 export type ApiCollaborateur = ReturnType<typeof creerApiCollaborateur>;
 
 export function creerApiCollaborateur(options: OptionsApi = {}) {
@@ -60,7 +68,7 @@ export function creerApiCollaborateur(options: OptionsApi = {}) {
         ...init,
         cache: "no-store",
         credentials: "same-origin",
-        signal: AbortSignal.timeout(delaiMs),
+        signal: signalDelai(delaiMs),
       });
       if (reponse.status === 304) return { statut: 304, corps: null, entetes: reponse.headers };
       // A server failure says nothing about the request itself: it is tried again later.

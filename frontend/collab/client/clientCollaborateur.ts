@@ -178,7 +178,7 @@ export function creerClientCollaborateur(info: InfoProprietaire, options: Option
   /** The latest local state of a record in the queue: its last upsert's record, or null after a delete. */
   function dernierLocal(cle: string): Record<string, unknown> | null | undefined {
     const entrees = fileDuCompte().filter((e) => cleFiche(e) === cle);
-    const derniere = entrees.at(-1);
+    const derniere = entrees[entrees.length - 1];
     if (!derniere) return undefined;
     return derniere.type === "upsert" ? (derniere.record ?? null) : null;
   }
