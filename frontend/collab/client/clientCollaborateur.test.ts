@@ -229,6 +229,7 @@ describe("answers of a save", () => {
     ["refused without a reason", { ok: false }, { ok: false, message: "Action refusée par l'appareil maître." }, 0],
     ["network failure", { ok: false, horsLigne: true }, { ok: true, horsLigne: true, record: { id: "f9" }, message: "Hors ligne : opération mise en brouillon local et sera synchronisée au retour du Wi-Fi." }, 1],
     ["conflict", { ok: false, conflit: true, current: { id: "f9", version_enregistrement: 4 } }, { ok: false, conflit: true, message: "Conflit de version détecté (HTTP 409) : choisissez la version à conserver." }, 1],
+    ["conflict answered without the owner's record: still kept", { ok: false, conflit: true, erreur: "Conflit de version." }, { ok: false, conflit: true, message: "Conflit de version détecté (HTTP 409) : choisissez la version à conserver." }, 1],
   ])("%s", async (_cas, reponse, attendu, restantes) => {
     const { serveur, api } = apiFactice();
     serveur.repondre = async () => reponse;

@@ -57,10 +57,11 @@ export async function envoyerFile(
       bilan.horsLigne = true;
       break;
     }
-    if (reponse.conflit && reponse.current && entree.type === "upsert" && entree.record) {
+    if (reponse.conflit) {
+      // Held back even when the answer lacks the owner's record: a 409 never drops a change.
       enConflit.add(cle);
       bilan.retenues.add(entree.op_uuid);
-      bilan.conflits.set(cle, reponse.current);
+      if (reponse.current && entree.type === "upsert" && entree.record) bilan.conflits.set(cle, reponse.current);
       bilan.issues.set(entree.op_uuid, { type: "conflit", reponse });
       continue;
     }
