@@ -54,6 +54,8 @@ interface Props {
   enLigne?: boolean;
   /** Drawn first, above the header (a colleague's status banner). */
   banniere?: ReactNode;
+  /** A colleague's browser: the published registers and the mutation operation, for the module screens. */
+  distant?: ProprietesEcranModule["distant"];
   structure: Structure;
   comptes: ComptesParModule;
   theme: Theme;
@@ -85,6 +87,8 @@ export function InterfacePrincipale(props: Props) {
   const [barreRepliee, setBarreRepliee] = useState(false);
   // Messages that belong to no screen: the outcome of a settled synchronisation conflict.
   const [messageSynchro, setMessageSynchro] = useState("");
+  // Bumped when colleagues' changes (or a settled conflict) reached the database: an open list reloads.
+  const [revisionDonnees, setRevisionDonnees] = useState(0);
   const etatCourant = useRef(etat);
   etatCourant.current = etat;
 
@@ -219,6 +223,8 @@ export function InterfacePrincipale(props: Props) {
               },
               // The owner's saves check the version the form opened on against colleagues' changes.
               enregistrerSaisie: collaborateur ? undefined : enregistrerSaisieProprietaire,
+              distant: props.distant,
+              revisionDonnees,
             })}
           </Fragment>
         ) : null;
@@ -380,7 +386,14 @@ export function InterfacePrincipale(props: Props) {
         />
       )}
       {!collaborateur && (
-        <SynchronisationProprietaire utilisateur={compte.identifiant} onDonneesChangees={props.onRafraichirComptes} onMessage={setMessageSynchro} />
+        <SynchronisationProprietaire
+          utilisateur={compte.identifiant}
+          onDonneesChangees={() => {
+            props.onRafraichirComptes();
+            setRevisionDonnees((r) => r + 1);
+          }}
+          onMessage={setMessageSynchro}
+        />
       )}
     </div>
   );
