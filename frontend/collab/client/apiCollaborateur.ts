@@ -4,6 +4,7 @@
  * any other answer (a captive portal, a proxy's page) is reported as `horsLigne`.
  */
 import type { MutationEnAttente } from "./contrat.ts";
+import { signalDelai } from "./delai.ts";
 import { MESSAGES_COLLABORATEUR as M } from "./messages.ts";
 
 export interface ReponseApi {
@@ -44,14 +45,6 @@ const JSON_TYPE = "application/json";
 
 function texteOuDefaut(valeur: unknown, defaut: string): string {
   return typeof valeur === "string" && valeur !== "" ? valeur : defaut;
-}
-
-/** A signal that aborts after `ms`; older phone browsers lack `AbortSignal.timeout`. */
-function signalDelai(ms: number): AbortSignal {
-  if (typeof AbortSignal.timeout === "function") return AbortSignal.timeout(ms);
-  const controleur = new AbortController();
-  setTimeout(() => controleur.abort(), ms);
-  return controleur.signal;
 }
 
 export type ApiCollaborateur = ReturnType<typeof creerApiCollaborateur>;

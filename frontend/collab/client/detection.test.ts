@@ -35,7 +35,7 @@ describe("owner or collaborator mode", () => {
     delete (globalThis as { __OKAVIX__?: unknown }).__OKAVIX__;
   });
 
-  type Reponse = Response | "panne";
+  type Reponse = Response | "panne" | "muet";
   it.each<[string, string, string, boolean, boolean, Reponse | null, Record<string, unknown> | null]>([
     ["plain page, no hint: owner, nothing asked", "/", "", false, false, null, null],
     ["desktop window with the marker only: owner, nothing asked", "/", "", true, true, null, null],
@@ -49,14 +49,18 @@ describe("owner or collaborator mode", () => {
     ["join path, error status: collaborator", "/rejoindre-equipe", "", false, false, json({}, 503), { ...PAR_DEFAUT, code_invitation: "" }],
     ["marker, network failure: owner", "/", "", true, false, "panne", null],
     ["code, network failure: collaborator", "/", "?invite=111111", false, false, "panne", { ...PAR_DEFAUT, code_invitation: "111111" }],
+    ["code, no answer in time: collaborator", "/", "?invite=333333", false, false, "muet", { ...PAR_DEFAUT, code_invitation: "333333" }],
     ["code, unreadable JSON: collaborator", "/", "?invite=222222", false, false, new Response("{", { headers: { "Content-Type": "application/json" } }), { ...PAR_DEFAUT, code_invitation: "222222" }],
   ])("%s", async (_cas, chemin, recherche, marqueur, natif, reponse, attendu) => {
     if (natif) (globalThis as { __OKAVIX__?: unknown }).__OKAVIX__ = { core: { invoke: async () => null } };
-    const requete = vi.fn(async () => {
+    const requete = vi.fn(async (_adresse: string, init: RequestInit) => {
       if (reponse === "panne") throw new TypeError("fetch failed");
+      if (reponse === "muet") {
+        return new Promise<Response>((_r, rejeter) => init.signal?.addEventListener("abort", () => rejeter(new DOMException("délai", "TimeoutError"))));
+      }
       return reponse ?? json(INFO);
     });
-    const info = await detecterModeCollaborateur({ ...page(chemin, recherche, marqueur), fetch: requete as unknown as typeof fetch });
+    const info = await detecterModeCollaborateur({ ...page(chemin, recherche, marqueur), fetch: requete as unknown as typeof fetch, delaiMs: 30 });
     expect(info).toEqual(attendu);
     if (reponse === null) expect(requete).not.toHaveBeenCalled();
     else expect(requete).toHaveBeenCalledWith("/api/wifi/info", expect.objectContaining({ headers: { Accept: "application/json" }, cache: "no-store" }));

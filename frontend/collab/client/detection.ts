@@ -5,6 +5,7 @@
 import { APPLICATION } from "../../config/index.ts";
 import { supportNatif } from "../../native/index.ts";
 import type { InfoProprietaire } from "./contrat.ts";
+import { signalDelai } from "./delai.ts";
 
 export const CHEMIN_REJOINDRE = "/rejoindre-equipe";
 export const NOM_MARQUEUR = "okavix-wifi-host";
@@ -24,6 +25,8 @@ export interface SourcesDetection {
   fetch?: typeof fetch;
   /** Base address of the requests; empty for the page's own origin. */
   base?: string;
+  /** An owner device that does not answer within this delay counts as a network error. */
+  delaiMs?: number;
 }
 
 export function indicesCollaborateur(sources: Pick<SourcesDetection, "adresse" | "document"> = {}): IndicesCollaborateur {
@@ -57,6 +60,7 @@ export async function detecterModeCollaborateur(sources: SourcesDetection = {}):
       headers: { Accept: "application/json" },
       cache: "no-store",
       credentials: "same-origin",
+      signal: signalDelai(sources.delaiMs ?? 8000),
     });
   } catch {
     return parLien;
