@@ -17,6 +17,7 @@ import { EcranFormationDiffere } from "./EcranFormationDiffere.ts";
 import { EcranMisesAJourDiffere } from "./EcranMisesAJourDiffere.ts";
 import { acquitterBienvenue, useRappelMiseAJour, versionBienvenue } from "../updates/coquille.ts";
 import { enregistrerSaisieProprietaire, SynchronisationProprietaire, synchroniserMaintenant } from "../collab/sync/index.ts";
+import { fichesDesRegistres } from "../collab/session/vueSession.ts";
 import { Entete } from "./Entete.tsx";
 import { LimiteErreur } from "./LimiteErreur.tsx";
 import { ModaleProtectionSaisie } from "./ModaleProtectionSaisie.tsx";
@@ -167,6 +168,8 @@ export function InterfacePrincipale(props: Props) {
     telephone && modele.afficherBarreInferieure && !(etat.ecran === "module" && etat.sousVue !== "liste") && !props.clavierOuvert;
 
   const moduleCourant = modules.find((m) => m.id === etat.moduleId) ?? modules[0];
+  // A colleague's synthesis counts the received registers, not this device's database.
+  const registresDistants = props.distant?.registres;
 
   const ecranCourant = (ecran: Ecran): ReactNode => {
     switch (ecran) {
@@ -181,6 +184,7 @@ export function InterfacePrincipale(props: Props) {
             collaborateur={collaborateur}
             enLigne={props.enLigne}
             comptes={props.comptes}
+            chargerFiches={registresDistants ? async () => fichesDesRegistres(modules, registresDistants) : undefined}
             genererExemples={props.genererExemples}
             onOuvrirModule={(moduleId) => allerA({ type: "module", moduleId })}
             onOuvrirAide={ecranAutorise("aide", contexte) ? () => allerA({ type: "ecran", ecran: "aide" }) : undefined}
