@@ -169,6 +169,17 @@ describe("AppCollaborateur", () => {
     expect(screen.queryByTestId("modale-conflits-sync")).toBeNull();
   });
 
+  it("builds the dashboard's synthesis from the received registers, training records left out", async () => {
+    const faux = fauxClient({ compte: AWA, registres: REGISTRES });
+    await monter(faux);
+    await waitFor(() => expect(screen.getByTestId("ecran-accueil")).toBeTruthy());
+    fireEvent.click(screen.getByTestId("accueil-synthese"));
+    await waitFor(() => expect(screen.getByTestId("apercu-feuille-a4")).toBeTruthy());
+    const feuille = screen.getByTestId("apercu-feuille-a4").textContent ?? "";
+    expect(feuille).toContain("Équipe Wi-Fi");
+    expect(feuille).toContain("3 dossier(s)");
+  });
+
   it("hands the module screens the received registers and the client's change operation", async () => {
     const faux = fauxClient({ compte: AWA, registres: REGISTRES });
     const recues: ProprietesEcranModule[] = [];
