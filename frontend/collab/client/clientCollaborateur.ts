@@ -147,7 +147,7 @@ export function creerClientCollaborateur(info: InfoProprietaire, options: Option
     actualiser({ compte: null, message, avis: "" });
   }
 
-  /** Takes a snapshot answer; answers whether it held an account. */
+  /** Takes a snapshot answer; the state changes only when its content did. */
   function appliquerSnapshot(reponse: ReponseSnapshot): void {
     if (reponse.etag !== undefined) etag = reponse.etag;
     const signature = JSON.stringify([reponse.structure ?? null, reponse.compte ?? null, reponse.tables ?? null]);
@@ -198,7 +198,9 @@ export function creerClientCollaborateur(info: InfoProprietaire, options: Option
       signalerConflits(bilan);
       const refus = [...bilan.issues.values()].flatMap((issue) => (issue.type === "refusee" ? [issue.reponse.erreur || M.actionRefusee] : []));
       const avis = refus.length > 0 ? `${M.prefixeRefusFile}${refus.join(" ")}` : bilan.reglees.size > 0 ? "" : etat.avis;
-      actualiser({ enLigne: !bilan.horsLigne, avis });
+      // Online only once the owner device answered; a pass that sent nothing leaves the flag to the load.
+      const repondu = [...bilan.issues.values()].some((issue) => issue.type !== "retenue" && issue.type !== "horsLigne");
+      actualiser({ enLigne: bilan.horsLigne ? false : repondu || etat.enLigne, avis });
       if (!bilan.horsLigne) await chargerSnapshot();
       return bilan;
     } finally {
