@@ -67,7 +67,10 @@ async function servirPageMesure(): Promise<number> {
     let fichier = join(sortie, chemin);
     if (!fichier.startsWith(sortie) || !existsSync(fichier) || statSync(fichier).isDirectory()) fichier = join(sortie, "index.html");
     const types: Record<string, string> = { ".html": "text/html", ".js": "text/javascript" };
-    res.writeHead(200, { "Content-Type": types[extname(fichier)] ?? "application/octet-stream" });
+    const entetes: Record<string, string> = { "Content-Type": types[extname(fichier)] ?? "application/octet-stream" };
+    // A stricter policy on top of the page's own, to see the path taken where WebAssembly is refused.
+    if (req.url?.includes("sans-eval")) entetes["Content-Security-Policy"] = "script-src 'self' 'unsafe-inline'";
+    res.writeHead(200, entetes);
     createReadStream(fichier).pipe(res);
   });
   await new Promise<void>((ok) => serveur.listen(0, "127.0.0.1", ok));
@@ -130,6 +133,9 @@ async function mesurerNavigateur(nav: Navigateur, navigateur: string, port: numb
     `derivation ${navigateur}: plain-http page / Web Crypto = ${(webAssembly / webCrypto).toFixed(2)}, ` +
       `without WebAssembly / Web Crypto = ${(script / webCrypto).toFixed(2)}`,
   );
+  await nav.url(`http://${NOM_MACHINE}:${port}/?sans-eval`);
+  await nav.waitUntil(() => nav.execute(() => "mesurerDerivation" in window), { timeout: 20000 });
+  await serie(nav, navigateur, `http://${NOM_MACHINE} with a policy refusing WebAssembly`, false, 1);
 }
 
 async function resoutEnLocal(nom: string): Promise<boolean> {
