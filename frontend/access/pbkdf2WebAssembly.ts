@@ -16,7 +16,7 @@ export interface SourceWebAssembly {
 
 // ---------------------------------------------------------------------------------------------
 // Memory layout of the module (byte offsets, 32-bit words stored little-endian).
-const W_ = 0; // message schedule, 64 words: the 32-byte message, its fixed padding, then the expansion
+const W_ = 0; // the 16-word block: a key block, or U_j followed by the fixed padding of a 32-byte message
 const IV_ = 256; // SHA-256 initial state
 const INTERNE_ = 288; // state after the key block xor 0x36
 const EXTERNE_ = 320; // state after the key block xor 0x5c
@@ -162,7 +162,7 @@ function corps({ locaux, code }: { locaux: number; code: Code }): Code {
 }
 
 /** The module's bytes: memory "memoire", functions "compresser" and "iterer". */
-export function octetsModule(): Uint8Array<ArrayBuffer> {
+function octetsModule(): Uint8Array<ArrayBuffer> {
   const I32 = 0x7f;
   const types = [2, 0x60, 2, I32, I32, 0, 0x60, 1, I32, 0];
   const fonctions = [2, 0, 1];
