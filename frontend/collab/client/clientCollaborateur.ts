@@ -88,7 +88,7 @@ export function creerClientCollaborateur(info: InfoProprietaire, options: Option
   let jeton = "";
   /** Last snapshot taken, and what the registers were built from (to keep them as they are when nothing changed). */
   let etag = "";
-  let signatureSnapshot = "";
+  let signaturesSnapshot = { structure: "", compte: "", tables: "" };
   let tablesSnapshot: unknown = null;
   let signatureFile = "";
   let numeroChargement = 0;
@@ -133,7 +133,7 @@ export function creerClientCollaborateur(info: InfoProprietaire, options: Option
 
   function oublierSnapshot(): void {
     etag = "";
-    signatureSnapshot = "";
+    signaturesSnapshot = { structure: "", compte: "", tables: "" };
     tablesSnapshot = null;
     numeroChargement++;
   }
@@ -147,20 +147,20 @@ export function creerClientCollaborateur(info: InfoProprietaire, options: Option
     actualiser({ compte: null, message, avis: "" });
   }
 
-  /** Takes a snapshot answer; the state changes only when its content did. */
+  /** Takes a snapshot answer; each part of the state changes only when its own content did. */
   function appliquerSnapshot(reponse: ReponseSnapshot): void {
     if (reponse.etag !== undefined) etag = reponse.etag;
-    const signature = JSON.stringify([reponse.structure ?? null, reponse.compte ?? null, reponse.tables ?? null]);
-    if (signature === signatureSnapshot) {
-      actualiser({ enLigne: true });
-      return;
-    }
-    signatureSnapshot = signature;
+    const parties = {
+      structure: JSON.stringify(reponse.structure ?? null),
+      compte: JSON.stringify(reponse.compte ?? null),
+      tables: JSON.stringify(reponse.tables ?? null),
+    };
     const maj: Partial<EtatCollaborateur> = { enLigne: true };
-    if (reponse.structure !== undefined) maj.structure = fusionnerStructure(reponse.structure);
-    if (estObjet(reponse.compte)) maj.compte = reponse.compte as VueCompteCollaborateur;
-    const tables = estObjet(reponse.tables);
+    if (reponse.structure !== undefined && parties.structure !== signaturesSnapshot.structure) maj.structure = fusionnerStructure(reponse.structure);
+    if (estObjet(reponse.compte) && parties.compte !== signaturesSnapshot.compte) maj.compte = reponse.compte as VueCompteCollaborateur;
+    const tables = estObjet(reponse.tables) && parties.tables !== signaturesSnapshot.tables;
     if (tables) tablesSnapshot = reponse.tables;
+    signaturesSnapshot = parties;
     actualiser(maj, tables);
   }
 

@@ -349,3 +349,23 @@ describe("version conflicts on the colleague's side", () => {
     expect(lireFile(localStorage).every((e) => e.en_conflit)).toBe(true);
   });
 });
+
+describe("an idle colleague", () => {
+  it("keeps the very same state while the office does not change, and sees the next change", async () => {
+    await enregistrerFiche(T, { id: "f1", beneficiaire_nom: "Mme A" }, "chef");
+    const { client } = await collegueConnecte();
+    const avant = client.etat();
+    const ecouteur = vi.fn();
+    client.abonner(ecouteur);
+    await client.synchroniser();
+    await client.synchroniser();
+    expect(client.etat()).toBe(avant);
+    expect(ecouteur).not.toHaveBeenCalled();
+    await enregistrerFiche(T, { id: "f2", beneficiaire_nom: "M. B" }, "chef");
+    await bureau.publier();
+    await client.synchroniser();
+    expect(ids(client).sort()).toEqual(["f1", "f2"]);
+    expect(client.etat().structure).toBe(avant.structure);
+    expect(client.etat().compte).toBe(avant.compte);
+  });
+});
