@@ -157,6 +157,24 @@ describe("list from the published registers", () => {
 });
 
 describe("saving through the mutation operation", () => {
+  it("keeps an open form's values when new registers arrive, and sends the version it was opened on", async () => {
+    const { muter, publier } = monter({ [TABLE]: [publiee(1, "2026-02-01T10:00:00.000Z")] });
+    await waitFor(() => expect(codes()).toEqual(["FON-001"]));
+    await modifier("FON-001");
+    await userEvent.clear(champ("libelle_source"));
+    await userEvent.type(champ("libelle_source"), "Ma correction");
+    publier({ [TABLE]: [publiee(1, "2026-02-02T10:00:00.000Z", { version_enregistrement: 5, libelle_source: "Correction d'un collègue" })] });
+    await act(async () => {
+      await new Promise((r) => setTimeout(r, 50));
+    });
+    expect(champ("libelle_source").value).toBe("Ma correction");
+    await userEvent.click(screen.getByTestId("bouton-enregistrer"));
+    await waitFor(() => expect(muter).toHaveBeenCalledTimes(1));
+    // The owner device sees a change based on version 4 while it holds 5: a conflict, not an overwrite.
+    expect(upserts(muter)[0]).toMatchObject({ base_version: 4, record: { libelle_source: "Ma correction", version_enregistrement: 5 } });
+  });
+
+
   it("prepares an edit over the version the form opened on, with a new op_uuid each time and the computed fields", async () => {
     const { muter, donnees } = monter({ [TABLE]: [publiee(1, "2026-02-01T10:00:00.000Z")] });
     await waitFor(() => expect(codes()).toEqual(["FON-001"]));
