@@ -27,7 +27,7 @@ import { ajouterALaFile, appartientA, cleFiche, libererRetenues, lireFile, regle
 import { surveillerInactivite, type CibleEvenements, type SurveillanceInactivite } from "./inactivite.ts";
 import { libelleAppareil } from "./libelleAppareil.ts";
 import { MESSAGES_COLLABORATEUR as M } from "./messages.ts";
-import { construireRegistres } from "./registres.ts";
+import { construireRegistres, garderInchanges } from "./registres.ts";
 import { bilanVide, envoyerFile, type BilanVidage } from "./vidageFile.ts";
 
 export const CLE_JETON = "okavix-wifi-secondary-token";
@@ -127,7 +127,7 @@ export function creerClientCollaborateur(info: InfoProprietaire, options: Option
       maj.file = file;
       snapshotChange = true;
     }
-    if (snapshotChange || etat.registres === REGISTRES_VIDES) maj.registres = construireRegistres(tablesSnapshot, file);
+    if (snapshotChange || etat.registres === REGISTRES_VIDES) maj.registres = garderInchanges(etat.registres, construireRegistres(tablesSnapshot, file));
     changer(maj);
   }
 

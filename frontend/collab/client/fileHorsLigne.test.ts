@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import type { MutationEnAttente } from "./contrat.ts";
 import { ajouterALaFile, appartientA, CLE_FILE_HORS_LIGNE, libererRetenues, lireFile, reglerFile, retirerFiche } from "./fileHorsLigne.ts";
-import { construireRegistres, totauxRegistres } from "./registres.ts";
+import { construireRegistres, garderInchanges, totauxRegistres } from "./registres.ts";
 
 const T = "permanences_ecoute_juridique";
 const T2 = "mediations_communautaires";
@@ -92,5 +92,18 @@ describe("registers: the snapshot with the queue replayed on top", () => {
     expect(registres[T2]).toEqual([]);
     const totaux = totauxRegistres(registres);
     expect(Object.values(totaux).reduce((a, b) => a + b, 0)).toBe(1);
+  });
+});
+
+describe("registers rebuilt after a change", () => {
+  it("keep every list whose content is unchanged, and the whole object when none changed", () => {
+    const avant = construireRegistres({ [T]: [{ id: "f1" }], [T2]: [{ id: "m1" }] }, []);
+    const pareil = garderInchanges(avant, construireRegistres({ [T]: [{ id: "f1" }], [T2]: [{ id: "m1" }] }, []));
+    expect(pareil).toBe(avant);
+    const apres = garderInchanges(avant, construireRegistres({ [T]: [{ id: "f1" }], [T2]: [{ id: "m1", nom: "changé" }] }, []));
+    expect(apres).not.toBe(avant);
+    expect(apres[T]).toBe(avant[T]);
+    expect(apres[T2]).not.toBe(avant[T2]);
+    expect(apres[T2]).toEqual([{ id: "m1", nom: "changé" }]);
   });
 });

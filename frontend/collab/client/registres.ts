@@ -39,3 +39,24 @@ export function totauxRegistres(registres: Readonly<Record<string, readonly Fich
   for (const module of MODULES) totaux[module.id] = (registres[module.table] ?? []).filter((f) => f.est_formation !== true).length;
   return totaux;
 }
+
+/**
+ * The new registers, reusing each previous list whose content did not change (screens compare by
+ * reference), and the previous object itself when no list changed.
+ */
+export function garderInchanges(
+  precedents: Readonly<Record<string, readonly FicheModule[]>>,
+  nouveaux: Registres,
+): Readonly<Record<string, readonly FicheModule[]>> {
+  const resultat: Record<string, readonly FicheModule[]> = {};
+  let change = Object.keys(precedents).length !== Object.keys(nouveaux).length;
+  for (const [table, liste] of Object.entries(nouveaux)) {
+    const ancienne = precedents[table];
+    if (ancienne && JSON.stringify(ancienne) === JSON.stringify(liste)) resultat[table] = ancienne;
+    else {
+      resultat[table] = liste;
+      change = true;
+    }
+  }
+  return change ? resultat : precedents;
+}

@@ -367,5 +367,6 @@ describe("an idle colleague", () => {
     expect(ids(client).sort()).toEqual(["f1", "f2"]);
     expect(client.etat().structure).toBe(avant.structure);
     expect(client.etat().compte).toBe(avant.compte);
+    expect(client.etat().registres.mediations_communautaires).toBe(avant.registres.mediations_communautaires);
   });
 });
