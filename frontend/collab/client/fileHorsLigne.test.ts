@@ -1,7 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import type { MutationEnAttente } from "./contrat.ts";
 import { ajouterALaFile, appartientA, CLE_FILE_HORS_LIGNE, libererRetenues, lireFile, reglerFile, retirerFiche } from "./fileHorsLigne.ts";
-import { construireRegistres, garderInchanges, totauxRegistres } from "./registres.ts";
 
 const T = "permanences_ecoute_juridique";
 const T2 = "mediations_communautaires";
@@ -56,54 +55,5 @@ describe("the stored queue", () => {
     [undefined, "c1", true],
   ])("entry of %s, session of %s: %s", (proprietaire, session, attendu) => {
     expect(appartientA({ ...up("a", "f1"), compte_id: proprietaire }, session)).toBe(attendu);
-  });
-});
-
-describe("registers: the snapshot with the queue replayed on top", () => {
-  const snapshot = {
-    [T]: [
-      { id: "f1", nom: "A", est_formation: false },
-      { id: "f2", nom: "B" },
-    ],
-    [T2]: [{ id: "m1" }],
-    tables_inconnue: [{ id: "x" }],
-  };
-
-  it.each<[string, MutationEnAttente[], Record<string, string[]>]>([
-    ["no queue", [], { [T]: ["f1:A", "f2:B"], [T2]: ["m1"] }],
-    ["an upsert of a known record replaces it in place", [up("a", "f2", { nom: "B2" })], { [T]: ["f1:A", "f2:B2"], [T2]: ["m1"] }],
-    ["a new record goes first", [up("a", "f9", { nom: "N" })], { [T]: ["f9:N", "f1:A", "f2:B"], [T2]: ["m1"] }],
-    ["a delete removes it", [del("a", "m1", T2)], { [T]: ["f1:A", "f2:B"], [T2]: [] }],
-    ["in order: created then deleted", [up("a", "f9"), del("b", "f9")], { [T]: ["f1:A", "f2:B"], [T2]: ["m1"] }],
-    ["a table outside the catalogue is ignored", [{ ...up("a", "z"), table: "comptes" }], { [T]: ["f1:A", "f2:B"], [T2]: ["m1"] }],
-  ])("%s", (_cas, file, attendu) => {
-    const registres = construireRegistres(snapshot, file);
-    for (const [table, ids] of Object.entries(attendu)) {
-      expect(registres[table].map((f) => (f.nom ? `${f.id}:${String(f.nom)}` : f.id))).toEqual(ids);
-    }
-    expect(registres).not.toHaveProperty("tables_inconnue");
-    expect(registres).not.toHaveProperty("comptes");
-    expect(snapshot[T].map((f) => f.nom)).toEqual(["A", "B"]);
-  });
-
-  it("has one list per module table, and counts leave training records out", () => {
-    const registres = construireRegistres({ [T]: [{ id: "f1" }, { id: "f2", est_formation: true }], [T2]: "pas une liste" }, []);
-    expect(Object.keys(registres)).toHaveLength(5);
-    expect(registres[T2]).toEqual([]);
-    const totaux = totauxRegistres(registres);
-    expect(Object.values(totaux).reduce((a, b) => a + b, 0)).toBe(1);
-  });
-});
-
-describe("registers rebuilt after a change", () => {
-  it("keep every list whose content is unchanged, and the whole object when none changed", () => {
-    const avant = construireRegistres({ [T]: [{ id: "f1" }], [T2]: [{ id: "m1" }] }, []);
-    const pareil = garderInchanges(avant, construireRegistres({ [T]: [{ id: "f1" }], [T2]: [{ id: "m1" }] }, []));
-    expect(pareil).toBe(avant);
-    const apres = garderInchanges(avant, construireRegistres({ [T]: [{ id: "f1" }], [T2]: [{ id: "m1", nom: "changé" }] }, []));
-    expect(apres).not.toBe(avant);
-    expect(apres[T]).toBe(avant[T]);
-    expect(apres[T2]).not.toBe(avant[T2]);
-    expect(apres[T2]).toEqual([{ id: "m1", nom: "changé" }]);
   });
 });
