@@ -10,6 +10,7 @@
 #include "wifi/etat/regles_session.hpp"
 #include "wifi/etat/tables_modules.hpp"
 #include "wifi/http/texte_wifi.hpp"
+#include "wifi/http/validateurs_http.hpp"
 
 namespace okavix::wifi {
 
@@ -373,21 +374,24 @@ ReponseHttp apiLogout(ContexteApi& c, const std::string& jeton) {
   return reponseJson(200, {{"ok", true}});
 }
 
-ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton) {
+ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton, std::string_view siAucuneCorrespondance) {
   const auto verification = verifierSession(c.etat, jeton, c.maintenantMs);
   if (!verification) return refus(verification);
   EtatCollaboration& etat = c.etat;
+  // What this session would read, but the registers (kept serialised, with their digest) and the
+  // revision. The account view belongs in it: it may change while the registers do not.
+  const std::string contenu = jsonCompact(
+      Json{{"compte", vueCompte(verification.valeur())}, {"structure", etat.structure}, {"tombstones", etat.tombstones}});
+  std::string etiquette = etiquetteFaible(empreinteRapide(contenu, etat.empreinteTables()));
+  if (etiquetteDemandee(siAucuneCorrespondance, etiquette)) return reponseNonModifiee(std::move(etiquette));
   // The registers go in already serialised and shared (key order inside the answer is free).
-  std::string debut = jsonCompact(Json{{"ok", true},
-                                       {"revision", etat.revision},
-                                       {"structure", etat.structure},
-                                       {"compte", vueCompte(verification.valeur())},
-                                       {"tombstones", etat.tombstones}});
-  debut.pop_back();  // the closing brace
+  std::string debut = R"({"ok":true,"revision":)" + std::to_string(etat.revision) + ",";
+  debut.append(contenu, 1, contenu.size() - 2);  // its members, without the braces
   debut.append(R"(,"tables":)");
   ReponseHttp reponse{200, std::string(kTypeJson), std::move(debut)};
   reponse.corpsPartage = etat.tablesEnJson();
   reponse.fin = "}";
+  reponse.etiquette = std::move(etiquette);
   return reponse;
 }
 

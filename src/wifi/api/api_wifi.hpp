@@ -25,7 +25,13 @@ ReponseHttp apiSalt(ContexteApi& c, std::string_view chaineRequete);
 ReponseHttp apiRejoindre(ContexteApi& c, const Json& corps);
 ReponseHttp apiLogin(ContexteApi& c, const Json& corps);
 ReponseHttp apiLogout(ContexteApi& c, const std::string& jeton);
-ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton);
+/**
+ * The registers for a signed-in session, with an entity tag drawn from everything the answer holds
+ * but the revision (which every publish moves, changed or not). `siAucuneCorrespondance` is the
+ * request's If-None-Match: when it names the current tag, "304 Not Modified" without a body, and
+ * only once the session has passed its check.
+ */
+ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton, std::string_view siAucuneCorrespondance = {});
 ReponseHttp apiMutate(ContexteApi& c, const std::string& jeton, const Json& corps);
 
 /** The owner's pull: takes every pending change out of the state, with changed accounts and invitations. */

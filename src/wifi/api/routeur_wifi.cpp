@@ -78,7 +78,7 @@ ReponseHttp traiterRequete(const Requete& requete, WifiRuntime& runtime) {
     case Route::Login: return apiLogin(contexte, corps);
     case Route::Logout: return apiLogout(contexte, requete.jeton);
     case Route::Mutate: return apiMutate(contexte, requete.jeton, corps);
-    case Route::Snapshot: return apiSnapshot(contexte, requete.jeton);
+    case Route::Snapshot: return apiSnapshot(contexte, requete.jeton, requete.siAucuneCorrespondance);
     case Route::Rejoindre: return apiRejoindre(contexte, corps);
     default: return reponseTexte(500, "");
   }

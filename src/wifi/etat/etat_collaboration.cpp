@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "wifi/http/validateurs_http.hpp"
+
 namespace okavix::wifi {
 
 void rejouerMutation(Json& tables, const MutationEnAttente& mutation) {
@@ -89,8 +91,12 @@ void appliquerSnapshot(EtatCollaboration& etat, const Json& snapshot) {
   if (cleDeType("tables", Json::value_t::object)) {
     Json tables = snapshot["tables"];
     for (const MutationEnAttente& mutation : etat.mutationsEnAttente) rejouerMutation(tables, mutation);
-    etat.tables = std::move(tables);
-    etat.tablesModifiees();
+    // The owner republishes every two seconds, mostly the same registers: those keep their
+    // serialised copy, and collaborators holding them keep being answered "not modified".
+    if (tables != etat.tables) {
+      etat.tables = std::move(tables);
+      etat.tablesModifiees();
+    }
   }
   if (cleDeType("tombstones", Json::value_t::array)) etat.tombstones = snapshot["tombstones"];
   ++etat.revision;
@@ -99,6 +105,11 @@ void appliquerSnapshot(EtatCollaboration& etat, const Json& snapshot) {
 std::shared_ptr<const std::string> EtatCollaboration::tablesEnJson() {
   if (!tablesSerialisees) tablesSerialisees = std::make_shared<const std::string>(jsonCompact(tables));
   return tablesSerialisees;
+}
+
+std::uint64_t EtatCollaboration::empreinteTables() {
+  if (!empreinteTablesCalculee) empreinteTablesCalculee = empreinteRapide(*tablesEnJson());
+  return *empreinteTablesCalculee;
 }
 
 Json vueCompte(const Json& compte) {

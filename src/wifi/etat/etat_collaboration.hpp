@@ -56,8 +56,13 @@ struct EtatCollaboration {
   // few seconds, and serialising them is the costly part of that answer. Shared by the answers being
   // sent. Every change of `tables` goes through tablesModifiees().
   std::shared_ptr<const std::string> tablesSerialisees;
-  void tablesModifiees() { tablesSerialisees.reset(); }
+  std::optional<std::uint64_t> empreinteTablesCalculee;  // of tablesSerialisees, for the snapshot's tag
+  void tablesModifiees() {
+    tablesSerialisees.reset();
+    empreinteTablesCalculee.reset();
+  }
   std::shared_ptr<const std::string> tablesEnJson();
+  std::uint64_t empreinteTables();
 };
 
 /** Applies a published snapshot (any JSON value; mistyped keys leave their field unchanged). */

@@ -1,4 +1,5 @@
-// Building one HTTP/1.1 response: the status line, exactly four headers, then the body.
+// Building one HTTP/1.1 response: the status line, four headers (and the entity tag of an answer
+// that has one), then the body. A 304 carries no body and so no content headers.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +25,8 @@ struct ReponseHttp {
   // `corps` and followed by `fin`: a reader that does not read holds no copy of its own.
   std::shared_ptr<const std::string> corpsPartage;
   std::string fin;
+  std::string etiquette;  // the ETag header's value, when the answer has one
+
 
   std::size_t tailleCorps() const { return corps.size() + (corpsPartage ? corpsPartage->size() : 0) + fin.size(); }
   /** The whole body in one text (tests and checks). */
@@ -38,6 +41,9 @@ ReponseHttp reponseJson(int code, const Json& corps);
 
 /** A failure of the API: {ok: false, erreur: message}. */
 ReponseHttp reponseErreur(int code, std::string_view message);
+
+/** "304 Not Modified": the client's copy, named by `etiquette`, is still the current one. */
+ReponseHttp reponseNonModifiee(std::string etiquette);
 
 /** A plain-text response. */
 ReponseHttp reponseTexte(int code, std::string corps);

@@ -88,6 +88,10 @@ std::optional<EnTete> analyserEnTete(std::string_view section) {
       entete.hote = std::string(valeur);
     } else if (nom == "content-type") {
       entete.typeContenu = std::string(valeur);
+    } else if (nom == "if-none-match") {
+      // Several lines of a list header make one list.
+      if (!entete.siAucuneCorrespondance.empty()) entete.siAucuneCorrespondance += ", ";
+      entete.siAucuneCorrespondance += valeur;
     }
   }
   if (premiere) return std::nullopt;
@@ -121,6 +125,7 @@ std::optional<Requete> lireRequete(const SourceOctets& source) {
   requete.jeton = std::move(entete->jeton);
   requete.hote = std::move(entete->hote);
   requete.typeContenu = std::move(entete->typeContenu);
+  requete.siAucuneCorrespondance = std::move(entete->siAucuneCorrespondance);
 
   if (entete->longueurContenu > kCorpsMax) {
     requete.corpsTropGrand = true;  // answered at once, the body left unread

@@ -24,6 +24,7 @@ struct Requete {
   std::string jeton;                  // bearer token, possibly empty
   std::optional<std::string> hote;    // the Host header as sent, when there is one
   std::string typeContenu;            // the Content-Type header as sent, possibly empty
+  std::string siAucuneCorrespondance; // the If-None-Match lines, joined by commas, possibly empty
   std::string corps;
   bool corpsTropGrand = false;        // the announced length is over kCorpsMax: the body was not read
   std::string adressePair;            // the peer's IPv4 address in dotted form, set by the server
@@ -60,6 +61,7 @@ struct EnTete {
   std::string jeton;
   std::optional<std::string> hote;
   std::string typeContenu;
+  std::string siAucuneCorrespondance;
   std::uint64_t longueurContenu = 0;
 };
 std::optional<EnTete> analyserEnTete(std::string_view section);
