@@ -351,19 +351,28 @@ describe("version conflicts on the colleague's side", () => {
 });
 
 describe("an idle colleague", () => {
-  it("keeps the very same state while the office does not change, and sees the next change", async () => {
+  it("is answered 304 and keeps the very same state while the office does not change, and sees the next change", async () => {
+    const statuts: number[] = [];
+    const compteur = (async (adresse: string, init: RequestInit) => {
+      const reponse = await fetch(adresse, init);
+      if (adresse.endsWith("/api/wifi/snapshot")) statuts.push(reponse.status);
+      return reponse;
+    }) as typeof fetch;
     await enregistrerFiche(T, { id: "f1", beneficiaire_nom: "Mme A" }, "chef");
-    const { client } = await collegueConnecte();
+    const { client } = await collegueConnecte({ fetch: compteur });
     const avant = client.etat();
     const ecouteur = vi.fn();
     client.abonner(ecouteur);
     await client.synchroniser();
+    await bureau.publier(); // the owner's cycle republishes the same office
     await client.synchroniser();
+    expect(statuts).toEqual([200, 304, 304]);
     expect(client.etat()).toBe(avant);
     expect(ecouteur).not.toHaveBeenCalled();
     await enregistrerFiche(T, { id: "f2", beneficiaire_nom: "M. B" }, "chef");
     await bureau.publier();
     await client.synchroniser();
+    expect(statuts.at(-1)).toBe(200);
     expect(ids(client).sort()).toEqual(["f1", "f2"]);
     expect(client.etat().structure).toBe(avant.structure);
     expect(client.etat().compte).toBe(avant.compte);
