@@ -114,6 +114,13 @@ describe("state", () => {
     await c.synchroniser();
     expect(c.etat().enLigne).toBe(false);
     expect(c.etat().registres[T]).toHaveLength(2);
+
+    // Signing in anew forgets the last validator: the first load asks for the whole snapshot.
+    serveur.joignable = true;
+    await c.deconnecter("Vous avez été déconnecté de l'équipe.");
+    await c.connecter(DEMANDE);
+    expect(api.snapshot).toHaveBeenLastCalledWith("jeton-1", "");
+    expect(c.etat().registres[T].map((f) => f.id)).toEqual(["f1", "f2"]);
   });
 });
 
