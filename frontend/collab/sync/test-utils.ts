@@ -9,7 +9,8 @@ import type { StatutServeurWifi } from "../../native/index.ts";
 import type { HoteSynchro } from "./cycleSynchro.ts";
 import type { HotePartage } from "./partage.ts";
 
-const OKAVIX_CMD = join(import.meta.dirname, "..", "..", "..", "build", "okavix-cmd");
+// OKAVIX_CMD names another build of the command tool (a helper's own build directory).
+const OKAVIX_CMD = process.env.OKAVIX_CMD ?? join(import.meta.dirname, "..", "..", "..", "build", "okavix-cmd");
 
 export function portLibre(): Promise<number> {
   return new Promise((resolve, reject) => {
