@@ -139,7 +139,7 @@ export function AppCollaborateur({ info, creerClient = creerClientCollaborateur,
         onDeconnexion={deconnecter}
       />
       {messageSynchro && (
-        <div className="okavix-banniere okavix-no-print" role="status" data-testid="banniere-synchro">
+        <div className="okavix-banniere okavix-banniere-message-equipe okavix-no-print" role="status" data-testid="banniere-synchro">
           <span>{messageSynchro}</span>
           <button type="button" className="okavix-btn" aria-label="Fermer le message" onClick={() => setMessageSynchro("")}>
             ×
