@@ -1,7 +1,8 @@
 /**
- * Test and benchmark support: colleagues saving at the same time through the real host's server
- * while the owner's real two-second cycle pulls and applies their changes into the local database
- * (IndexedDB emulated in Node). Tells which accepted change arrived, when, and how many times.
+ * Test and benchmark support: colleagues saving at the same time through the collaborator client
+ * and the real host's server while the owner's real two-second cycle pulls and applies their
+ * changes into the local database (IndexedDB emulated in Node). Tells which accepted change
+ * arrived, when, and how many times.
  */
 import "fake-indexeddb/auto";
 import type { Compte } from "../../access/compte.ts";
@@ -9,7 +10,10 @@ import { deriverSecretHex } from "../../access/derivation.ts";
 import { nouvelUuid, selAleatoireHex } from "../../commun/aleatoire.ts";
 import { appliquerCalculs, MODULES } from "../../config/index.ts";
 import { db, lireTombstones, verifierChaineJournal } from "../../data/index.ts";
+import type { DemandeMutation } from "../../data/mutations.ts";
 import type { ResultatTirage } from "../../native/index.ts";
+import { creerClientCollaborateur, type ClientCollaborateurPilote } from "../client/clientCollaborateur.ts";
+import type { Stockage } from "../client/fileHorsLigne.ts";
 import { SynchroProprietaire } from "./cycleSynchro.ts";
 import { conflitsEnAttente } from "./fileConflits.ts";
 import { construireSnapshot } from "./snapshot.ts";
@@ -60,7 +64,7 @@ const MOT_DE_PASSE = "phrase-essai";
 interface Collegue {
   identifiant: string;
   role: string;
-  jeton: string;
+  client: ClientCollaborateurPilote;
   fiches: Map<string, { table: string; version: number }>;
 }
 
@@ -82,16 +86,6 @@ function ficheDuCatalogue(moduleIndex: number, n: number): { table: string; reco
   const module = MODULES[moduleIndex % MODULES.length];
   const exemple = module.exemples[n % module.exemples.length];
   return { table: module.table, record: { ...appliquerCalculs(module, exemple), id: nouvelUuid() } };
-}
-
-async function postJson(base: string, chemin: string, corps: unknown, jeton = ""): Promise<{ statut: number; json: Record<string, unknown> }> {
-  const reponse = await fetch(`${base}${chemin}`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json", ...(jeton ? { Authorization: `Bearer ${jeton}` } : {}) },
-    body: JSON.stringify(corps),
-    signal: AbortSignal.timeout(10000),
-  });
-  return { statut: reponse.status, json: (await reponse.json()) as Record<string, unknown> };
 }
 
 /** Accounts the owner created, with PIN and password digests made as on the device. */
@@ -118,63 +112,67 @@ async function creerComptes(nombre: number): Promise<{ identifiant: string; role
   return comptes;
 }
 
-/** Sign-in as the collaborator client does it: salt, then digests of what was typed. */
+/** Storage kept in memory: each colleague is a browser of his own. */
+function stockageMemoire(): Stockage {
+  const valeurs = new Map<string, string>();
+  return {
+    getItem: (cle) => valeurs.get(cle) ?? null,
+    setItem: (cle, valeur) => void valeurs.set(cle, valeur),
+    removeItem: (cle) => void valeurs.delete(cle),
+  };
+}
+
+/** A colleague's browser: the collaborator client signed in with his salt and digests. */
 async function connecter(base: string, identifiant: string, role: string): Promise<Collegue> {
-  const sel = (await (await fetch(`${base}/salt?identifiant=${encodeURIComponent(identifiant)}`, { signal: AbortSignal.timeout(10000) })).json()) as { sel_hex: string };
-  const { json } = await postJson(base, "/login", {
-    identifiant,
-    pin_hash_hex: await deriver(PIN, sel.sel_hex),
-    mot_de_passe_hash_hex: await deriver(MOT_DE_PASSE, sel.sel_hex),
-    device_label: "Navigateur collaborateur",
+  const info = { app_nom: "", app_version: "", structure_nom: "", revision: 0, code_invitation: "" };
+  const client = creerClientCollaborateur(info, {
+    base,
+    stockageLocal: stockageMemoire(),
+    stockageSession: stockageMemoire(),
+    document: null,
+    deriver,
+    ajouterConflits: () => undefined,
   });
-  if (json.ok !== true || typeof json.token !== "string") throw new Error(`connexion de ${identifiant} refusée : ${String(json.erreur)}`);
-  return { identifiant, role, jeton: json.token, fiches: new Map() };
+  const sel = await client.demanderSel(identifiant);
+  const refus = await client.connecter({ identifiant, sel_hex: String(sel.sel_hex), pin: PIN, mot_de_passe: MOT_DE_PASSE, code_invite: "", nouveau_pin: "", nouveau_mot_de_passe: "" });
+  if (refus !== null) throw new Error(`connexion de ${identifiant} refusée : ${refus}`);
+  return { identifiant, role, client, fiches: new Map() };
 }
 
 /**
- * One colleague's saves: mostly new records, then edits of his own records from the version the
- * server gave, and deletions when his role allows them; after each accepted save the registers
- * are read again, as the client does.
+ * One colleague's saves through his client (which reads the registers again after each one):
+ * mostly new records, then edits of his own records from the version the server gave, and
+ * deletions when his role allows them.
  */
-async function enregistrer(base: string, collegue: Collegue, index: number, options: OptionsCharge, fin: number, bilan: BilanCharge): Promise<void> {
-  let etiquette = "";
+async function enregistrer(collegue: Collegue, index: number, options: OptionsCharge, fin: number, bilan: BilanCharge): Promise<void> {
   for (let n = 0; n < options.enregistrementsMax && Date.now() < fin; n++) {
     const propres = [...collegue.fiches.entries()];
     const choix = n % 10;
-    let mutation: Record<string, unknown>;
-    let attendu: Omit<ChangementAccepte, "version" | "envoyeA">;
+    let demande: DemandeMutation;
     if (choix === 9 && collegue.role === "gestionnaire" && propres.length > 1) {
       const [id, { table }] = propres[0];
-      mutation = { op_uuid: nouvelUuid(), type: "delete", table, id, cree_le: new Date().toISOString(), force: false };
-      attendu = { utilisateur: collegue.identifiant, type: "delete", table, id };
+      demande = { type: "delete", table, id };
     } else if (choix >= 6 && propres.length > 0) {
       const [id, { table, version }] = propres[n % propres.length];
       const { record } = ficheDuCatalogue(index + n, n);
-      mutation = { op_uuid: nouvelUuid(), type: "upsert", table, record: { ...record, id, observations: `Suivi ${n}` }, base_version: version, cree_le: new Date().toISOString(), force: false };
-      attendu = { utilisateur: collegue.identifiant, type: "upsert", table, id };
+      demande = { type: "upsert", table, record: { ...record, id, observations: `Suivi ${n}` }, base_version: version };
     } else {
       const { table, record } = ficheDuCatalogue(index + n, n);
-      mutation = { op_uuid: nouvelUuid(), type: "upsert", table, record, cree_le: new Date().toISOString(), force: false };
-      attendu = { utilisateur: collegue.identifiant, type: "upsert", table, id: String(record.id) };
+      demande = { type: "upsert", table, record, base_version: null };
     }
+    const id = String(demande.id ?? demande.record?.id);
     const envoyeA = Date.now();
-    const { statut, json } = await postJson(base, "/mutate", mutation, collegue.jeton);
-    if (statut !== 200 || json.ok !== true || json.idempotent === true) {
-      bilan.refus.push(`${collegue.identifiant}: ${statut} ${String(json.erreur ?? "")}`);
-    } else if (attendu.type === "delete") {
-      collegue.fiches.delete(attendu.id);
-      bilan.acceptes.push({ ...attendu, version: 0, envoyeA });
+    const resultat = await collegue.client.muter(demande);
+    if (!resultat.ok || resultat.horsLigne || resultat.conflit) {
+      bilan.refus.push(`${collegue.identifiant}: ${resultat.message ?? "refus"}`);
+    } else if (demande.type === "delete") {
+      collegue.fiches.delete(id);
+      bilan.acceptes.push({ utilisateur: collegue.identifiant, type: "delete", table: demande.table, id, version: 0, envoyeA });
     } else {
-      const version = Number((json.record as Record<string, unknown>).version_enregistrement);
-      collegue.fiches.set(attendu.id, { table: attendu.table, version });
-      bilan.acceptes.push({ ...attendu, version, envoyeA });
+      const version = Number(resultat.record?.version_enregistrement);
+      collegue.fiches.set(id, { table: demande.table, version });
+      bilan.acceptes.push({ utilisateur: collegue.identifiant, type: "upsert", table: demande.table, id, version, envoyeA });
     }
-    const lecture = await fetch(`${base}/snapshot`, {
-      headers: { Authorization: `Bearer ${collegue.jeton}`, Accept: "application/json", ...(etiquette ? { "If-None-Match": etiquette } : {}) },
-      signal: AbortSignal.timeout(10000),
-    });
-    await lecture.arrayBuffer();
-    etiquette = lecture.headers.get("etag") ?? "";
     await attendre(options.pauseMs);
   }
 }
@@ -253,12 +251,12 @@ export async function chargeEquipe(options: OptionsCharge): Promise<BilanCharge>
     const comptes = await creerComptes(options.collaborateurs);
     const port = await portLibre();
     await hote.appel("demarrer_serveur_wifi", { port, snapshotJson: await construireSnapshot() });
-    const base = `http://127.0.0.1:${port}/api/wifi`;
+    const base = `http://127.0.0.1:${port}`;
     const collegues = await Promise.all(comptes.map((c) => connecter(base, c.identifiant, c.role)));
     synchro.armer();
     const debut = Date.now();
     const fin = debut + options.dureeMs;
-    await Promise.all(collegues.map((c, i) => enregistrer(base, c, i, options, fin, bilan)));
+    await Promise.all(collegues.map((c, i) => enregistrer(c, i, options, fin, bilan)));
     bilan.dureeEnregistrementMs = Date.now() - debut;
     const limite = Date.now() + options.attenteFinMs;
     while (Date.now() < limite) {
