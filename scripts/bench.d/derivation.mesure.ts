@@ -24,8 +24,8 @@ import {
 
 const FRONTEND = resolve(import.meta.dirname, "../../frontend");
 const DERIVATION = join(FRONTEND, "access", "derivation.ts");
-const RAPIDES = 5; // runs per figure for Web Crypto and WebAssembly
-const LENTES = 3; // runs per figure for the pure-script path
+const RAPIDES = 8; // runs per figure for Web Crypto and WebAssembly (the first shown apart)
+const LENTES = 4; // runs per figure for the pure-script path (the first shown apart)
 const DELAI_MS = 120000; // bound of one derivation inside the page
 
 const dossiers: string[] = [];
@@ -107,12 +107,16 @@ async function serie(nav: Navigateur, navigateur: string, page: string, sansWebA
     essais.push(e);
     empreintes.add(e.hex);
   }
-  const tri = essais.map((e) => e.ms).sort((a, b) => a - b);
+  // The first run on a page includes compiling (and, for WebAssembly, the engine's move from its
+  // baseline to its optimising tier, slower on a busy machine): shown apart from the median.
+  const suivants = essais.length > 1 ? essais.slice(1) : essais;
+  const tri = suivants.map((e) => e.ms).sort((a, b) => a - b);
   const moteurs = [...new Set(essais.map((e) => e.moteur))].join("+");
   const mediane = tri[Math.floor(tri.length / 2)];
   console.log(
     `derivation ${navigateur}, ${page} (secure context: ${essais[0].securise ? "yes" : "no"}), engine ${moteurs}: ` +
-      `median ${mediane.toFixed(0)} ms (min ${tri[0].toFixed(0)}, max ${tri[tri.length - 1].toFixed(0)}, ${tri.length} runs)`,
+      `first ${essais[0].ms.toFixed(0)} ms, then median ${mediane.toFixed(0)} ms ` +
+      `(min ${tri[0].toFixed(0)}, max ${tri[tri.length - 1].toFixed(0)}, ${tri.length} runs)`,
   );
   return mediane;
 }
