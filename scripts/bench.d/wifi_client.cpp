@@ -1,5 +1,6 @@
 // Benchmark of the collaboration server on 127.0.0.1: requests per second and p50/p99 latency of
-// GET /api/wifi/info and GET /api/wifi/snapshot (5,000 records), with 1 and 16 concurrent clients.
+// GET /api/wifi/info and GET /api/wifi/snapshot (5,000 records), with 1 and 16 concurrent clients,
+// and the conditional read of an idle colleague (If-None-Match, answered 304).
 // Each request is a new connection, as the server answers with "Connection: close". Prints figures only.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -181,9 +182,25 @@ int main() {
     mesurer("GET /api/wifi/info", port, info, 16, 250);
     mesurer("GET /api/wifi/snapshot (5000)", port, lecture, 1, 100);
     mesurer("GET /api/wifi/snapshot (5000)", port, lecture, 16, 20);
-    // The owner republishes every 2 seconds: the first read after a publish serialises the registers.
+    // An idle colleague's read: the tag of the registers he holds, answered 304.
+    std::string premiere;
+    requete(port, lecture, 100, &premiere);
+    const std::size_t debutTag = premiere.find("\r\nETag: ") + 8;
+    const std::string etiquette = premiere.substr(debutTag, premiere.find("\r\n", debutTag) - debutTag);
+    const std::string conditionnelle = "GET /api/wifi/snapshot HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + jeton +
+                                       "\r\nIf-None-Match: " + etiquette + "\r\n\r\n";
+    mesurer("snapshot, If-None-Match (304)", port, conditionnelle, 1, 500);
+    mesurer("snapshot, If-None-Match (304)", port, conditionnelle, 16, 50);
+    // The owner republishes every 2 seconds: an unchanged office keeps its serialised registers; the
+    // first read after a publish that changed a record serialises them again.
     const std::string publie = snapshot.dump();
-    mesurer("snapshot, first after publish", port, lecture, 1, 50, [&] { (void)wifi::majSnapshotWifi(runtime, publie); });
+    mesurer("snapshot, after same publish", port, lecture, 1, 50, [&] { (void)wifi::majSnapshotWifi(runtime, publie); });
+    Json change = snapshot;
+    int numero = 0;
+    mesurer("snapshot, after changed publish", port, lecture, 1, 50, [&] {
+      change["tables"]["permanences_ecoute_juridique"][0]["observations"] = "Suivi " + std::to_string(++numero);
+      (void)wifi::majSnapshotWifi(runtime, change.dump());
+    });
     // Online guessing, with the real clock: wrong PINs against the owner-like account, wrong codes.
     mesurerDevinettes("POST /api/wifi/login (PIN)", port, [](int i) {
       return requetePost("/api/wifi/login", R"({"identifiant":"awa","pin_hash_hex":")" + std::to_string(i) + R"("})");
