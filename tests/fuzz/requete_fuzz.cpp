@@ -84,7 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   }
   const ReponseHttp reponse = traiterRequete(*requete, r);
   const std::string entete = enTeteReponse(reponse);
-  verifier(entete.find("Content-Length: " + std::to_string(reponse.tailleCorps()) + "\r\n") != std::string::npos);
+  if (reponse.code == 304) {
+    // Not modified: no body, so no content headers, and only for a request that named a tag.
+    verifier(reponse.tailleCorps() == 0 && entete.find("Content-Length") == std::string::npos);
+    verifier(!requete->siAucuneCorrespondance.empty() && entete.find("\r\nETag: W/\"") != std::string::npos);
+  } else {
+    verifier(entete.find("Content-Length: " + std::to_string(reponse.tailleCorps()) + "\r\n") != std::string::npos);
+  }
   verifier(raison(reponse.code) != "Internal Server Error");
   if (reponse.typeContenu.starts_with("application/json")) {
     verifier(!Json::parse(reponse.corpsComplet(), nullptr, false).is_discarded());
