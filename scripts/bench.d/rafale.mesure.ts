@@ -1,5 +1,6 @@
-// Soak run: three colleagues saving at once over HTTP against the real host while the owner's real
-// two-second cycle pulls and applies their changes into his database (IndexedDB emulated in Node).
+// Soak run: three colleagues saving at once through the collaborator client over HTTP against the
+// real host while the owner's real two-second cycle pulls and applies their changes into his
+// database (IndexedDB emulated in Node).
 // Prints changes per second and the delay from a colleague's save to the owner's table; the
 // exactly-once check is asserted (a lost or doubled change fails the run), times never are.
 import { expect, it } from "vitest";

@@ -5,7 +5,8 @@ import type { ResultatTirage } from "../../native/index.ts";
 import { chargeEquipe, type OptionsCharge } from "./chargeEquipe.ts";
 import { viderConflits } from "./fileConflits.ts";
 
-const COURT: OptionsCharge = { collaborateurs: 3, dureeMs: 4000, enregistrementsMax: 12, pauseMs: 20, attenteFinMs: 20000 };
+// Twelve saves each; the time only bounds a very slow machine.
+const COURT: OptionsCharge = { collaborateurs: 3, dureeMs: 20000, enregistrementsMax: 12, pauseMs: 20, attenteFinMs: 20000 };
 
 beforeEach(async () => {
   await viderBase();
