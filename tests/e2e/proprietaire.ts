@@ -122,12 +122,21 @@ export async function attendreCote(nav: Navigateur, condition: () => Promise<boo
   await nav.waitUntil(condition, { timeout: delai, interval: 250, timeoutMsg: `owner never showed ${quoi}` });
 }
 
-/** The journal screen's rows as [user, action, target], newest first as the screen lists them. */
-export async function lignesEcranJournal(nav: Navigateur): Promise<string[][]> {
+/** The journal screen's rows as [user, action, target], once `condition` holds on them (bounded wait). */
+export async function lignesEcranJournal(nav: Navigateur, condition: (lignes: string[][]) => boolean): Promise<string[][]> {
   await ouvrirEcran(nav, "journal", "ecran-journal");
-  return nav.execute(() =>
-    [...document.querySelectorAll('[data-testid="journal-ligne"]')].map((tr) => [...tr.children].slice(1, 4).map((td) => td.textContent ?? "")),
+  let lignes: string[][] = [];
+  await attendreCote(
+    nav,
+    async () => {
+      lignes = await nav.execute(() =>
+        [...document.querySelectorAll('[data-testid="journal-ligne"]')].map((tr) => [...tr.children].slice(1, 4).map((td) => td.textContent ?? "")),
+      );
+      return condition(lignes);
+    },
+    "the expected journal rows",
   );
+  return lignes;
 }
 
 /** Runs the journal screen's check and gives its message. */
