@@ -119,7 +119,7 @@ export function TableauDeBord(props: Props) {
         {props.collaborateur && (
           <div className="okavix-card okavix-indicateur">
             <span className="okavix-indicateur-libelle">Mode collaborateur</span>
-            <strong className="okavix-indicateur-valeur" data-testid="accueil-mode-collaborateur">
+            <strong className="okavix-indicateur-valeur okavix-indicateur-texte" data-testid="accueil-mode-collaborateur">
               {props.enLigne ? "Wi-Fi synchronisé" : "Hors ligne"}
             </strong>
           </div>
