@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import type { MutationEnAttente } from "./contrat.ts";
-import { ajouterALaFile, appartientA, CLE_FILE_HORS_LIGNE, libererRetenues, lireFile, reglerFile, retirerFiche } from "./fileHorsLigne.ts";
+import { ajouterALaFile, appartientA, CLE_FILE_HORS_LIGNE, CLE_FILE_ILLISIBLE, libererRetenues, lireFile, reglerFile, retirerFiche } from "./fileHorsLigne.ts";
 
 const T = "permanences_ecoute_juridique";
 const T2 = "mediations_communautaires";
@@ -24,6 +24,18 @@ describe("the stored queue", () => {
     expect(lireFile(localStorage).map((e) => e.op_uuid)).toEqual(["a", "c"]);
     localStorage.setItem(CLE_FILE_HORS_LIGNE, "{pas du json");
     expect(lireFile(localStorage)).toEqual([]);
+  });
+
+  it("keeps a stored value it cannot read whole aside before writing the queue again", () => {
+    const abime = JSON.stringify([up("a", "f1"), { op_uuid: "b", type: "vider", table: T }]);
+    localStorage.setItem(CLE_FILE_HORS_LIGNE, abime);
+    ajouterALaFile(localStorage, up("c", "f2"));
+    expect(localStorage.getItem(CLE_FILE_ILLISIBLE)).toBe(abime);
+    expect(lireFile(localStorage).map((e) => e.op_uuid)).toEqual(["a", "c"]);
+    // A readable queue is written over without a copy.
+    localStorage.removeItem(CLE_FILE_ILLISIBLE);
+    ajouterALaFile(localStorage, up("d", "f3"));
+    expect(localStorage.getItem(CLE_FILE_ILLISIBLE)).toBeNull();
   });
 
   it("adds at the end, a repeated op_uuid moving to the end; a flush removes only what it settled, on the queue as stored now", () => {

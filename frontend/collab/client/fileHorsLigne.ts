@@ -6,6 +6,8 @@
 import type { MutationEnAttente } from "./contrat.ts";
 
 export const CLE_FILE_HORS_LIGNE = "okavix-wifi-offline-queue";
+/** Where a stored queue that cannot be read whole is copied before the queue is next written. */
+export const CLE_FILE_ILLISIBLE = "okavix-wifi-offline-queue-illisible";
 
 export type Stockage = Pick<Storage, "getItem" | "setItem" | "removeItem">;
 
@@ -15,16 +17,25 @@ function estEntree(valeur: unknown): valeur is MutationEnAttente {
   return typeof e.op_uuid === "string" && e.op_uuid !== "" && (e.type === "upsert" || e.type === "delete") && typeof e.table === "string";
 }
 
-export function lireFile(stockage: Stockage): MutationEnAttente[] {
+function lireFileBrute(texte: string | null): { entrees: MutationEnAttente[]; entiere: boolean } {
   try {
-    const valeur: unknown = JSON.parse(stockage.getItem(CLE_FILE_HORS_LIGNE) ?? "[]");
-    return Array.isArray(valeur) ? valeur.filter(estEntree) : [];
+    const valeur: unknown = JSON.parse(texte ?? "[]");
+    if (!Array.isArray(valeur)) return { entrees: [], entiere: false };
+    const entrees = valeur.filter(estEntree);
+    return { entrees, entiere: entrees.length === valeur.length };
   } catch {
-    return [];
+    return { entrees: [], entiere: false };
   }
 }
 
+export function lireFile(stockage: Stockage): MutationEnAttente[] {
+  return lireFileBrute(stockage.getItem(CLE_FILE_HORS_LIGNE)).entrees;
+}
+
 function ecrireFile(stockage: Stockage, file: readonly MutationEnAttente[]): MutationEnAttente[] {
+  // Colleagues' unsent changes are never overwritten unseen: what cannot be read is kept aside.
+  const avant = stockage.getItem(CLE_FILE_HORS_LIGNE);
+  if (avant !== null && !lireFileBrute(avant).entiere) stockage.setItem(CLE_FILE_ILLISIBLE, avant);
   stockage.setItem(CLE_FILE_HORS_LIGNE, JSON.stringify(file));
   return [...file];
 }
