@@ -26,44 +26,13 @@ import {
   texte,
   vider,
 } from "./page.ts";
+import { attendreBanniereModule, attendreDecompte, cliquerTexte, ouvrirModule } from "./ecranModule.ts";
 
 const TABLE1 = "permanences_ecoute_juridique";
 const TABLE2 = "mediations_communautaires";
 const TABLE5 = "fonds_aide_juridique";
 
 afterAll(toutArreter);
-
-async function cliquerTexte(nav: Navigateur, libelle: string): Promise<void> {
-  const e = await nav.$(`button=${libelle}`);
-  await e.waitForClickable({ timeout: 20000 });
-  await e.click();
-}
-
-async function banniere(nav: Navigateur): Promise<string> {
-  await attendre(nav, "message-info-module");
-  return nav.execute(() => document.querySelector('[data-testid="message-info-module"] span')?.textContent ?? "");
-}
-
-async function attendreBanniere(nav: Navigateur, attendu: string | RegExp): Promise<void> {
-  await nav.waitUntil(
-    async () => {
-      const b = await banniere(nav);
-      return typeof attendu === "string" ? b === attendu : attendu.test(b);
-    },
-    { timeout: 20000, timeoutMsg: `banner never read ${attendu}` },
-  );
-}
-
-async function decompte(nav: Navigateur, moduleId: string): Promise<string> {
-  return texte(nav, `decompte-${moduleId}`);
-}
-
-async function attendreDecompte(nav: Navigateur, moduleId: string, attendu: string): Promise<void> {
-  await nav.waitUntil(async () => (await decompte(nav, moduleId)) === attendu, {
-    timeout: 20000,
-    timeoutMsg: `count never read ${attendu} (last: ${await decompte(nav, moduleId)})`,
-  });
-}
 
 /** First texts of each body row of a module list. */
 async function premieresCellules(nav: Navigateur, moduleId: string, colonne = 1): Promise<string[]> {
@@ -140,7 +109,7 @@ async function supprimerDeuxPremieres(nav: Navigateur, moduleId: string, table: 
   if (capture) await capturer(nav, capture);
   await cliquerTexte(nav, "Supprimer (2)");
   await cliquer(nav, "confirmer-suppression");
-  await attendreBanniere(nav, "2 élément(s) supprimé(s) définitivement.");
+  await attendreBanniereModule(nav, "2 élément(s) supprimé(s) définitivement.");
   await attendreDecompte(nav, moduleId, "1 élément (exemples)");
   expect(await nouvellesEntrees(nav, avant)).toEqual([`SUPPRESSION_GROUPEE ${table} nb=2`]);
 }
@@ -148,15 +117,6 @@ async function supprimerDeuxPremieres(nav: Navigateur, moduleId: string, table: 
 async function installerEtChargerExemples(nav: Navigateur): Promise<void> {
   await creerProprietaire(nav);
   await chargerExemples(nav);
-}
-
-async function ouvrirModule(nav: Navigateur, moduleId: string): Promise<void> {
-  if (!(await present(nav, "ecran-accueil"))) {
-    await nav.execute(() => window.dispatchEvent(new Event("okavix-back")));
-    await attendre(nav, "ecran-accueil");
-  }
-  await cliquer(nav, `acces-rapide-${moduleId}`);
-  await attendre(nav, `module-${moduleId}`);
 }
 
 /** Creates, searches, filters, sorts, edits and deletes in module1, then deletes a group in module2. */
@@ -188,7 +148,7 @@ async function parcoursLarge(nav: Navigateur, prefixe: string, captures: boolean
     await cliquer(nav, "calendrier-date_accueil");
   }
   await cliquer(nav, "bouton-enregistrer");
-  await attendreBanniere(nav, "Enregistrement créé avec succès.");
+  await attendreBanniereModule(nav, "Enregistrement créé avec succès.");
   await attendreDecompte(nav, "module1", "4 éléments");
   const creation = await nouvellesEntrees(nav, avant);
   expect(creation).toHaveLength(1);
@@ -229,7 +189,7 @@ async function parcoursLarge(nav: Navigateur, prefixe: string, captures: boolean
   await attendre(nav, "bouton-enregistrer");
   await saisir(nav, "champ-juriste_referent", "Juriste Modifié");
   await cliquer(nav, "bouton-enregistrer");
-  await attendreBanniere(nav, "Modifications enregistrées.");
+  await attendreBanniereModule(nav, "Modifications enregistrées.");
   expect(await nouvellesEntrees(nav, avantEdition)).toEqual([`MODIFICATION ${TABLE1}:${id} version=2`]);
 
   // Open its sheet and delete it from there.
@@ -247,7 +207,7 @@ async function parcoursLarge(nav: Navigateur, prefixe: string, captures: boolean
   const avantSuppression = (await journal(nav)).length;
   await cliquer(nav, "supprimer-fiche-module1");
   await cliquer(nav, "confirmer-suppression");
-  await attendreBanniere(nav, "1 élément(s) supprimé(s) définitivement.");
+  await attendreBanniereModule(nav, "1 élément(s) supprimé(s) définitivement.");
   await attendreDecompte(nav, "module1", "3 éléments (exemples)");
   expect(await nouvellesEntrees(nav, avantSuppression)).toEqual([`SUPPRESSION_GROUPEE ${TABLE1} nb=1`]);
 
@@ -333,7 +293,7 @@ describe("registers in Chromium", () => {
     await nav.waitUntil(async () => (await (await nav.$(sel("champ-reste_a_payer"))).getValue()) === "30 000 FCFA", { timeout: 10000 });
     await capturer(nav, "telephone-formulaire-module5");
     await cliquer(nav, "bouton-enregistrer");
-    await attendreBanniere(nav, "Enregistrement créé avec succès.");
+    await attendreBanniereModule(nav, "Enregistrement créé avec succès.");
     await attendreDecompte(nav, "module5", "4 éléments");
     const [creation] = await nouvellesEntrees(nav, avant);
     expect(creation).toMatch(new RegExp(`^CREATION ${TABLE5}:`));
@@ -359,11 +319,11 @@ describe("registers in Chromium", () => {
     await cliquer(nav, "modifier-ligne-module5");
     await saisir(nav, "champ-montant_verse", "50000");
     await cliquer(nav, "bouton-enregistrer");
-    await attendreBanniere(nav, "Modifications enregistrées.");
+    await attendreBanniereModule(nav, "Modifications enregistrées.");
     await cliquer(nav, "btn-actions-ligne-module5");
     await cliquerTexte(nav, "Supprimer");
     await cliquer(nav, "confirmer-suppression");
-    await attendreBanniere(nav, "1 élément(s) supprimé(s) définitivement.");
+    await attendreBanniereModule(nav, "1 élément(s) supprimé(s) définitivement.");
     const id = creation.split(" ")[1].split(":")[1];
     expect((await nouvellesEntrees(nav, avant)).slice(1)).toEqual([
       `MODIFICATION ${TABLE5}:${id} version=2`,
@@ -401,7 +361,7 @@ describe("registers in Chromium", () => {
     await capturer(nav, "telephone-fiche-module1");
     await cliquer(nav, "supprimer-fiche-module1");
     await cliquer(nav, "confirmer-suppression");
-    await attendreBanniere(nav, "1 élément(s) supprimé(s) définitivement.");
+    await attendreBanniereModule(nav, "1 élément(s) supprimé(s) définitivement.");
     expect(await nouvellesEntrees(nav, avantSuppr)).toEqual([`SUPPRESSION_GROUPEE ${TABLE1} nb=1`]);
   });
 });
