@@ -31,7 +31,7 @@ import {
   fermerFormulaire,
 } from "./ecranModule.ts";
 import { capturer, demarrerBureau, demarrerTelephoneChromium, homeTemporaire, NOM_MACHINE, toutArreter, type Navigateur } from "./harness.ts";
-import { attendre, cliquer, creerProprietaire, present, texte } from "./page.ts";
+import { attendre, cliquer, creerProprietaire, present, saisir, texte } from "./page.ts";
 import {
   activerPartage,
   arreterPartage,
@@ -329,5 +329,23 @@ describe("un collègue travaille depuis Chromium sur téléphone avec la fenêtr
     expect(await raisonRejoindre(telephone)).toBe("Session révoquée par le Propriétaire.");
     expect(await present(telephone, "banniere-collaborateur")).toBe(false);
     expect(await etatPage(telephone)).toEqual({ securise: false, jeton: false });
+  });
+  it("réactivé, le collègue se reconnecte avec ses accès personnels ; les accès initiaux ne valent plus", async () => {
+    await cliquer(proprietaire, `equipe-basculer-${AWA.identifiant}`);
+    await attendreCote(proprietaire, async () => (await texte(proprietaire, "equipe-message")) === `Compte ${AWA.identifiant} réactivé.`, "the reactivation message");
+
+    await cliquer(telephone, "rejoindre-onglet-connexion");
+    const connecter = async (motDePasse: string, pin: string) => {
+      // Typed in capitals: the identifiant is lower-cased before it is sent.
+      await saisir(telephone, "rejoindre-identifiant", AWA.identifiant.toUpperCase());
+      await saisir(telephone, "rejoindre-mot-de-passe", motDePasse);
+      await saisir(telephone, "rejoindre-pin", pin);
+      await cliquer(telephone, "rejoindre-se-connecter");
+    };
+    await connecter(AWA.motDePasse, AWA.pin);
+    expect(await erreurRejoindre(telephone)).toBe("Code PIN incorrect.");
+    // The owner's republished accounts kept the credentials the colleague chose.
+    await connecter(NOUVEAUX.motDePasse, NOUVEAUX.pin);
+    expect(await attendreConnecte(telephone)).toBe(EN_LIGNE);
   });
 });
