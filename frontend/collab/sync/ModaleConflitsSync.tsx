@@ -45,7 +45,7 @@ export function ModaleConflitsSync({ utilisateur, onResolu, onErreur, resoudre =
 
   const lignes = lignesComparaison(premier.table, premier.local as Record<string, unknown> | null, premier.distant as Record<string, unknown>);
   return (
-    <Modale etiquette="Résolution de conflit de synchronisation" testId="modale-conflits-sync">
+    <Modale etiquette="Résolution de conflit de synchronisation" testId="modale-conflits-sync" classeFeuille="okavix-conflits-feuille">
       <h2>{titreConflits(file.length)}</h2>
       <p>
         Module : {nomModule(premier.table)} · Fiche {premier.id.slice(0, 12)} ·{" "}
@@ -55,24 +55,26 @@ export function ModaleConflitsSync({ utilisateur, onResolu, onErreur, resoudre =
         Cette fiche a été modifiée en parallèle sur deux appareils. Comparez les champs ci-dessous et choisissez la version à conserver : aucune
         donnée n'est écrasée silencieusement.
       </p>
-      <table>
-        <thead>
-          <tr>
-            <th>Champ</th>
-            <th>Ma version locale (v{versionConflit(premier.local)})</th>
-            <th>Version distante / Maître (v{versionConflit(premier.distant)})</th>
-          </tr>
-        </thead>
-        <tbody>
-          {lignes.map((l) => (
-            <tr key={l.cle} className={l.differe ? "okavix-conflit-differe" : undefined} data-differe={l.differe ? "oui" : undefined}>
-              <td>{l.libelle}</td>
-              <td>{l.local}</td>
-              <td>{l.distant}</td>
+      <div className="okavix-conflits-comparaison">
+        <table>
+          <thead>
+            <tr>
+              <th>Champ</th>
+              <th>Ma version locale (v{versionConflit(premier.local)})</th>
+              <th>Version distante / Maître (v{versionConflit(premier.distant)})</th>
             </tr>
-          ))}
-        </tbody>
-      </table>
+          </thead>
+          <tbody>
+            {lignes.map((l) => (
+              <tr key={l.cle} className={l.differe ? "okavix-conflit-differe" : undefined} data-differe={l.differe ? "oui" : undefined}>
+                <td>{l.libelle}</td>
+                <td>{l.local}</td>
+                <td>{l.distant}</td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      </div>
       <div className="okavix-equipe-actions">
         <button type="button" className="okavix-btn" disabled={occupe} onClick={() => void choisir("distant")}>
           Prendre la version distante
