@@ -1,6 +1,5 @@
 # The Windows build of the host core (MinGW-w64 cross-build, see cmake/mingw-w64-x86_64.cmake).
-# No window (it needs the platform's web view SDK) and no asset store (no Brotli decoder among
-# Debian's MinGW packages). Its tests run under Wine: make test-windows.
+# No window (it needs the platform's web view SDK). Its tests run under Wine: make test-windows.
 
 # Header-only nlohmann-json from the build machine, without the rest of its /usr/include.
 set(OKAVIX_ENTETES_HOTE "${CMAKE_BINARY_DIR}/entetes-hote")
@@ -10,8 +9,53 @@ add_library(okavix-json INTERFACE)
 target_include_directories(okavix-json SYSTEM INTERFACE "${OKAVIX_ENTETES_HOTE}")
 add_library(nlohmann_json::nlohmann_json ALIAS okavix-json)
 
+# GCC 12 reports a false -Wrestrict in std::string's operator+ at -O3 (as for `make package`).
+list(APPEND OKAVIX_WARNINGS -Wno-error=restrict)
+
 # Windows 10 APIs; wide-character calls everywhere.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
+
+# --- Brotli decoder from Debian's source package (c/common + c/dec only), cross-built ------------
+enable_language(C)
+set(OKAVIX_BROTLI_SOURCE "" CACHE PATH "Debian's Brotli source; fetched by scripts/source-brotli.sh when empty")
+if(NOT EXISTS "${OKAVIX_BROTLI_SOURCE}/c/dec/decode.c")
+  execute_process(COMMAND "${CMAKE_SOURCE_DIR}/scripts/source-brotli.sh" "${CMAKE_BINARY_DIR}/sources"
+                  OUTPUT_VARIABLE OKAVIX_BROTLI_TROUVE OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE echec)
+  if(echec OR NOT EXISTS "${OKAVIX_BROTLI_TROUVE}/c/dec/decode.c")
+    message(FATAL_ERROR "Debian's Brotli source could not be fetched (scripts/source-brotli.sh)")
+  endif()
+  set(OKAVIX_BROTLI_SOURCE "${OKAVIX_BROTLI_TROUVE}" CACHE PATH "" FORCE)
+endif()
+file(GLOB OKAVIX_BROTLI_DEC_SOURCES "${OKAVIX_BROTLI_SOURCE}/c/common/*.c" "${OKAVIX_BROTLI_SOURCE}/c/dec/*.c")
+add_library(okavix-brotli-dec STATIC ${OKAVIX_BROTLI_DEC_SOURCES})
+target_include_directories(okavix-brotli-dec SYSTEM PUBLIC "${OKAVIX_BROTLI_SOURCE}/c/include")
+
+# --- Asset store: the packer runs on the build machine (its compiler and Debian's libbrotlienc) ----
+find_program(OKAVIX_CXX_MACHINE NAMES c++ g++ REQUIRED)
+set(OKAVIX_EMPAQUETEUR "${CMAKE_BINARY_DIR}/machine/okavix-empaqueter")
+add_custom_command(
+  OUTPUT "${OKAVIX_EMPAQUETEUR}"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/machine"
+  COMMAND "${OKAVIX_CXX_MACHINE}" -std=c++20 -O2 -I "${CMAKE_SOURCE_DIR}/src" -I "${CMAKE_SOURCE_DIR}/tools"
+          "${CMAKE_SOURCE_DIR}/tools/empaqueter_assets.cpp" "${CMAKE_SOURCE_DIR}/tools/empaquetage.cpp"
+          -lbrotlienc -o "${OKAVIX_EMPAQUETEUR}"
+  DEPENDS tools/empaqueter_assets.cpp tools/empaquetage.cpp tools/empaquetage.hpp src/assets/donnees_assets.hpp
+  COMMENT "Building the asset packer for the build machine"
+  VERBATIM)
+
+# okavix_magasin(TARGET FOLDER SOURCE): FOLDER packed into SOURCE, as on Linux.
+function(okavix_magasin cible dossier source)
+  file(GLOB_RECURSE fichiers CONFIGURE_DEPENDS "${dossier}/*")
+  add_custom_command(
+    OUTPUT "${source}"
+    COMMAND "${OKAVIX_EMPAQUETEUR}" "${dossier}" "${source}"
+    DEPENDS "${OKAVIX_EMPAQUETEUR}" ${fichiers}
+    COMMENT "Packing ${dossier} into the asset store"
+    VERBATIM)
+  add_library(${cible} OBJECT "${source}")
+  target_include_directories(${cible} PRIVATE src)
+  set_source_files_properties("${source}" PROPERTIES COMPILE_OPTIONS "-w")
+endfunction()
 
 find_package(Threads REQUIRED)
 add_library(okavix-plateforme STATIC src/platform/plateforme_windows.cpp src/platform/texte_windows.cpp
@@ -37,33 +81,58 @@ add_library(okavix-wifi STATIC ${OKAVIX_WIFI_SOURCES})
 target_link_libraries(okavix-wifi PUBLIC okavix-fichiers okavix-plateforme okavix-json)
 target_compile_options(okavix-wifi PRIVATE ${OKAVIX_WARNINGS})
 
-# The command table without the asset store.
-add_library(okavix-core STATIC src/main/commandes.cpp src/main/table_commandes.cpp src/fenetre/origine_page.cpp)
-target_link_libraries(okavix-core PUBLIC okavix-wifi okavix-mises-a-jour okavix-fichiers okavix-plateforme okavix-json)
+file(GLOB OKAVIX_CORE_SOURCES CONFIGURE_DEPENDS
+  src/main/commandes.cpp src/main/table_commandes.cpp src/fenetre/origine_page.cpp src/assets/*.cpp)
+add_library(okavix-core STATIC ${OKAVIX_CORE_SOURCES})
+target_link_libraries(okavix-core PUBLIC okavix-wifi okavix-mises-a-jour okavix-fichiers okavix-plateforme okavix-json
+                      okavix-brotli-dec)
 target_compile_options(okavix-core PRIVATE ${OKAVIX_WARNINGS})
 
-# okavix-cmd.exe: its collaboration server answers the API; the front end's files are absent (404).
-add_executable(okavix-cmd src/main/main_cmd.cpp)
-target_compile_definitions(okavix-cmd PRIVATE OKAVIX_SANS_MAGASIN=1)
-target_link_libraries(okavix-cmd PRIVATE okavix-core)
-target_compile_options(okavix-cmd PRIVATE ${OKAVIX_WARNINGS})
+# okavix-cmd.exe carries the front end's build when there is one (make build), as on Linux.
+file(GLOB_RECURSE OKAVIX_DIST_FILES CONFIGURE_DEPENDS "${OKAVIX_DIST_DIR}/*")
+if(OKAVIX_DIST_FILES)
+  okavix_magasin(okavix-assets-front "${OKAVIX_DIST_DIR}" "${GENERATED_DIR}/assets_donnees.cpp")
+  add_executable(okavix-cmd src/main/main_cmd.cpp)
+  target_link_libraries(okavix-cmd PRIVATE okavix-core okavix-assets-front)
+  target_compile_options(okavix-cmd PRIVATE ${OKAVIX_WARNINGS})
+else()
+  message(WARNING "No front-end build in ${OKAVIX_DIST_DIR}: okavix-cmd.exe is not built (make build makes one).")
+endif()
 
 if(OKAVIX_TESTS)
   # GoogleTest from Debian's source, built with the cross compiler.
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
-  # The host tests that apply without the asset store, the window and the update download.
-  set(OKAVIX_TESTS_WINDOWS resultat_test export_fichier_test wifi_texte_test wifi_requete_test wifi_tentatives_test
-      wifi_etat_test wifi_api_test wifi_http_test wifi_commandes_test mises_a_jour_regles_test origine_page_test
-      couches_test commandes_test plateforme_test)
+  # The tests' command tool, over the tests' small fixture store.
+  okavix_magasin(okavix-assets-essai "${CMAKE_SOURCE_DIR}/tests/host/magasin_essai" "${GENERATED_DIR}/assets_essai.cpp")
+  add_executable(okavix-cmd-essai src/main/main_cmd.cpp)
+  target_link_libraries(okavix-cmd-essai PRIVATE okavix-core okavix-assets-essai)
+  target_compile_options(okavix-cmd-essai PRIVATE ${OKAVIX_WARNINGS})
+  # The host tests that apply without the window (the packer's own tests run on the build machine).
+  set(OKAVIX_TESTS_WINDOWS resultat_test assets_test export_fichier_test wifi_texte_test wifi_requete_test wifi_tentatives_test
+      wifi_etat_test wifi_api_test wifi_http_test wifi_commandes_test wifi_charge_test mises_a_jour_regles_test
+      mises_a_jour_windows_test origine_page_test couches_test commandes_test plateforme_test plateforme_windows_test)
   list(TRANSFORM OKAVIX_TESTS_WINDOWS REPLACE "^(.+)$" "tests/host/\\1.cpp")
+  # The test program sits in a folder of its own with the stand-in curl.exe: Windows looks for a
+  # program in the starting program's folder first, so the update tests never reach a real curl.
   add_executable(okavix-tests ${OKAVIX_TESTS_WINDOWS})
-  target_link_libraries(okavix-tests PRIVATE okavix-core gtest gtest_main advapi32)
+  set_target_properties(okavix-tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/essais")
+  add_executable(okavix-curl-essai tests/host/curl_essai.cpp)
+  target_link_libraries(okavix-curl-essai PRIVATE okavix-json)
+  set_target_properties(okavix-curl-essai PROPERTIES OUTPUT_NAME curl RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/essais")
+  target_link_libraries(okavix-tests PRIVATE okavix-core okavix-assets-essai gtest gtest_main advapi32)
   target_compile_options(okavix-tests PRIVATE ${OKAVIX_WARNINGS})
-  # The sources as Wine sees the build machine's root (drive Z:).
+  # The update tests serve this small program as the installer and check that it ran.
+  add_executable(okavix-installeur-essai tests/host/installeur_essai.cpp)
+  # The platform tests start these: one prints its arguments, one tells which handles it inherited.
   add_executable(okavix-arguments-essai tests/host/arguments_essai.cpp)
-  add_dependencies(okavix-tests okavix-arguments-essai)
+  add_executable(okavix-heritage-essai tests/host/heritage_essai.cpp)
+  add_dependencies(okavix-tests okavix-arguments-essai okavix-heritage-essai okavix-cmd-essai okavix-curl-essai
+                   okavix-installeur-essai)
+  # The sources and programs as Wine sees the build machine's root (drive Z:).
   target_compile_definitions(okavix-tests PRIVATE OKAVIX_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}"
-                             OKAVIX_ARGUMENTS_ESSAI="Z:$<TARGET_FILE:okavix-arguments-essai>")
+                             OKAVIX_ARGUMENTS_ESSAI="Z:$<TARGET_FILE:okavix-arguments-essai>"
+                             OKAVIX_HERITAGE_ESSAI="Z:$<TARGET_FILE:okavix-heritage-essai>"
+                             OKAVIX_INSTALLEUR_ESSAI="Z:$<TARGET_FILE:okavix-installeur-essai>")
 endif()

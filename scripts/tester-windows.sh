@@ -10,6 +10,6 @@ unset DISPLAY WAYLAND_DISPLAY
 # prefix is still being set up can hang (seen with the socket tests).
 timeout 300 wineboot --init >/dev/null 2>&1 || true
 timeout 120 wineserver -w || true
-timeout 300 wine "$dossier/okavix-tests.exe" --gtest_brief=1
+timeout 600 wine "$dossier/essais/okavix-tests.exe" --gtest_brief=1
 timeout 180 python3 "$(dirname "$0")/essai-okavix-cmd-windows.py" "$dossier"
 wineserver -k 2>/dev/null || true

@@ -9,9 +9,7 @@
 #include <string_view>
 
 #include "main/commandes.hpp"
-#ifndef OKAVIX_SANS_MAGASIN
 #include "main/magasin_pour_wifi.hpp"
-#endif
 #include "wifi/wifi_runtime.hpp"
 
 int main(int argc, char** argv) {
@@ -27,13 +25,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: okavix-cmd [--table | --ecoute-wifi ADRESSE]\n";
     return 2;
   }
-  // Lives as long as standard input stays open. A build without the asset store (Windows): the
-  // server has no front-end file to give.
-#ifdef OKAVIX_SANS_MAGASIN
-  okavix::WifiRuntime wifi([](std::string_view) { return std::optional<okavix::wifi::FichierFront>(); });
-#else
+  // Lives as long as standard input stays open.
   okavix::WifiRuntime wifi(okavix::chercherDansLeMagasin);
-#endif
   if (ecouteDonnee) {
     wifi.options.adresseEcoute = argv[2];
     wifi.options.chercherAdresseReseau = false;

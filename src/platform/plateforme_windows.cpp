@@ -15,7 +15,9 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <utility>
 
+#include "platform/shell_windows.hpp"
 #include "platform/texte_windows.hpp"
 
 namespace okavix::plateforme {
@@ -115,6 +117,17 @@ std::optional<std::string> demarrer(const std::vector<std::string>& argv, DWORD 
   return std::nullopt;
 }
 
+std::intptr_t executerParLeSysteme(const DemandeShell& d) {
+  return reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, d.verbe.c_str(), d.cible.c_str(),
+                                                 d.parametres ? d.parametres->c_str() : nullptr, nullptr,
+                                                 SW_SHOWNORMAL));
+}
+
+ExecutionShell& executionShell() {
+  static ExecutionShell execution = executerParLeSysteme;
+  return execution;
+}
+
 /** Reads a pipe to its end into texte. */
 void lireJusquauBout(HANDLE tuyau, std::string& texte) {
   char tampon[65536];
@@ -153,10 +166,15 @@ std::optional<std::string> lancerDetache(const std::vector<std::string>& argv) {
 std::optional<std::string> ouvrirAvecProgrammeAssocie(const std::string& cheminOuAdresse) {
   // The shell's execute call takes the target as one argument: "&", "|", "^" or "%" in it are
   // never read by a command interpreter.
-  const std::wstring cible = versUtf16(cheminOuAdresse);
-  const auto code = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", cible.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  const auto code = executionShell()(DemandeShell{L"open", versUtf16(cheminOuAdresse), std::nullopt});
   if (code <= 32) return texteErreurWindows(static_cast<DWORD>(code));
   return std::nullopt;
+}
+
+ExecutionShell remplacerExecutionShell(ExecutionShell remplacante) {
+  ExecutionShell precedente = std::move(executionShell());
+  executionShell() = remplacante ? std::move(remplacante) : ExecutionShell(executerParLeSysteme);
+  return precedente;
 }
 
 ResultatProgramme executerEtCapturer(const std::vector<std::string>& argv) {

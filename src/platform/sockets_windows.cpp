@@ -105,8 +105,11 @@ std::ptrdiff_t recevoir(Socket s, char* tampon, std::size_t capacite) {
 }
 
 std::ptrdiff_t envoyer(Socket s, const char* octets, std::size_t n, bool) {
-  // No broken-pipe signal on Windows; and no MSG_MORE: the pieces go out as they come.
-  const int k = send(sk(s), octets, static_cast<int>(std::min<std::size_t>(n, 1u << 30)), 0);
+  // No broken-pipe signal on Windows; and no MSG_MORE: the pieces go out as they come. A blocking
+  // send returns only once its whole buffer is taken, however slowly the peer reads: pieces of
+  // 64 KiB let the caller's deadline for the whole answer apply.
+  constexpr std::size_t kMorceauMax = 64 * 1024;
+  const int k = send(sk(s), octets, static_cast<int>(std::min(n, kMorceauMax)), 0);
   return k == SOCKET_ERROR ? -1 : k;
 }
 
@@ -120,7 +123,11 @@ void reglerConnexion(Socket s, int ms) {
 
 void fermerEnvoi(Socket s) { shutdown(sk(s), SD_SEND); }
 
-void interrompre(Socket s) { shutdown(sk(s), SD_BOTH); }
+void interrompre(Socket s) {
+  shutdown(sk(s), SD_BOTH);
+  // A read or write already waiting is not woken by shutdown on Windows: cancel it.
+  CancelIoEx(reinterpret_cast<HANDLE>(sk(s)), nullptr);
+}
 
 void fermer(Socket s) { closesocket(sk(s)); }
 

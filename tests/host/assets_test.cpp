@@ -1,20 +1,17 @@
 // The asset store over the tests' fixture folder (tests/host/magasin_essai), packed at build time
 // by the same tool as the front end: lookups, fallbacks, exact bytes, shared contents, and a
-// perfect-hash table whose fixture keys are chosen to collide.
+// perfect-hash table whose fixture keys are chosen to collide (the table's construction:
+// empaquetage_test.cpp).
 #include "assets/magasin_assets.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "assets/donnees_assets.hpp"
-#include "empaquetage.hpp"
 
 namespace fs = std::filesystem;
 using namespace okavix::assets;
@@ -133,32 +130,6 @@ TEST(MagasinAssets, CollisionForceeDansLaTable) {
   }
   ASSERT_FALSE(absente.empty());
   EXPECT_FALSE(lireExact(absente)) << absente;
-}
-
-TEST(TableParfaite, ChaqueCleASaPropreCase) {
-  std::vector<std::string> nombreuses;
-  for (int i = 0; i < 300; ++i) nombreuses.push_back("/icones/icone-" + std::to_string(i) + ".svg");
-  const std::vector<std::vector<std::string>> jeux{
-      {},
-      {"/index.html"},
-      {std::string(kCollisionA), std::string(kCollisionB), "/index.html"},
-      nombreuses,
-  };
-  for (const auto& cles : jeux) {
-    const auto table = okavix::outils::construireTableParfaite(cles);
-    ASSERT_EQ(table.deplacements.size(), okavix::outils::nombreSeaux(cles.size()));
-    ASSERT_EQ(table.cases.size(), okavix::outils::nombreCases(cles.size()));
-    std::set<std::size_t> prises;
-    for (std::size_t i = 0; i < cles.size(); ++i) {
-      const auto& cle = cles[i];
-      const std::size_t s = donnees::hacher(0, cle.data(), cle.size()) % table.deplacements.size();
-      const std::size_t c = donnees::hacher(table.deplacements[s], cle.data(), cle.size()) % table.cases.size();
-      EXPECT_EQ(table.cases[c], static_cast<std::int32_t>(i)) << cle;
-      prises.insert(c);
-    }
-    EXPECT_EQ(prises.size(), cles.size());
-  }
-  EXPECT_THROW(okavix::outils::construireTableParfaite({"/a", "/b", "/a"}), std::runtime_error);
 }
 
 TEST(MagasinAssets, TypesParExtension) {

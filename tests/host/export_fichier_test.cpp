@@ -171,3 +171,30 @@ TEST_F(EnregistrerFichierLocal, DossierUtilisateurAccentue) {
   EXPECT_EQ(lire(attendu), "ABC");
   EXPECT_NE(okavix::plateforme::cheminEnUtf8(r.valeur()).find("Zoé Lefèvre ĐŁ"), std::string::npos);
 }
+
+TEST_F(EnregistrerFichierLocal, NomsDePeripheriquesNAtteignentPasLeSysteme) {
+  // Device names as file or folder names: the bytes land in an ordinary file under Documents (on
+  // Windows a file named "NUL.pdf" would be swallowed by the device while the export says it worked).
+  struct Cas {
+    const char* dossier;
+    const char* fichier;
+    const char* dossierAttendu;
+    const char* fichierAttendu;
+  };
+  const Cas cas[] = {
+      {"OKAVIX", "NUL.pdf", "OKAVIX", "document-okavix.pdf"},
+      {"OKAVIX", "CON", "OKAVIX", "document-okavix.pdf"},
+      {"OKAVIX", "com1.pdf", "OKAVIX", "document-okavix.pdf"},
+      {"CON", "a.pdf", "OKAVIX", "a.pdf"},
+      {"NUL", "LPT1", "OKAVIX", "document-okavix.pdf"},
+  };
+  for (const auto& c : cas) {
+    fs::remove_all(racine_ / "Documents");
+    auto r = enregistrerFichierLocal({c.dossier, c.fichier, "QUJD", false});
+    ASSERT_TRUE(r.ok()) << c.dossier << "/" << c.fichier << ": " << r.erreur();
+    const fs::path attendu = racine_ / "Documents" / c.dossierAttendu / c.fichierAttendu;
+    EXPECT_EQ(r.valeur(), attendu) << c.dossier << "/" << c.fichier;
+    EXPECT_TRUE(fs::is_regular_file(attendu)) << attendu;
+    EXPECT_EQ(lire(attendu), "ABC") << attendu;
+  }
+}

@@ -41,6 +41,17 @@ std::vector<int> ouvrirInactives(std::uint16_t port, int nombre, const char* sou
   return fds;
 }
 
+/** Whether fd has bytes, or its end, to read within ms milliseconds. */
+bool lisibleDans(int fd, int ms) {
+#ifdef _WIN32
+  WSAPOLLFD attente{static_cast<SOCKET>(fd), POLLRDNORM, 0};
+  return ::WSAPoll(&attente, 1, ms) > 0;
+#else
+  pollfd attente{fd, POLLIN, 0};
+  return ::poll(&attente, 1, ms) > 0;
+#endif
+}
+
 }  // namespace
 
 TEST(WifiCharge, SeizeClientsDeuxMilleMutationsSansPerte) {
@@ -120,7 +131,7 @@ TEST(WifiCharge, DeuxCentsConnexionsInactivesNeBloquentPasLesAutres) {
   const auto r = requete(port, "GET", "/api/wifi/info", std::nullopt, {}, 1000);
   EXPECT_EQ(r.code, 200);
   EXPECT_TRUE(r.json()["mode_principal"].get<bool>());
-  for (int fd : inactives) ::close(fd);
+  for (int fd : inactives) fermerSocket(fd);
   EXPECT_TRUE(attendreConnexions(t.runtime, 0));
 }
 
@@ -134,10 +145,10 @@ TEST(WifiCharge, ConnexionsAuDelaDeLaBorneFermeesAussitot) {
   const int enTrop = connecter(port, 3000);
   ASSERT_GE(enTrop, 0);
   char octet;
-  EXPECT_EQ(::recv(enTrop, &octet, 1, 0), 0);  // closed by the server, not a time-out
-  ::close(enTrop);
+  EXPECT_EQ(recevoirEssai(enTrop, &octet, 1), 0);  // closed by the server, not a time-out
+  fermerSocket(enTrop);
 
-  for (int fd : inactives) ::close(fd);
+  for (int fd : inactives) fermerSocket(fd);
   ASSERT_TRUE(attendreConnexions(t.runtime, 0));
   EXPECT_EQ(requete(port, "GET", "/api/wifi/info").code, 200);
 }
@@ -154,17 +165,16 @@ TEST(WifiCharge, DelaiGlobalDeLectureDeLaRequete) {
   std::string recu;
   for (int i = 0; i < 100 && !ferme; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    pollfd attente{fd, POLLIN, 0};
-    if (::poll(&attente, 1, 0) > 0) {
+    if (lisibleDans(fd, 0)) {
       char bloc[256];
-      const ssize_t n = ::recv(fd, bloc, sizeof bloc, 0);
+      const long n = recevoirEssai(fd, bloc, sizeof bloc);
       if (n > 0) recu.append(bloc, static_cast<std::size_t>(n));
       ferme = n <= 0;
     } else {
       ferme = !envoyer(fd, "X-Lent: 1\r\n");
     }
   }
-  ::close(fd);
+  fermerSocket(fd);
   EXPECT_TRUE(ferme);
   EXPECT_EQ(recu, "");  // closed without an answer
   EXPECT_TRUE(attendreConnexions(t.runtime, 0));
@@ -181,11 +191,18 @@ TEST(WifiCharge, FinDuProgrammeCoupeLesConnexionsEnCours) {
   ASSERT_TRUE(attendreConnexions(t->runtime, 1));
   // Ending the runtime does not wait for the stalled peer's deadlines: the peer sees the end of the
   // connection well before its own 3-second receive limit.
-  std::thread fin([&] { t.reset(); });
+  std::atomic<bool> fini{false};
+  std::thread fin([&] {
+    t.reset();
+    fini = true;
+  });
   char octet;
-  EXPECT_EQ(::recv(fd, &octet, 1, 0), 0);
+  EXPECT_EQ(recevoirEssai(fd, &octet, 1), 0);
+  // Nor does the program's end wait for the server's own 60-second deadline on that connection.
+  for (int i = 0; i < 500 && !fini.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fini.load());
   fin.join();
-  ::close(fd);
+  fermerSocket(fd);
 }
 
 TEST(WifiCharge, GrandsCorpsAnalysesChacunASonTour) {
@@ -200,14 +217,13 @@ TEST(WifiCharge, GrandsCorpsAnalysesChacunASonTour) {
   ASSERT_GE(fd, 0);
   envoyer(fd, "POST /api/wifi/login HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
                   std::to_string(grand.size()) + "\r\n\r\n" + grand);
-  pollfd attente{fd, POLLIN, 0};
-  EXPECT_EQ(::poll(&attente, 1, 300), 0);  // waits for its turn
+  EXPECT_FALSE(lisibleDans(fd, 300));  // waits for its turn
   // Small bodies do not queue behind large ones.
   EXPECT_EQ(connexion(port, "awa", "pin-awa", "mdp-awa").size(), 64u);
 
   t.runtime.analysesGrandsCorps.release(4);
   const auto r = decouper(toutLire(fd));
-  ::close(fd);
+  fermerSocket(fd);
   EXPECT_EQ(r.code, 401);
   EXPECT_EQ(r.json()["erreur"], "Code PIN incorrect.");
   // Every turn was given back.
@@ -229,10 +245,11 @@ TEST(WifiCharge, DelaiGlobalDEcritureDeLaReponse) {
   const std::string jeton = connexion(port, "awa", "pin-awa", "mdp-awa");
   ASSERT_EQ(jeton.size(), 64u);
 
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int fd = nouveauSocket();
   ASSERT_GE(fd, 0);
   const int petit = 4096;
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &petit, sizeof petit);  // a small window, set before connecting
+  // A small window, set before connecting.
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&petit), sizeof petit);
   sockaddr_in adresse{};
   adresse.sin_family = AF_INET;
   adresse.sin_port = htons(port);
@@ -247,7 +264,7 @@ TEST(WifiCharge, DelaiGlobalDEcritureDeLaReponse) {
   std::thread lecteur([&] {
     char bloc[1024];
     while (!arreter.load()) {
-      const ssize_t n = ::recv(fd, bloc, sizeof bloc, MSG_DONTWAIT);
+      const long n = lisibleDans(fd, 0) ? recevoirEssai(fd, bloc, sizeof bloc) : -1;
       if (n == 0) break;
       if (n > 0) recus += static_cast<std::size_t>(n);
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -257,7 +274,7 @@ TEST(WifiCharge, DelaiGlobalDEcritureDeLaReponse) {
   const std::size_t recusALaLiberation = recus.load();
   arreter = true;
   lecteur.join();
-  ::close(fd);
+  fermerSocket(fd);
   EXPECT_TRUE(libere);
   EXPECT_LT(recusALaLiberation, snapshot.dump().size());  // cut short, not sent in full
 }
@@ -273,11 +290,11 @@ TEST(WifiCharge, UnAppareilNePrendPasToutesLesConnexions) {
   const int enTrop = connecter(port, 3000, "127.0.8.1");
   ASSERT_GE(enTrop, 0);
   char octet;
-  EXPECT_EQ(::recv(enTrop, &octet, 1, 0), 0);
-  ::close(enTrop);
+  EXPECT_EQ(recevoirEssai(enTrop, &octet, 1), 0);
+  fermerSocket(enTrop);
   // ...while another device is answered.
   EXPECT_EQ(requete(port, "GET", "/api/wifi/info", std::nullopt, {}, 3000, "127.0.8.2").code, 200);
-  for (int fd : inactives) ::close(fd);
+  for (int fd : inactives) fermerSocket(fd);
   EXPECT_TRUE(attendreConnexions(t.runtime, 0));
 }
 
@@ -295,9 +312,9 @@ TEST(WifiCharge, CorpsCoupeSansReponse) {
     envoyer(fd, "POST /api/wifi/mutate HTTP/1.1\r\nAuthorization: Bearer " + jeton +
                     "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(corps.size()) + "\r\n\r\n" +
                     corps.substr(0, corps.size() / 2));
-    if (fermeSonCote) ::shutdown(fd, SHUT_WR);  // the peer stops sending; otherwise the deadline passes
+    if (fermeSonCote) ::shutdown(fd, kFinEnvoi);  // the peer stops sending; otherwise the deadline passes
     EXPECT_EQ(toutLire(fd), "") << fermeSonCote;
-    ::close(fd);
+    fermerSocket(fd);
   }
   EXPECT_TRUE(t.tirer()["mutations"].empty());
 }
@@ -333,12 +350,12 @@ TEST(WifiCharge, BudgetDOctetsPartageParLesConnexions) {
   // The third does not fit: closed without an answer, and the budget is never passed.
   const int troisieme = bloquer("127.0.9.3");
   EXPECT_EQ(toutLire(troisieme), "");
-  ::close(troisieme);
+  fermerSocket(troisieme);
   EXPECT_LE(t.runtime.octetsEnMemoire.load(), t.runtime.options.octetsEnMemoireMax);
   // What is left still serves ordinary requests.
   EXPECT_EQ(requete(port, "GET", "/api/wifi/info", std::nullopt, {}, 3000, "127.0.9.4").code, 200);
-  ::close(premier);
-  ::close(second);
+  fermerSocket(premier);
+  fermerSocket(second);
   ASSERT_TRUE(attendreConnexions(t.runtime, 0));
   EXPECT_EQ(t.runtime.octetsEnMemoire.load(), 0u);
 }
@@ -365,7 +382,7 @@ TEST(WifiCharge, LecteursLentsDuSnapshotPartagentLesRegistres) {
   EXPECT_LT(t.runtime.octetsEnMemoire.load(), std::size_t{1} << 20);
   for (int fd : lecteurs) {
     const auto r = decouper(toutLire(fd));
-    ::close(fd);
+    fermerSocket(fd);
     ASSERT_EQ(r.code, 200);
     EXPECT_EQ(r.json()["tables"][kEcoutes].size(), 10'001u);
   }
