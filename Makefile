@@ -51,10 +51,13 @@ test-front:
 test-e2e:
 	cd $(FRONTEND) && npx vitest run --config ../tests/e2e/vitest.config.ts
 
-# The host core cross-built for Windows with MinGW-w64 (no window, no asset store), its tests run
-# under Wine in a prefix of its own inside $(WINDOWS_DIR).
+# The host core cross-built for Windows with MinGW-w64 (no window), its tests run under Wine in a
+# prefix of its own inside $(WINDOWS_DIR). The Brotli decoder is built from Debian's source package
+# (scripts/source-brotli.sh: apt-get source with apt settings of its own, dpkg-source); the asset
+# packer runs on this machine (g++, libbrotli-dev).
 WINDOWS_DIR ?= build-windows
-WINDOWS_PACKAGES := cmake googletest nlohmann-json3-dev python3 g++-mingw-w64-x86-64-posix wine64 wine
+WINDOWS_PACKAGES := cmake googletest nlohmann-json3-dev python3 g++-mingw-w64-x86-64-posix wine64 wine \
+  g++ libbrotli-dev dpkg-dev
 windows:
 	@./scripts/installer-paquets.sh $(WINDOWS_PACKAGES)
 	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
