@@ -20,6 +20,7 @@ import type { ProprietesEcranModule } from "../registers/index.ts";
 import { appliquerAffichage, lireAffichage } from "./affichageFormulaire.ts";
 import { apresAffichage } from "./apresAffichage.ts";
 import { InterfacePrincipaleDifferee } from "./App.tsx";
+import { BanniereMessage } from "./BanniereMessage.tsx";
 import { Chargement } from "./Chargement.tsx";
 import { installerGardeHistorique } from "./gardeHistorique.ts";
 import { LimiteErreur } from "./LimiteErreur.tsx";
@@ -138,14 +139,7 @@ export function AppCollaborateur({ info, creerClient = creerClientCollaborateur,
         onSynchroniser={() => client.synchroniser()}
         onDeconnexion={deconnecter}
       />
-      {messageSynchro && (
-        <div className="okavix-banniere okavix-banniere-message-equipe okavix-no-print" role="status" data-testid="banniere-synchro">
-          <span>{messageSynchro}</span>
-          <button type="button" className="okavix-btn" aria-label="Fermer le message" onClick={() => setMessageSynchro("")}>
-            ×
-          </button>
-        </div>
-      )}
+      <BanniereMessage message={messageSynchro} onFermer={() => setMessageSynchro("")} classe="okavix-banniere-message-equipe" />
     </>
   );
 

@@ -7,6 +7,7 @@ import type { ModuleDefinition } from "../config/index.ts";
 import type { Compte } from "../access/compte.ts";
 import type { Permissions } from "../access/roles.ts";
 import { APropos } from "./APropos.tsx";
+import { BanniereMessage } from "./BanniereMessage.tsx";
 import { BarreContextuelle } from "./BarreContextuelle.tsx";
 import { BarreInferieure } from "./BarreInferieure.tsx";
 import { BarreLaterale } from "./BarreLaterale.tsx";
@@ -307,14 +308,7 @@ export function InterfacePrincipale(props: Props) {
           </button>
         </div>
       )}
-      {messageSynchro && (
-        <div className="okavix-banniere okavix-no-print" role="status" data-testid="banniere-synchro">
-          <span>{messageSynchro}</span>
-          <button type="button" className="okavix-btn" aria-label="Fermer le message" onClick={() => setMessageSynchro("")}>
-            ×
-          </button>
-        </div>
-      )}
+      <BanniereMessage message={messageSynchro} onFermer={() => setMessageSynchro("")} />
       <Entete
         disposition={disposition}
         afficherRetour={etat.ecran !== "accueil"}

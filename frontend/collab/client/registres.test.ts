@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import type { MutationEnAttente } from "./contrat.ts";
-import { construireRegistres, garderInchanges, totauxRegistres } from "./registres.ts";
+import { construireRegistres, garderInchanges } from "./registres.ts";
 
 const T = "permanences_ecoute_juridique";
 const T2 = "mediations_communautaires";
@@ -41,12 +41,11 @@ describe("registers: the snapshot with the queue replayed on top", () => {
     expect(snapshot[T].map((f) => f.nom)).toEqual(["A", "B"]);
   });
 
-  it("has one list per module table, and counts leave training records out", () => {
+  it("has one list per module table, a non-list table giving an empty one", () => {
     const registres = construireRegistres({ [T]: [{ id: "f1" }, { id: "f2", est_formation: true }], [T2]: "pas une liste" }, []);
     expect(Object.keys(registres)).toHaveLength(5);
     expect(registres[T2]).toEqual([]);
-    const totaux = totauxRegistres(registres);
-    expect(Object.values(totaux).reduce((a, b) => a + b, 0)).toBe(1);
+    expect(registres[T]).toHaveLength(2);
   });
 });
 

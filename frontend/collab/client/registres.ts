@@ -33,13 +33,6 @@ export function construireRegistres(tables: unknown, file: readonly MutationEnAt
   return registres;
 }
 
-/** The dashboard's count per module id; training records are left out. */
-export function totauxRegistres(registres: Readonly<Record<string, readonly FicheModule[]>>): Record<string, number> {
-  const totaux: Record<string, number> = {};
-  for (const module of MODULES) totaux[module.id] = (registres[module.table] ?? []).filter((f) => f.est_formation !== true).length;
-  return totaux;
-}
-
 /**
  * The new registers, reusing each previous list whose content did not change (screens compare by
  * reference), and the previous object itself when no list changed.
