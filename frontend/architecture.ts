@@ -6,7 +6,7 @@
  *   data                          local database, record operations, journal, organisation identity
  *   native, access, documents     host bridge; accounts and roles; text helpers and documents
  *   backup                        encrypted backup and restore
- *   parametres, journal, collab   settings screen; audit journal screen; team screen and join QR code
+ *   parametres, journal, collab   settings screen; audit journal screen; team screen, synchronisation, colleague's browser
  *   registers                     module screens
  *   training                      training course, evaluations, certificates and diploma
  *   updates                       update check, verified install flow, updates screen, reminder
