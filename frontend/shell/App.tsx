@@ -2,7 +2,7 @@
  * Root component: runs the start-up sequence, then shows exactly one of the set-up assistant,
  * the sign-in screen or the main interface, and owns the session, the theme and the lock.
  */
-import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { Suspense, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { MODULES } from "../config/index.ts";
 import type { StatutServeurWifi } from "../native/index.ts";
 import { AssistantInstallation } from "../access/AssistantInstallation.tsx";
@@ -10,7 +10,6 @@ import { EcranConnexion } from "../access/EcranConnexion.tsx";
 import type { Compte } from "../access/compte.ts";
 import { permissionsDuRole } from "../access/roles.ts";
 import { ecrireSession, effacerSession } from "../access/session.ts";
-import { appliquerAffichage, lireAffichage } from "./affichageFormulaire.ts";
 import { installerGardeHistorique } from "./gardeHistorique.ts";
 import type { ProprietesEcranModule } from "../registers/index.ts";
 import { apresAffichage } from "./apresAffichage.ts";
@@ -20,7 +19,8 @@ import { lireDemarrage, type Demarrage } from "./demarrage.ts";
 import { LimiteErreur } from "./LimiteErreur.tsx";
 import { servicesLocaux, type ComptesParModule, type ServicesCoquille } from "./services.ts";
 import { fusionnerStructure, type Structure } from "../data/structure.ts";
-import { appliquerTheme, lireTheme, type Theme } from "./theme.ts";
+import { appliquerTheme, lireTheme } from "./theme.ts";
+import { useApparenceCompte } from "./useApparenceCompte.ts";
 import { useClavierVirtuel, useDisposition } from "./useAppareil.ts";
 import { useVerrouillageAutomatique } from "./useVerrouillageAutomatique.ts";
 
@@ -68,7 +68,9 @@ export function App({ services = servicesLocaux, demarrage, demarrageLu, rendreM
   // Read once, at the first render; the start-up effect below applies the same result again.
   const [dejaLu] = useState(() => demarrageLu?.());
   const [session, setSession] = useState<EtatSession>(() => (dejaLu ? sessionLue(dejaLu) : SESSION_AU_CHARGEMENT));
-  const [theme, setTheme] = useState<Theme>(() => lireTheme());
+  const compteId = session.compteCourant?.id ?? null;
+  // The lock screen shows the device's theme: unlocking applies the account's again.
+  const { theme, setTheme, basculerTheme } = useApparenceCompte(compteId, telephone, session.verrouille);
   const [structure, setStructure] = useState<Structure>(() => dejaLu?.structure ?? fusionnerStructure(null));
   // Unknown (null) until counted: the main interface waits for them, the first screen does not.
   const [comptesModules, setComptesModules] = useState<ComptesParModule | null>(dejaLu?.comptesModules ?? null);
@@ -121,23 +123,6 @@ export function App({ services = servicesLocaux, demarrage, demarrageLu, rendreM
   }, [session.pret, prechargerEcrans]);
 
   useEffect(() => installerGardeHistorique(), []);
-
-  const compteId = session.compteCourant?.id ?? null;
-
-  // A new current account brings its own theme and form display preferences.
-  useEffect(() => {
-    if (!compteId) return;
-    setTheme(lireTheme(compteId));
-  }, [compteId]);
-
-  // Before paint, so a dark-theme user never sees a light first frame.
-  useLayoutEffect(() => {
-    appliquerTheme(theme, compteId);
-  }, [theme, compteId, session.verrouille]);
-
-  useEffect(() => {
-    appliquerAffichage(lireAffichage(telephone, compteId), telephone, compteId);
-  }, [telephone, compteId]);
 
   const verrouiller = useCallback((raison: string) => {
     effacerSession();
@@ -211,7 +196,7 @@ export function App({ services = servicesLocaux, demarrage, demarrageLu, rendreM
           }
           onStructure={setStructure}
           onRafraichirComptes={rafraichirComptes}
-          onTheme={() => setTheme((t) => (t === "clair" ? "sombre" : "clair"))}
+          onTheme={basculerTheme}
           onVerrouiller={() => {
             appliquerTheme(theme, compte.id);
             verrouiller(RAISON_MANUELLE);

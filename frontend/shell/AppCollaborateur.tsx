@@ -4,7 +4,7 @@
  * banner above the header and the conflict window of changes the owner device refused for their
  * version. The local database is never opened for the registers here.
  */
-import { Suspense, useCallback, useEffect, useLayoutEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from "react";
+import { Suspense, useCallback, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from "react";
 import { MODULES } from "../config/index.ts";
 import { permissionsDuRole } from "../access/roles.ts";
 import { creerClientCollaborateur } from "../collab/client/clientCollaborateur.ts";
@@ -17,14 +17,13 @@ import { conflitsEnAttente, ModaleConflitsSync, viderConflits } from "../collab/
 import { messageResolution } from "../collab/sync/resolutionConflit.ts";
 import type { DemandeMutation } from "../data/index.ts";
 import type { ProprietesEcranModule } from "../registers/index.ts";
-import { appliquerAffichage, lireAffichage } from "./affichageFormulaire.ts";
 import { apresAffichage } from "./apresAffichage.ts";
 import { InterfacePrincipaleDifferee } from "./App.tsx";
 import { BanniereMessage } from "./BanniereMessage.tsx";
 import { Chargement } from "./Chargement.tsx";
 import { installerGardeHistorique } from "./gardeHistorique.ts";
 import { LimiteErreur } from "./LimiteErreur.tsx";
-import { appliquerTheme, lireTheme, type Theme } from "./theme.ts";
+import { useApparenceCompte } from "./useApparenceCompte.ts";
 import { useClavierVirtuel, useDisposition } from "./useAppareil.ts";
 
 /** The client as the root drives it: started once mounted, stopped when unmounted. */
@@ -48,7 +47,6 @@ export function AppCollaborateur({ info, creerClient = creerClientCollaborateur,
   const [demarre, setDemarre] = useState(false);
   const disposition = useDisposition();
   const clavierOuvert = useClavierVirtuel();
-  const [theme, setTheme] = useState<Theme>(() => lireTheme());
   const [modeFormation, setModeFormation] = useState(false);
   const [messageSynchro, setMessageSynchro] = useState("");
 
@@ -70,14 +68,7 @@ export function AppCollaborateur({ info, creerClient = creerClientCollaborateur,
   const compteId = compteVue?.id ?? null;
   const signe = compteVue !== null;
 
-  useEffect(() => {
-    if (compteId) setTheme(lireTheme(compteId));
-  }, [compteId]);
-  useLayoutEffect(() => appliquerTheme(theme, compteId), [theme, compteId]);
-  const telephone = disposition === "telephone";
-  useEffect(() => {
-    appliquerAffichage(lireAffichage(telephone, compteId), telephone, compteId);
-  }, [telephone, compteId]);
+  const { theme, basculerTheme } = useApparenceCompte(compteId, disposition === "telephone");
 
   // Pointer and key presses keep the session from the inactivity sign-out.
   useEffect(() => {
@@ -163,7 +154,7 @@ export function AppCollaborateur({ info, creerClient = creerClientCollaborateur,
           distant={distant}
           onStructure={() => undefined}
           onRafraichirComptes={() => undefined}
-          onTheme={() => setTheme((t) => (t === "clair" ? "sombre" : "clair"))}
+          onTheme={basculerTheme}
           onVerrouiller={deconnecter}
           onModeFormation={setModeFormation}
         />
