@@ -3,14 +3,11 @@ import { act, cleanup, render, screen, waitFor, within } from "@testing-library/
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { BilanApplication } from "../collab/sync/index.ts";
-import { MODULES, moduleParId } from "../config/index.ts";
-import { permissionsDuRole } from "../access/roles.ts";
-import type { Compte } from "../access/compte.ts";
+import { moduleParId } from "../config/index.ts";
 import { enregistrerFiche, genererExemples, type FicheModule } from "../data/index.ts";
-import { fusionnerStructure } from "../data/structure.ts";
 import { viderBase } from "../data/test-utils.ts";
-import { EcranModule, oublierMemoireVues, type ProprietesEcranModule } from "../registers/index.ts";
-import { InterfacePrincipale } from "./InterfacePrincipale.tsx";
+import { oublierMemoireVues, type ProprietesEcranModule } from "../registers/index.ts";
+import { InterfaceEssai } from "./interfaceEssai.tsx";
 
 // The module list inside the main interface follows what other devices changed: pulled batches
 // on the owner device, the published registers on a colleague's.
@@ -39,27 +36,7 @@ afterEach(() => {
 });
 
 function monter(collaborateur: boolean, distant?: ProprietesEcranModule["distant"]) {
-  render(
-    <InterfacePrincipale
-      modules={MODULES}
-      compte={{ id: "c-chef", identifiant: "chef", nom_complet: "Awa Chef", role: "proprietaire" } as Compte}
-      permissions={permissionsDuRole("proprietaire")}
-      collaborateur={collaborateur}
-      distant={distant}
-      structure={fusionnerStructure({})}
-      comptes={{}}
-      theme="clair"
-      disposition="bureau"
-      clavierOuvert={false}
-      modeFormation={false}
-      rendreModule={(p) => <EcranModule {...p} />}
-      onStructure={() => undefined}
-      onRafraichirComptes={() => undefined}
-      onTheme={() => undefined}
-      onVerrouiller={() => undefined}
-      onModeFormation={() => undefined}
-    />,
-  );
+  render(<InterfaceEssai collaborateur={collaborateur} distant={distant} />);
 }
 
 const lignes = () => within(screen.getByTestId("liste-module1")).getAllByRole("row").slice(1);

@@ -3,14 +3,11 @@ import { cleanup, render, screen, waitFor, within } from "@testing-library/react
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { viderConflits } from "../collab/sync/fileConflits.ts";
-import { MODULES, moduleParId } from "../config/index.ts";
-import { permissionsDuRole } from "../access/roles.ts";
-import type { Compte } from "../access/compte.ts";
+import { moduleParId } from "../config/index.ts";
 import { db, enregistrerFiche, genererExemples } from "../data/index.ts";
-import { fusionnerStructure } from "../data/structure.ts";
 import { viderBase } from "../data/test-utils.ts";
-import { EcranModule, oublierMemoireVues } from "../registers/index.ts";
-import { InterfacePrincipale } from "./InterfacePrincipale.tsx";
+import { oublierMemoireVues } from "../registers/index.ts";
+import { InterfaceEssai } from "./interfaceEssai.tsx";
 
 // The owner's record form inside the main interface, while colleagues' changes may be pulled.
 const module1 = moduleParId("module1")!;
@@ -31,26 +28,7 @@ afterEach(() => {
 });
 
 function monter() {
-  render(
-    <InterfacePrincipale
-      modules={MODULES}
-      compte={{ id: "c-chef", identifiant: "chef", nom_complet: "Awa Chef", role: "proprietaire" } as Compte}
-      permissions={permissionsDuRole("proprietaire")}
-      collaborateur={false}
-      structure={fusionnerStructure({})}
-      comptes={{}}
-      theme="clair"
-      disposition="bureau"
-      clavierOuvert={false}
-      modeFormation={false}
-      rendreModule={(p) => <EcranModule {...p} />}
-      onStructure={() => undefined}
-      onRafraichirComptes={() => undefined}
-      onTheme={() => undefined}
-      onVerrouiller={() => undefined}
-      onModeFormation={() => undefined}
-    />,
-  );
+  render(<InterfaceEssai />);
 }
 
 /** Opens the form on the sample record and changes its referent. */
