@@ -110,15 +110,9 @@ export interface SessionBureau {
   fermer(): Promise<void>;
 }
 
-/**
- * Starts the real desktop program under Xvfb through WebKitWebDriver, with the given HOME and any
- * further environment (OKAVIX_ECOUTE_WIFI=127.0.0.1 keeps its collaboration server on loopback).
- */
-export async function demarrerBureau(home: string, envEnPlus: NodeJS.ProcessEnv = {}): Promise<SessionBureau> {
-  if (!existsSync(PROGRAMME)) throw new Error(`${PROGRAMME} is missing: run make build`);
-  const display = await affichageVirtuel();
-  const port = await portLibre();
-  const env: NodeJS.ProcessEnv = {
+/** A WebKit program's environment with every user folder inside `home`, on the given display. */
+function environnementIsole(home: string, display: string): NodeJS.ProcessEnv {
+  return {
     PATH: process.env.PATH,
     HOME: home,
     DISPLAY: display,
@@ -128,8 +122,18 @@ export async function demarrerBureau(home: string, envEnPlus: NodeJS.ProcessEnv 
     XDG_RUNTIME_DIR: home,
     LANG: "fr_FR.UTF-8",
     TMPDIR: tmpdir(),
-    ...envEnPlus,
   };
+}
+
+/**
+ * Starts the real desktop program under Xvfb through WebKitWebDriver, with the given HOME and any
+ * further environment (OKAVIX_ECOUTE_WIFI=127.0.0.1 keeps its collaboration server on loopback).
+ */
+export async function demarrerBureau(home: string, envEnPlus: NodeJS.ProcessEnv = {}): Promise<SessionBureau> {
+  if (!existsSync(PROGRAMME)) throw new Error(`${PROGRAMME} is missing: run make build`);
+  const display = await affichageVirtuel();
+  const port = await portLibre();
+  const env: NodeJS.ProcessEnv = { ...environnementIsole(home, display), ...envEnPlus };
   const pilote = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], { env, stdio: "ignore" });
   let ferme = false;
   const fermerPilote = () => arreterProcessus(pilote);
@@ -264,17 +268,7 @@ export async function demarrerMiniBrowser(): Promise<Navigateur> {
   const display = await affichageVirtuel();
   const home = homeTemporaire();
   const port = await portLibre();
-  const env: NodeJS.ProcessEnv = {
-    PATH: process.env.PATH,
-    HOME: home,
-    DISPLAY: display,
-    XDG_DATA_HOME: join(home, ".local", "share"),
-    XDG_CACHE_HOME: join(home, ".cache"),
-    XDG_CONFIG_HOME: join(home, ".config"),
-    XDG_RUNTIME_DIR: home,
-    LANG: "fr_FR.UTF-8",
-    TMPDIR: tmpdir(),
-  };
+  const env = environnementIsole(home, display);
   const pilote = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], { env, stdio: "ignore" });
   arreteurs.push(() => arreterProcessus(pilote));
   await attendrePort(port);
