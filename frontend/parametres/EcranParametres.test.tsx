@@ -109,6 +109,16 @@ describe("identity", () => {
     expect(enVigueur.courante).toMatchObject({ paysCode: code, devise, mentionsDroite: mentions });
   });
 
+  it("the store refuses an identity of another shape with the invalid-file message and writes nothing", async () => {
+    const mauvaise = { ...fusionnerStructure({}), nomOrganisme: { x: 1 }, villeSignature: 5 } as unknown as Structure;
+    await expect(stockerStructure(mauvaise, "chef")).rejects.toThrow("Phrase secrète incorrecte ou fichier de sauvegarde invalide.");
+    expect(await db.parametres.get("structure")).toBeUndefined();
+    expect(await entreesJournal()).toEqual([]);
+    // A number is taken as its text.
+    await stockerStructure({ ...fusionnerStructure({}), villeSignature: 5 } as unknown as Structure, "chef");
+    expect((await structureStockee()).villeSignature).toBe("5");
+  });
+
   it("a storage failure says so and leaves the edited identity in force", async () => {
     const { enVigueur } = monter({ services: { stockerStructure: async () => Promise.reject(new Error("disque plein")) } });
     saisir("parametres-villeSignature", "Dolisie");
@@ -131,8 +141,13 @@ describe("visuals", () => {
     expect(screen.getByTestId("parametres-apercu-logo").getAttribute("src")).toBe(PNG);
   });
 
-  it("a file that does not decode as an image gives the French error and changes nothing", async () => {
-    const { enVigueur } = monter({ services: { normaliserImage: async () => Promise.reject(new Error("decode")) } });
+  it.each([
+    ["does not decode as an image", async () => Promise.reject(new Error("decode"))],
+    // What the picture becomes must be an accepted image as well, whatever turned it into text.
+    ["becomes an SVG", async () => "data:image/svg+xml;base64,PHN2Zz48L3N2Zz4="],
+    ["becomes a PNG label on other content", async () => "data:image/png;base64,PHNjcmlwdD4="],
+  ])("a file that %s gives the French error and changes nothing", async (_cas, normaliserImage) => {
+    const { enVigueur } = monter({ services: { normaliserImage } });
     importer("cachet", new File(["pas une image"], "notes.png", { type: "image/png" }));
     await waitFor(() => expect(message()).toBe("Impossible de charger ce fichier image."));
     expect(enVigueur.courante.cachetDataUrl).toBeUndefined();

@@ -5,7 +5,7 @@
 import { useEffect, useRef, useState } from "react";
 import { ModaleSauvegarde, type ModeSauvegarde, type ResultatRestauration } from "../backup/index.ts";
 import { effacerExemples, genererExemples } from "../data/index.ts";
-import type { Structure } from "../data/structure.ts";
+import { estImageAcceptee, type Structure } from "../data/structure.ts";
 import { definirOrientation, libelleOrientationCourt, lireOrientations, reinitialiserOrientations, type Orientation } from "../documents/index.ts";
 import { auManuscrit, avecImage, type Visuel } from "./identite.ts";
 import { normaliserImage, type NormaliseurImage } from "./images.ts";
@@ -90,6 +90,9 @@ export function EcranParametres(props: ProprietesEcranParametres) {
     try {
       dataUrl = await services.normaliserImage(fichier);
     } catch {
+      dataUrl = "";
+    }
+    if (!estImageAcceptee(dataUrl)) {
       setMessage(MESSAGES_PARAMETRES.imageIllisible);
       return;
     }
