@@ -182,6 +182,22 @@ describe("orientation", () => {
     expect(screen.getByTestId(`parametres-orientation-${type}-${choix}`).getAttribute("aria-checked")).toBe("true");
   });
 
+  it("with a storage that refuses writes, each choice keeps the ones before and says it was not kept", () => {
+    monter();
+    const refus = vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
+      throw new DOMException("quota", "QuotaExceededError");
+    });
+    try {
+      fireEvent.click(screen.getByTestId("parametres-orientation-fiche-landscape"));
+      fireEvent.click(screen.getByTestId("parametres-orientation-liste-portrait"));
+      expect(screen.getByTestId("parametres-orientation-fiche-landscape").getAttribute("aria-checked")).toBe("true");
+      expect(screen.getByTestId("parametres-orientation-liste-portrait").getAttribute("aria-checked")).toBe("true");
+      expect(message()).toBe("Réglage appliqué mais non mémorisé : le stockage local de l'application refuse l'enregistrement.");
+    } finally {
+      refus.mockRestore();
+    }
+  });
+
   it("the reset forgets the choices; a new screen reads the stored preferences", () => {
     localStorage.setItem(CLE_ORIENTATIONS, JSON.stringify({ fiche: "landscape" }));
     monter();

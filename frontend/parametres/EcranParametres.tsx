@@ -6,7 +6,15 @@ import { useEffect, useRef, useState } from "react";
 import { ModaleSauvegarde, type ModeSauvegarde, type ResultatRestauration } from "../backup/index.ts";
 import { effacerExemples, genererExemples } from "../data/index.ts";
 import { estImageAcceptee, type Structure } from "../data/structure.ts";
-import { definirOrientation, libelleOrientationCourt, lireOrientations, reinitialiserOrientations, type Orientation } from "../documents/index.ts";
+import { MESSAGE_REGLAGE_NON_MEMORISE } from "../commun/useEchecMemorisation.ts";
+import {
+  definirOrientation,
+  libelleOrientationCourt,
+  lireOrientations,
+  ORIENTATIONS_PAR_DEFAUT,
+  reinitialiserOrientations,
+  type Orientation,
+} from "../documents/index.ts";
 import { auManuscrit, avecImage, type Visuel } from "./identite.ts";
 import { normaliserImage, type NormaliseurImage } from "./images.ts";
 import { DEBUT_MESSAGE_ORIENTATION, MESSAGES_PARAMETRES } from "./messages.ts";
@@ -61,6 +69,8 @@ export function EcranParametres(props: ProprietesEcranParametres) {
   const [rubrique, setRubrique] = useState<Rubrique>("tous");
   const [message, setMessage] = useState("");
   const [orientations, setOrientations] = useState(lireOrientations);
+  // The preferences in force, also between two choices made before the next render.
+  const orientationsEnVigueur = useRef(orientations);
   const [sauvegarde, setSauvegarde] = useState<{ mode: ModeSauvegarde; texteFichier?: string } | null>(null);
   const [exemplesEnCours, setExemplesEnCours] = useState(false);
 
@@ -100,8 +110,11 @@ export function EcranParametres(props: ProprietesEcranParametres) {
   };
 
   const choisirOrientation = (type: TypeOrientationReglable, orientation: Orientation) => {
-    setOrientations(definirOrientation(type, orientation));
-    setMessage(`${DEBUT_MESSAGE_ORIENTATION[type]}${libelleOrientationCourt(orientation)}.`);
+    const { preferences, enregistre } = definirOrientation(type, orientation, orientationsEnVigueur.current);
+    orientationsEnVigueur.current = preferences;
+    setOrientations(preferences);
+    // The confirmation would claim a stored choice: a refused write says so instead.
+    setMessage(enregistre ? `${DEBUT_MESSAGE_ORIENTATION[type]}${libelleOrientationCourt(orientation)}.` : MESSAGE_REGLAGE_NON_MEMORISE);
   };
 
   const exemples = async (operation: "generer" | "effacer") => {
@@ -180,7 +193,8 @@ export function EcranParametres(props: ProprietesEcranParametres) {
           onChoisir={choisirOrientation}
           onRetablir={() => {
             reinitialiserOrientations();
-            setOrientations(lireOrientations());
+            orientationsEnVigueur.current = { ...ORIENTATIONS_PAR_DEFAUT };
+            setOrientations(orientationsEnVigueur.current);
             setMessage(MESSAGES_PARAMETRES.orientationsRetablies);
           }}
         />
