@@ -8,6 +8,7 @@ import { viderBase } from "../data/test-utils.ts";
 import { CLE_ORIENTATIONS, lireOrientations } from "../documents/index.ts";
 import { EcranParametres, type ServicesParametres } from "./EcranParametres.tsx";
 import { stockerStructure } from "./stockage.ts";
+import { chiffrerSauvegarde, texteEnveloppe } from "../backup/index.ts";
 import { effacerExemples, genererExemples } from "../data/index.ts";
 
 const PNG = "data:image/png;base64,iVBORw0KGgo=";
@@ -256,5 +257,39 @@ describe("display, backups and samples", () => {
     const sansModale = new Event("okavix-back-viewer", { cancelable: true });
     window.dispatchEvent(sansModale);
     expect(sansModale.defaultPrevented).toBe(false);
+  });
+
+  it("the back action does not close the modal while a restore works, so its failure is shown there", async () => {
+    const envelope = texteEnveloppe(await chiffrerSauvegarde({ permanences_ecoute_juridique: [{ id: "r-1" }] }, "phrase-secrete", 1000));
+    let echouer!: (cause: Error) => void;
+    const dechiffrement = vi.spyOn(crypto.subtle, "decrypt").mockImplementation(() => new Promise((_ok, ko) => (echouer = ko)));
+    try {
+      monter();
+      fireEvent.change(screen.getByTestId("sauvegarde-fichier"), { target: { files: [new File([envelope], "s.okavix.json", { type: "application/json" })] } });
+      await screen.findByText("Restaurer une sauvegarde chiffrée");
+      fireEvent.change(screen.getByTestId("sauvegarde-phrase"), { target: { value: "phrase-secrete" } });
+      fireEvent.click(screen.getByTestId("sauvegarde-valider"));
+      await waitFor(() => expect(dechiffrement).toHaveBeenCalled());
+
+      const retour = new Event("okavix-back-viewer", { cancelable: true });
+      act(() => {
+        window.dispatchEvent(retour);
+      });
+      // Taken by the modal (the screen stays), which stays open.
+      expect(retour.defaultPrevented).toBe(true);
+      expect(screen.getByTestId("modal-sauvegarde")).toBeTruthy();
+
+      await act(async () => echouer(new Error("OperationError")));
+      expect((await screen.findByTestId("sauvegarde-erreur")).textContent).toBe("Phrase secrète incorrecte ou fichier de sauvegarde invalide.");
+      expect(await db.tableModule("permanences_ecoute_juridique").count()).toBe(0);
+
+      // Done working: the back action closes it again.
+      act(() => {
+        window.dispatchEvent(new Event("okavix-back-viewer", { cancelable: true }));
+      });
+      expect(screen.queryByTestId("modal-sauvegarde")).toBeNull();
+    } finally {
+      dechiffrement.mockRestore();
+    }
   });
 });

@@ -2,7 +2,7 @@
  * The settings screen: organisation identity, A4 visuals, document orientations, form display,
  * backups and sample records, shown all together or one section at a time, with one message line.
  */
-import { useEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
 import { ModaleSauvegarde, type ModeSauvegarde, type ResultatRestauration } from "../backup/index.ts";
 import { effacerExemples, genererExemples } from "../data/index.ts";
 import { estImageAcceptee, type Structure } from "../data/structure.ts";
@@ -134,17 +134,6 @@ export function EcranParametres(props: ProprietesEcranParametres) {
     if (resultat.structure) modifier(resultat.structure);
     props.onDonneesModifiees();
   };
-
-  // The back action closes the backup modal first, as it does an open document.
-  useEffect(() => {
-    if (!sauvegarde) return;
-    const fermer = (evenement: Event) => {
-      evenement.preventDefault();
-      setSauvegarde(null);
-    };
-    window.addEventListener("okavix-back-viewer", fermer);
-    return () => window.removeEventListener("okavix-back-viewer", fermer);
-  }, [sauvegarde]);
 
   const visible = (r: Exclude<Rubrique, "tous">) => rubrique === "tous" || rubrique === r;
 
