@@ -6,7 +6,7 @@ import { db } from "../data/index.ts";
 import { fusionnerStructure, type Structure } from "../data/structure.ts";
 import { viderBase } from "../data/test-utils.ts";
 import { CLE_ORIENTATIONS, lireOrientations } from "../documents/index.ts";
-import { EcranParametres, type ServicesParametres } from "./EcranParametres.tsx";
+import { EcranParametres, type ProprietesEcranParametres, type ServicesParametres } from "./EcranParametres.tsx";
 import { stockerStructure } from "./stockage.ts";
 import { chiffrerSauvegarde, texteEnveloppe } from "../backup/index.ts";
 import { effacerExemples, genererExemples } from "../data/index.ts";
@@ -14,7 +14,9 @@ import { effacerExemples, genererExemples } from "../data/index.ts";
 const PNG = "data:image/png;base64,iVBORw0KGgo=";
 
 /** The shell's part: it holds the identity in force and hands it back at every render. */
-function monter(options: { services?: Partial<ServicesParametres>; telephone?: boolean; depart?: Partial<Structure> } = {}) {
+function monter(
+  options: { services?: Partial<ServicesParametres>; telephone?: boolean; depart?: Partial<Structure>; plus?: Partial<ProprietesEcranParametres> } = {},
+) {
   const enVigueur = { courante: fusionnerStructure(options.depart ?? {}) };
   const rappels = { onDonneesModifiees: vi.fn(), onAffichage: vi.fn() };
   const services: ServicesParametres = {
@@ -39,6 +41,7 @@ function monter(options: { services?: Partial<ServicesParametres>; telephone?: b
         }}
         services={services}
         {...rappels}
+        {...options.plus}
       />
     );
   }
@@ -118,6 +121,22 @@ describe("identity", () => {
     // A number is taken as its text.
     await stockerStructure({ ...fusionnerStructure({}), villeSignature: 5 } as unknown as Structure, "chef");
     expect((await structureStockee()).villeSignature).toBe("5");
+  });
+
+  it("tells the shell once the identity is stored, so that sharing publishes it at once; not after a failed store", async () => {
+    const onStructureEnregistree = vi.fn();
+    monter({ plus: { onStructureEnregistree } });
+    saisir("parametres-nomOrganisme", "Maison du droit");
+    fireEvent.click(screen.getByTestId("parametres-enregistrer-identite"));
+    await waitFor(() => expect(onStructureEnregistree).toHaveBeenCalledOnce());
+    expect((await structureStockee()).nomOrganisme).toBe("Maison du droit");
+    cleanup();
+
+    const apresEchec = vi.fn();
+    monter({ services: { stockerStructure: async () => Promise.reject(new Error("disque plein")) }, plus: { onStructureEnregistree: apresEchec } });
+    fireEvent.click(screen.getByTestId("parametres-enregistrer-identite"));
+    await waitFor(() => expect(message()).toBe("Enregistrement impossible : disque plein"));
+    expect(apresEchec).not.toHaveBeenCalled();
   });
 
   it("a storage failure says so and leaves the edited identity in force", async () => {
@@ -225,7 +244,21 @@ describe("display, backups and samples", () => {
     expect(rappels.onAffichage).toHaveBeenLastCalledWith({ hauteurChampPx: 44, espacementLibellePx: 8 });
   });
 
-  it("no control offers the updates screen", () => {
+  it.each([
+    { rappel: true, point: true },
+    { rappel: false, point: false },
+  ])("offers the updates screen after the reset button, with the reminder dot when due ($rappel)", ({ rappel, point }) => {
+    const onMisesAJour = vi.fn();
+    monter({ plus: { onMisesAJour, rappelMiseAJour: rappel } });
+    const boutons = [...screen.getByTestId("parametres-section-affichage").querySelectorAll("button")].map((b) => b.textContent);
+    expect(boutons.slice(0, 3)).toEqual(["Rétablir les valeurs par défaut", "Mises à jour & Nouveautés", "Exporter sauvegarde AES-256-GCM"]);
+    const bouton = screen.getByTestId("parametres-mises-a-jour");
+    expect(bouton.querySelector(".okavix-maj-dot[title='Pensez à vérifier les mises à jour si vous le souhaitez']") !== null).toBe(point);
+    fireEvent.click(bouton);
+    expect(onMisesAJour).toHaveBeenCalledOnce();
+  });
+
+  it("has no updates button where that screen cannot be opened", () => {
     monter();
     expect(screen.queryByText(/Mises à jour/)).toBeNull();
   });

@@ -54,6 +54,12 @@ export interface ProprietesEcranParametres {
   onAffichage(valeurs: ValeursAffichage): void;
   /** Makes the given identity the one in force. */
   onStructure(structure: Structure): void;
+  /** The identity was stored: colleagues' changes are pulled and the new identity published at once. */
+  onStructureEnregistree?(): void;
+  /** Opens the updates screen; absent where it cannot be opened. */
+  onMisesAJour?(): void;
+  /** An update check is due: the updates button carries the reminder dot. */
+  rappelMiseAJour?: boolean;
   /** Records were written or deleted: the shell recounts them. */
   onDonneesModifiees(): void;
   services?: ServicesParametres;
@@ -90,6 +96,7 @@ export function EcranParametres(props: ProprietesEcranParametres) {
     try {
       await services.stockerStructure(structure, utilisateur);
       setMessage(messageFinal);
+      props.onStructureEnregistree?.();
     } catch (erreur) {
       setMessage(`Enregistrement impossible : ${texteErreur(erreur)}`);
     }
@@ -195,6 +202,8 @@ export function EcranParametres(props: ProprietesEcranParametres) {
           defautsAffichage={props.defautsAffichage}
           exemplesEnCours={exemplesEnCours}
           onAffichage={props.onAffichage}
+          onMisesAJour={props.onMisesAJour}
+          rappelMiseAJour={props.rappelMiseAJour === true}
           onExporterSauvegarde={() => setSauvegarde({ mode: "export" })}
           onRestaurerSauvegarde={(texteFichier) => setSauvegarde({ mode: "restauration", texteFichier })}
           onGenererExemples={() => void exemples("generer")}
