@@ -9,6 +9,6 @@ export async function stockerStructure(structure: Structure, utilisateur: string
   if (!verification.valide) throw new ErreurSauvegardeInvalide(`structure : ${verification.membresFautifs.join(", ")}`);
   await db.transaction("rw", db.parametres, db.journal, async () => {
     await db.parametres.put({ cle: "structure", valeur: verification.structure });
-    await journaliser(utilisateur || "proprietaire", "MAJ_PARAMETRES", "structure", structure.nomOrganisme);
+    await journaliser(utilisateur || "proprietaire", "MAJ_PARAMETRES", "structure", verification.structure.nomOrganisme ?? "");
   });
 }
