@@ -1,7 +1,7 @@
 /**
  * The backup modal: export the office to an encrypted file, or restore one. The settings screen
- * opens it; the shell closes it on the back action. Typing clears the error; the passphrase and
- * the file text are forgotten when it closes.
+ * opens it; the back action closes it unless it is working. Typing clears the error; the
+ * passphrase and the file text are forgotten when it closes.
  */
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { Modale } from "../commun/Modale.tsx";
@@ -42,6 +42,19 @@ export function ModaleSauvegarde(props: ProprietesModaleSauvegarde) {
   const enCours = useRef(false);
   const champ = useRef<HTMLInputElement>(null);
   useEffect(() => champ.current?.focus(), []);
+
+  // The back action closes the modal, as "Annuler" does, but never while it works: the
+  // outcome of a restore (a failure above all) must reach this open dialog.
+  const fermer = useRef(props.onFermer);
+  fermer.current = props.onFermer;
+  useEffect(() => {
+    const retour = (evenement: Event) => {
+      evenement.preventDefault();
+      if (!enCours.current) fermer.current();
+    };
+    window.addEventListener("okavix-back-viewer", retour);
+    return () => window.removeEventListener("okavix-back-viewer", retour);
+  }, []);
 
   async function soumettre(evenement: FormEvent) {
     evenement.preventDefault();

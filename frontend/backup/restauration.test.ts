@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { MODULES, TABLES_MODULES } from "../config/index.ts";
 import { db, enregistrerFiche, lireTombstones, supprimerFiches, verifierChaineJournal } from "../data/index.ts";
+import { fusionnerStructure } from "../data/structure.ts";
 import { viderBase } from "../data/test-utils.ts";
 import { chiffrerSauvegarde, dechiffrerSauvegarde } from "./chiffrement.ts";
 import { texteEnveloppe } from "./fichier.ts";
@@ -150,6 +151,9 @@ describe("restore", () => {
     const bonne = await chiffrerSauvegarde({ permanences_ecoute_juridique: [{ id: "x" }] }, PHRASE, PEU);
     const octetModifie = { ...bonne, donnees: bonne.donnees.map((v, i) => (i === 3 ? v ^ 4 : v)) };
     const sansId = await chiffrerSauvegarde({ permanences_ecoute_juridique: [{ id: "a" }, { nom: "sans identifiant" }] }, PHRASE, PEU);
+    const chiffrer = (donnees: Record<string, unknown>) => chiffrerSauvegarde(donnees, PHRASE, PEU).then(texteEnveloppe);
+    const fiches = [{ id: "n-1" }];
+    const identite = (structure: unknown) => chiffrer({ structure, permanences_ecoute_juridique: fiches });
     it.each([
       ["a wrong passphrase", texteEnveloppe(bonne), "mfoa-2026 sauvegarde"],
       ["a flipped byte in the data", texteEnveloppe(octetModifie), PHRASE],
@@ -159,12 +163,34 @@ describe("restore", () => {
       ["JSON of another shape", '{ "version": 1, "donnees": "AAAA" }', PHRASE],
       ["a JSON list", "[1, 2, 3]", PHRASE],
       ["a record without an id", texteEnveloppe(sansId), PHRASE],
+      // The same id twice in one table: only one would be stored while both were counted.
+      ["a repeated record id", await chiffrer({ permanences_ecoute_juridique: [{ id: "d", nom: "A" }, { id: "e" }, { id: "d", nom: "B" }] }), PHRASE],
+      // Identities that would break the dashboard and every signed document at each start.
+      ["an identity with an object as name and a number as city", await identite({ nomOrganisme: { x: 1 }, villeSignature: 5 }), PHRASE],
+      ["an identity with a null signatory", await identite({ signataireNom: null }), PHRASE],
+      ["an identity with a list of objects as header lines", await identite({ niveaux: ["Ministère", { ligne: 2 }] }), PHRASE],
+      ["an identity with a text as logo flag", await identite({ afficherLogo: "oui" }), PHRASE],
+      ["an identity with a web address as logo", await identite({ logoDataUrl: "https://exemple.org/logo.png" }), PHRASE],
+      ["an identity with an SVG stamp", await identite({ cachetDataUrl: "data:image/svg+xml;base64,PHN2Zz48L3N2Zz4=" }), PHRASE],
+      ["an identity with a PNG label on other content", await identite({ signatureDataUrl: "data:image/png;base64,PHNjcmlwdD4=" }), PHRASE],
     ])("%s", async (_cas, texte, phrase) => {
       await remplirBureau();
       const avant = await etatBase();
       expect(await restaurerSauvegarde(texte, phrase, "chef")).toEqual({ ok: false, erreur: MESSAGES_SAUVEGARDE.invalide });
       expect(await etatBase()).toEqual(avant);
     });
+  });
+
+  it("stores a checked identity: numbers as their text, known members only, and the shell gets it merged", async () => {
+    await remplirBureau();
+    const webp = "data:image/webp;base64,UklGRhYAAABXRUJQVlA4";
+    const donnees = {
+      structure: { nomOrganisme: "Maison du droit", villeSignature: 5, niveaux: ["Antenne", 2], cachetDataUrl: webp, apposerCachet: true, inconnu: { x: 1 } },
+    };
+    const resultat = await restaurerDonnees(donnees, "chef");
+    const stockee = { nomOrganisme: "Maison du droit", villeSignature: "5", niveaux: ["Antenne", "2"], cachetDataUrl: webp, apposerCachet: true };
+    expect(await db.parametres.get("structure")).toEqual({ cle: "structure", valeur: stockee });
+    expect(resultat).toEqual({ tables: 0, lignes: 0, structure: { ...fusionnerStructure({}), ...stockee } });
   });
 
   describe("is all or nothing when storage fails part-way", () => {

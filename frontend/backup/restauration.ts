@@ -6,7 +6,7 @@
 import { MODULES, TABLES_MODULES } from "../config/index.ts";
 import { db, journaliser } from "../data/index.ts";
 import type { FicheModule } from "../data/index.ts";
-import { fusionnerStructure, type Structure } from "../data/structure.ts";
+import { fusionnerStructure, verifierStructure, type Structure } from "../data/structure.ts";
 import { cleTombstone, ecrireTombstones, lireTombstones } from "../data/tombstones.ts";
 import { estObjet } from "./forme.ts";
 import { ErreurSauvegardeInvalide } from "./messages.ts";
@@ -38,15 +38,30 @@ function tablesRestaurees(donnees: Record<string, unknown>): TableRestauree[] {
     if (!Array.isArray(liste)) continue;
     const fautive = liste.findIndex((fiche) => !estFiche(fiche));
     if (fautive >= 0) throw new ErreurSauvegardeInvalide(`${table} : fiche ${fautive} sans identifiant`);
+    // Two records under one id would leave one stored and both counted: an export never
+    // writes that, so the file is damaged or forged.
+    const ids = new Set(liste.map((fiche: FicheModule) => fiche.id));
+    if (ids.size !== liste.length) throw new ErreurSauvegardeInvalide(`${table} : identifiant répété`);
     resultat.push({ table, fiches: liste as FicheModule[] });
   }
   return resultat;
 }
 
 /**
+ * The identity to store: none when the data holds no object there; an object with a member of
+ * the wrong shape makes the whole backup invalid, before anything is written.
+ */
+function structureRestauree(valeur: unknown): Partial<Structure> | undefined {
+  if (!estObjet(valeur)) return undefined;
+  const verification = verifierStructure(valeur);
+  if (!verification.valide) throw new ErreurSauvegardeInvalide(`structure : ${verification.membresFautifs.join(", ")}`);
+  return verification.structure;
+}
+
+/**
  * Replaces the module tables listed in the data (emptied, then every record stored unchanged:
  * same ids, versions and dates); tables absent from the data are left untouched. An object under
- * `structure` becomes the stored identity. One "RESTAURATION_SAUVEGARDE" journal entry by
+ * `structure`, once checked, becomes the stored identity. One "RESTAURATION_SAUVEGARDE" journal entry by
  * `utilisateur` gives the counts.
  *
  * A tombstone of a restored record is removed, as any write of a record does: kept, it would
@@ -56,7 +71,7 @@ function tablesRestaurees(donnees: Record<string, unknown>): TableRestauree[] {
 export async function restaurerDonnees(donnees: unknown, utilisateur: string): Promise<ResultatRestauration> {
   if (!estObjet(donnees)) throw new ErreurSauvegardeInvalide("données : objet attendu");
   const tables = tablesRestaurees(donnees);
-  const structure = estObjet(donnees.structure) ? donnees.structure : undefined;
+  const structure = structureRestauree(donnees.structure);
   const lignes = tables.reduce((total, t) => total + t.fiches.length, 0);
 
   const tablesEcrites = [...TABLES_MODULES.map((t) => db.tableModule(t)), db.parametres, db.meta, db.journal];

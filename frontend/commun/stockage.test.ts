@@ -14,7 +14,7 @@ const ZONES: Array<[ZoneStockage, Storage]> = [
 
 describe("web storage", () => {
   it.each(ZONES)("reads, writes and removes in %s storage only", (zone, stockage) => {
-    ecrireStockage("cle", '{"a":1}', zone);
+    expect(ecrireStockage("cle", '{"a":1}', zone)).toBe(true);
     expect(stockage.getItem("cle")).toBe('{"a":1}');
     expect(lireJsonStockage("cle", zone)).toEqual({ a: 1 });
     expect(lireStockage("cle", zone === "local" ? "session" : "local")).toBeNull();
@@ -32,13 +32,13 @@ describe("web storage", () => {
       throw new DOMException("refusé", "SecurityError");
     };
     for (const methode of ["getItem", "setItem", "removeItem"] as const) vi.spyOn(Storage.prototype, methode).mockImplementation(refus);
-    expect(() => ecrireStockage("cle", "valeur")).not.toThrow();
+    expect(ecrireStockage("cle", "valeur")).toBe(false);
     expect(lireStockage("cle")).toBeNull();
     expect(lireJsonStockage("cle", "session")).toBeNull();
     expect(() => effacerStockage("cle", "session")).not.toThrow();
     vi.restoreAllMocks();
     vi.spyOn(window, "localStorage", "get").mockImplementation(refus);
     expect(lireStockage("cle")).toBeNull();
-    expect(() => ecrireStockage("cle", "valeur")).not.toThrow();
+    expect(ecrireStockage("cle", "valeur")).toBe(false);
   });
 });

@@ -32,11 +32,16 @@ export function lireJsonStockage(cle: string, nom: ZoneStockage = "local"): unkn
   }
 }
 
-export function ecrireStockage(cle: string, valeur: string, nom: ZoneStockage = "local"): void {
+/** True when the value is stored; false when the storage refused it or there is none. */
+export function ecrireStockage(cle: string, valeur: string, nom: ZoneStockage = "local"): boolean {
   try {
-    zone(nom)?.setItem(cle, valeur);
+    const stockage = zone(nom);
+    if (!stockage) return false;
+    stockage.setItem(cle, valeur);
+    return true;
   } catch {
     // Kept for comfort only: a value that cannot be written is simply not kept.
+    return false;
   }
 }
 

@@ -6,14 +6,17 @@ import { db } from "../data/index.ts";
 import { fusionnerStructure, type Structure } from "../data/structure.ts";
 import { viderBase } from "../data/test-utils.ts";
 import { CLE_ORIENTATIONS, lireOrientations } from "../documents/index.ts";
-import { EcranParametres, type ServicesParametres } from "./EcranParametres.tsx";
+import { EcranParametres, type ProprietesEcranParametres, type ServicesParametres } from "./EcranParametres.tsx";
 import { stockerStructure } from "./stockage.ts";
+import { chiffrerSauvegarde, texteEnveloppe } from "../backup/index.ts";
 import { effacerExemples, genererExemples } from "../data/index.ts";
 
 const PNG = "data:image/png;base64,iVBORw0KGgo=";
 
 /** The shell's part: it holds the identity in force and hands it back at every render. */
-function monter(options: { services?: Partial<ServicesParametres>; telephone?: boolean; depart?: Partial<Structure> } = {}) {
+function monter(
+  options: { services?: Partial<ServicesParametres>; telephone?: boolean; depart?: Partial<Structure>; plus?: Partial<ProprietesEcranParametres> } = {},
+) {
   const enVigueur = { courante: fusionnerStructure(options.depart ?? {}) };
   const rappels = { onDonneesModifiees: vi.fn(), onAffichage: vi.fn() };
   const services: ServicesParametres = {
@@ -38,6 +41,7 @@ function monter(options: { services?: Partial<ServicesParametres>; telephone?: b
         }}
         services={services}
         {...rappels}
+        {...options.plus}
       />
     );
   }
@@ -109,6 +113,32 @@ describe("identity", () => {
     expect(enVigueur.courante).toMatchObject({ paysCode: code, devise, mentionsDroite: mentions });
   });
 
+  it("the store refuses an identity of another shape with the invalid-file message and writes nothing", async () => {
+    const mauvaise = { ...fusionnerStructure({}), nomOrganisme: { x: 1 }, villeSignature: 5 } as unknown as Structure;
+    await expect(stockerStructure(mauvaise, "chef")).rejects.toThrow("Phrase secrète incorrecte ou fichier de sauvegarde invalide.");
+    expect(await db.parametres.get("structure")).toBeUndefined();
+    expect(await entreesJournal()).toEqual([]);
+    // A number is taken as its text.
+    await stockerStructure({ ...fusionnerStructure({}), villeSignature: 5 } as unknown as Structure, "chef");
+    expect((await structureStockee()).villeSignature).toBe("5");
+  });
+
+  it("tells the shell once the identity is stored, so that sharing publishes it at once; not after a failed store", async () => {
+    const onStructureEnregistree = vi.fn();
+    monter({ plus: { onStructureEnregistree } });
+    saisir("parametres-nomOrganisme", "Maison du droit");
+    fireEvent.click(screen.getByTestId("parametres-enregistrer-identite"));
+    await waitFor(() => expect(onStructureEnregistree).toHaveBeenCalledOnce());
+    expect((await structureStockee()).nomOrganisme).toBe("Maison du droit");
+    cleanup();
+
+    const apresEchec = vi.fn();
+    monter({ services: { stockerStructure: async () => Promise.reject(new Error("disque plein")) }, plus: { onStructureEnregistree: apresEchec } });
+    fireEvent.click(screen.getByTestId("parametres-enregistrer-identite"));
+    await waitFor(() => expect(message()).toBe("Enregistrement impossible : disque plein"));
+    expect(apresEchec).not.toHaveBeenCalled();
+  });
+
   it("a storage failure says so and leaves the edited identity in force", async () => {
     const { enVigueur } = monter({ services: { stockerStructure: async () => Promise.reject(new Error("disque plein")) } });
     saisir("parametres-villeSignature", "Dolisie");
@@ -131,8 +161,13 @@ describe("visuals", () => {
     expect(screen.getByTestId("parametres-apercu-logo").getAttribute("src")).toBe(PNG);
   });
 
-  it("a file that does not decode as an image gives the French error and changes nothing", async () => {
-    const { enVigueur } = monter({ services: { normaliserImage: async () => Promise.reject(new Error("decode")) } });
+  it.each([
+    ["does not decode as an image", async () => Promise.reject(new Error("decode"))],
+    // What the picture becomes must be an accepted image as well, whatever turned it into text.
+    ["becomes an SVG", async () => "data:image/svg+xml;base64,PHN2Zz48L3N2Zz4="],
+    ["becomes a PNG label on other content", async () => "data:image/png;base64,PHNjcmlwdD4="],
+  ])("a file that %s gives the French error and changes nothing", async (_cas, normaliserImage) => {
+    const { enVigueur } = monter({ services: { normaliserImage } });
     importer("cachet", new File(["pas une image"], "notes.png", { type: "image/png" }));
     await waitFor(() => expect(message()).toBe("Impossible de charger ce fichier image."));
     expect(enVigueur.courante.cachetDataUrl).toBeUndefined();
@@ -167,6 +202,22 @@ describe("orientation", () => {
     expect(screen.getByTestId(`parametres-orientation-${type}-${choix}`).getAttribute("aria-checked")).toBe("true");
   });
 
+  it("with a storage that refuses writes, each choice keeps the ones before and says it was not kept", () => {
+    monter();
+    const refus = vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
+      throw new DOMException("quota", "QuotaExceededError");
+    });
+    try {
+      fireEvent.click(screen.getByTestId("parametres-orientation-fiche-landscape"));
+      fireEvent.click(screen.getByTestId("parametres-orientation-liste-portrait"));
+      expect(screen.getByTestId("parametres-orientation-fiche-landscape").getAttribute("aria-checked")).toBe("true");
+      expect(screen.getByTestId("parametres-orientation-liste-portrait").getAttribute("aria-checked")).toBe("true");
+      expect(message()).toBe("Réglage appliqué mais non mémorisé : le stockage local de l'application refuse l'enregistrement.");
+    } finally {
+      refus.mockRestore();
+    }
+  });
+
   it("the reset forgets the choices; a new screen reads the stored preferences", () => {
     localStorage.setItem(CLE_ORIENTATIONS, JSON.stringify({ fiche: "landscape" }));
     monter();
@@ -193,7 +244,21 @@ describe("display, backups and samples", () => {
     expect(rappels.onAffichage).toHaveBeenLastCalledWith({ hauteurChampPx: 44, espacementLibellePx: 8 });
   });
 
-  it("no control offers the updates screen", () => {
+  it.each([
+    { rappel: true, point: true },
+    { rappel: false, point: false },
+  ])("offers the updates screen after the reset button, with the reminder dot when due ($rappel)", ({ rappel, point }) => {
+    const onMisesAJour = vi.fn();
+    monter({ plus: { onMisesAJour, rappelMiseAJour: rappel } });
+    const boutons = [...screen.getByTestId("parametres-section-affichage").querySelectorAll("button")].map((b) => b.textContent);
+    expect(boutons.slice(0, 3)).toEqual(["Rétablir les valeurs par défaut", "Mises à jour & Nouveautés", "Exporter sauvegarde AES-256-GCM"]);
+    const bouton = screen.getByTestId("parametres-mises-a-jour");
+    expect(bouton.querySelector(".okavix-maj-dot[title='Pensez à vérifier les mises à jour si vous le souhaitez']") !== null).toBe(point);
+    fireEvent.click(bouton);
+    expect(onMisesAJour).toHaveBeenCalledOnce();
+  });
+
+  it("has no updates button where that screen cannot be opened", () => {
     monter();
     expect(screen.queryByText(/Mises à jour/)).toBeNull();
   });
@@ -225,5 +290,39 @@ describe("display, backups and samples", () => {
     const sansModale = new Event("okavix-back-viewer", { cancelable: true });
     window.dispatchEvent(sansModale);
     expect(sansModale.defaultPrevented).toBe(false);
+  });
+
+  it("the back action does not close the modal while a restore works, so its failure is shown there", async () => {
+    const envelope = texteEnveloppe(await chiffrerSauvegarde({ permanences_ecoute_juridique: [{ id: "r-1" }] }, "phrase-secrete", 1000));
+    let echouer!: (cause: Error) => void;
+    const dechiffrement = vi.spyOn(crypto.subtle, "decrypt").mockImplementation(() => new Promise((_ok, ko) => (echouer = ko)));
+    try {
+      monter();
+      fireEvent.change(screen.getByTestId("sauvegarde-fichier"), { target: { files: [new File([envelope], "s.okavix.json", { type: "application/json" })] } });
+      await screen.findByText("Restaurer une sauvegarde chiffrée");
+      fireEvent.change(screen.getByTestId("sauvegarde-phrase"), { target: { value: "phrase-secrete" } });
+      fireEvent.click(screen.getByTestId("sauvegarde-valider"));
+      await waitFor(() => expect(dechiffrement).toHaveBeenCalled());
+
+      const retour = new Event("okavix-back-viewer", { cancelable: true });
+      act(() => {
+        window.dispatchEvent(retour);
+      });
+      // Taken by the modal (the screen stays), which stays open.
+      expect(retour.defaultPrevented).toBe(true);
+      expect(screen.getByTestId("modal-sauvegarde")).toBeTruthy();
+
+      await act(async () => echouer(new Error("OperationError")));
+      expect((await screen.findByTestId("sauvegarde-erreur")).textContent).toBe("Phrase secrète incorrecte ou fichier de sauvegarde invalide.");
+      expect(await db.tableModule("permanences_ecoute_juridique").count()).toBe(0);
+
+      // Done working: the back action closes it again.
+      act(() => {
+        window.dispatchEvent(new Event("okavix-back-viewer", { cancelable: true }));
+      });
+      expect(screen.queryByTestId("modal-sauvegarde")).toBeNull();
+    } finally {
+      dechiffrement.mockRestore();
+    }
   });
 });

@@ -2,11 +2,19 @@
  * The settings screen: organisation identity, A4 visuals, document orientations, form display,
  * backups and sample records, shown all together or one section at a time, with one message line.
  */
-import { useEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
 import { ModaleSauvegarde, type ModeSauvegarde, type ResultatRestauration } from "../backup/index.ts";
 import { effacerExemples, genererExemples } from "../data/index.ts";
-import type { Structure } from "../data/structure.ts";
-import { definirOrientation, libelleOrientationCourt, lireOrientations, reinitialiserOrientations, type Orientation } from "../documents/index.ts";
+import { estImageAcceptee, type Structure } from "../data/structure.ts";
+import { MESSAGE_REGLAGE_NON_MEMORISE } from "../commun/useEchecMemorisation.ts";
+import {
+  definirOrientation,
+  libelleOrientationCourt,
+  lireOrientations,
+  ORIENTATIONS_PAR_DEFAUT,
+  reinitialiserOrientations,
+  type Orientation,
+} from "../documents/index.ts";
 import { auManuscrit, avecImage, type Visuel } from "./identite.ts";
 import { normaliserImage, type NormaliseurImage } from "./images.ts";
 import { DEBUT_MESSAGE_ORIENTATION, MESSAGES_PARAMETRES } from "./messages.ts";
@@ -46,6 +54,12 @@ export interface ProprietesEcranParametres {
   onAffichage(valeurs: ValeursAffichage): void;
   /** Makes the given identity the one in force. */
   onStructure(structure: Structure): void;
+  /** The identity was stored: colleagues' changes are pulled and the new identity published at once. */
+  onStructureEnregistree?(): void;
+  /** Opens the updates screen; absent where it cannot be opened. */
+  onMisesAJour?(): void;
+  /** An update check is due: the updates button carries the reminder dot. */
+  rappelMiseAJour?: boolean;
   /** Records were written or deleted: the shell recounts them. */
   onDonneesModifiees(): void;
   services?: ServicesParametres;
@@ -61,6 +75,8 @@ export function EcranParametres(props: ProprietesEcranParametres) {
   const [rubrique, setRubrique] = useState<Rubrique>("tous");
   const [message, setMessage] = useState("");
   const [orientations, setOrientations] = useState(lireOrientations);
+  // The preferences in force, also between two choices made before the next render.
+  const orientationsEnVigueur = useRef(orientations);
   const [sauvegarde, setSauvegarde] = useState<{ mode: ModeSauvegarde; texteFichier?: string } | null>(null);
   const [exemplesEnCours, setExemplesEnCours] = useState(false);
 
@@ -80,6 +96,7 @@ export function EcranParametres(props: ProprietesEcranParametres) {
     try {
       await services.stockerStructure(structure, utilisateur);
       setMessage(messageFinal);
+      props.onStructureEnregistree?.();
     } catch (erreur) {
       setMessage(`Enregistrement impossible : ${texteErreur(erreur)}`);
     }
@@ -90,6 +107,9 @@ export function EcranParametres(props: ProprietesEcranParametres) {
     try {
       dataUrl = await services.normaliserImage(fichier);
     } catch {
+      dataUrl = "";
+    }
+    if (!estImageAcceptee(dataUrl)) {
       setMessage(MESSAGES_PARAMETRES.imageIllisible);
       return;
     }
@@ -97,8 +117,11 @@ export function EcranParametres(props: ProprietesEcranParametres) {
   };
 
   const choisirOrientation = (type: TypeOrientationReglable, orientation: Orientation) => {
-    setOrientations(definirOrientation(type, orientation));
-    setMessage(`${DEBUT_MESSAGE_ORIENTATION[type]}${libelleOrientationCourt(orientation)}.`);
+    const { preferences, enregistre } = definirOrientation(type, orientation, orientationsEnVigueur.current);
+    orientationsEnVigueur.current = preferences;
+    setOrientations(preferences);
+    // The confirmation would claim a stored choice: a refused write says so instead.
+    setMessage(enregistre ? `${DEBUT_MESSAGE_ORIENTATION[type]}${libelleOrientationCourt(orientation)}.` : MESSAGE_REGLAGE_NON_MEMORISE);
   };
 
   const exemples = async (operation: "generer" | "effacer") => {
@@ -118,17 +141,6 @@ export function EcranParametres(props: ProprietesEcranParametres) {
     if (resultat.structure) modifier(resultat.structure);
     props.onDonneesModifiees();
   };
-
-  // The back action closes the backup modal first, as it does an open document.
-  useEffect(() => {
-    if (!sauvegarde) return;
-    const fermer = (evenement: Event) => {
-      evenement.preventDefault();
-      setSauvegarde(null);
-    };
-    window.addEventListener("okavix-back-viewer", fermer);
-    return () => window.removeEventListener("okavix-back-viewer", fermer);
-  }, [sauvegarde]);
 
   const visible = (r: Exclude<Rubrique, "tous">) => rubrique === "tous" || rubrique === r;
 
@@ -177,7 +189,8 @@ export function EcranParametres(props: ProprietesEcranParametres) {
           onChoisir={choisirOrientation}
           onRetablir={() => {
             reinitialiserOrientations();
-            setOrientations(lireOrientations());
+            orientationsEnVigueur.current = { ...ORIENTATIONS_PAR_DEFAUT };
+            setOrientations(orientationsEnVigueur.current);
             setMessage(MESSAGES_PARAMETRES.orientationsRetablies);
           }}
         />
@@ -189,6 +202,8 @@ export function EcranParametres(props: ProprietesEcranParametres) {
           defautsAffichage={props.defautsAffichage}
           exemplesEnCours={exemplesEnCours}
           onAffichage={props.onAffichage}
+          onMisesAJour={props.onMisesAJour}
+          rappelMiseAJour={props.rappelMiseAJour === true}
           onExporterSauvegarde={() => setSauvegarde({ mode: "export" })}
           onRestaurerSauvegarde={(texteFichier) => setSauvegarde({ mode: "restauration", texteFichier })}
           onGenererExemples={() => void exemples("generer")}

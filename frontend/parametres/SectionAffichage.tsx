@@ -1,5 +1,6 @@
 /** Form display sliders, the backup buttons and the sample records. */
 import { ChoixFichierSauvegarde } from "../backup/index.ts";
+import { PastilleRappel } from "../commun/PastilleRappel.tsx";
 
 export interface ValeursAffichage {
   hauteurChampPx: number;
@@ -12,6 +13,10 @@ interface Props {
   defautsAffichage: ValeursAffichage;
   exemplesEnCours: boolean;
   onAffichage(valeurs: ValeursAffichage): void;
+  /** Opens the updates screen; no button where that screen cannot be opened. */
+  onMisesAJour?(): void;
+  /** An update check is due: the button carries the reminder dot. */
+  rappelMiseAJour: boolean;
   onExporterSauvegarde(): void;
   onRestaurerSauvegarde(texteFichier: string): void;
   onGenererExemples(): void;
@@ -59,6 +64,12 @@ export function SectionAffichage(props: Props) {
         <button type="button" className="okavix-btn" data-testid="parametres-affichage-retablir" onClick={() => props.onAffichage(defautsAffichage)}>
           {telephone ? "Rétablir (40 dp / 2 dp)" : "Rétablir les valeurs par défaut"}
         </button>
+        {props.onMisesAJour && (
+          <button type="button" className="okavix-btn" data-testid="parametres-mises-a-jour" onClick={props.onMisesAJour}>
+            Mises à jour &amp; Nouveautés
+            {props.rappelMiseAJour && <PastilleRappel />}
+          </button>
+        )}
         <button type="button" className="okavix-btn" data-testid="parametres-sauvegarde-exporter" onClick={props.onExporterSauvegarde}>
           Exporter sauvegarde AES-256-GCM
         </button>

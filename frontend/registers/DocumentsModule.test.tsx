@@ -362,6 +362,36 @@ describe("cell alignment", () => {
     expect(screen.getByTestId("align-cible-label").textContent).toBe(label);
   });
 
+  it("with a storage that refuses writes, builds every change on the one before and says so once", async () => {
+    await monter();
+    const refus = vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
+      throw new DOMException("quota", "QuotaExceededError");
+    });
+    try {
+      await userEvent.click(bouton());
+      await userEvent.click(screen.getByTestId("align-h-right"));
+      await userEvent.click(screen.getByTestId("align-v-bottom"));
+      await userEvent.click(screen.getByRole("button", { name: /^Date opération/ }));
+      await userEvent.click(screen.getByTestId("align-h-left"));
+      expect(cellule("FND-JVP-03", "code_ligne").dataset).toMatchObject({ alignH: "right", alignV: "bottom" });
+      expect(cellule("FND-JVP-01", "date_operation").dataset.alignH).toBe("left");
+      expect(bouton().textContent).toBe("Alignement (2)");
+
+      await userEvent.click(screen.getByTestId("orientation-liste-portrait"));
+      await userEvent.click(screen.getByTestId("fiche-vierge-module5"));
+      await userEvent.click(within(visualiseur()).getByTestId("orientation-apercu-portrait"));
+      expect(feuille().getAttribute("data-orientation")).toBe("portrait");
+      await userEvent.click(screen.getByTestId("fermer-apercu"));
+      expect(screen.getByTestId("orientation-liste-portrait").getAttribute("aria-checked")).toBe("true");
+
+      expect(bandeau()).toContain("Réglage appliqué mais non mémorisé : le stockage local de l'application refuse l'enregistrement.");
+      expect(bandeau().match(/Réglage appliqué/g)).toHaveLength(1);
+      expect(localStorage.getItem(CLE_ALIGNEMENTS)).toBeNull();
+    } finally {
+      refus.mockRestore();
+    }
+  }, 20_000);
+
   it("counts cell and column overrides, keeps them for a new screen, and resets them all", async () => {
     await monter();
     await userEvent.click(bouton());

@@ -4,6 +4,7 @@
 // lives in its own hook or component.
 import "./registres.css";
 import { useEffect, useMemo, useRef, useState } from "react";
+import { useEchecMemorisation } from "../commun/useEchecMemorisation.ts";
 import { champStatut } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
 import { useLargeurFenetre } from "./affichageProgressif.ts";
@@ -57,7 +58,8 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
   const [message, signaler] = useState("");
   const [actionLigne, setActionLigne] = useState<FicheModule | null>(null);
   const [outilsOuverts, setOutilsOuverts] = useState(false);
-  const alignement = useAlignementModule(module.id);
+  const memorisation = useEchecMemorisation();
+  const alignement = useAlignementModule(module.id, signaler, memorisation);
   // Alignment mode always works on the wide table.
   const large = useLargeurFenetre() >= LARGEUR_LISTE_LARGE || alignement.actif;
 
@@ -128,6 +130,7 @@ function EcranModuleInterne(p: ProprietesEcranModule) {
     devise,
     reglages: alignement.reglages,
     signaler,
+    memorisation,
   });
 
   const echanges = useEchangesModule({

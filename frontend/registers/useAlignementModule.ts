@@ -1,6 +1,7 @@
 // Alignment mode of a module's list: the target cell or column header, the scope of the next
 // choice, and the module's alignment settings, stored at once on every change.
-import { useState } from "react";
+import { useRef, useState } from "react";
+import type { SignalerMemorisation } from "../commun/useEchecMemorisation.ts";
 import type { ChampDefinition } from "../config/index.ts";
 import {
   ID_ENTETE,
@@ -15,6 +16,7 @@ import {
   type AlignementCellule,
   type AlignementEffectif,
   type ReglagesAlignement,
+  type ReglagesModifies,
 } from "../documents/index.ts";
 
 export type PorteeAlignement = "cellule" | "colonne";
@@ -46,15 +48,27 @@ export function appliquerChoix(
   return avecCellule(reglages, cible.idLigne, cible.cle, choix);
 }
 
-export function useAlignementModule(moduleId: string) {
+/**
+ * `signaler` shows the screen's message; `memorisation` tells once that the settings could
+ * not be stored (they stay in force until the module is shown again).
+ */
+export function useAlignementModule(moduleId: string, signaler: (message: string) => void, memorisation: SignalerMemorisation) {
   const [reglages, setReglages] = useState<ReglagesAlignement>(() => lireReglagesAlignement(moduleId));
+  // The settings in force, also between two changes made before the next render.
+  const enVigueur = useRef(reglages);
   const [actif, setActif] = useState(false);
   const [cible, setCible] = useState<CibleAlignement | null>(null);
   const [portee, setPortee] = useState<PorteeAlignement>("cellule");
 
-  /** Stored at once; a refused write still leaves the new settings in force on screen. */
+  function appliquer({ reglages: nouveaux, enregistre }: ReglagesModifies) {
+    enVigueur.current = nouveaux;
+    setReglages(nouveaux);
+    memorisation(enregistre, signaler);
+  }
+
+  /** Built on the settings in force and stored at once. */
   function modifier(changement: (r: ReglagesAlignement) => ReglagesAlignement) {
-    setReglages(modifierReglagesAlignement(moduleId, changement));
+    appliquer(modifierReglagesAlignement(moduleId, enVigueur.current, changement));
   }
 
   function cibler(suivante: CibleAlignement, nouvellePortee: PorteeAlignement) {
@@ -89,7 +103,7 @@ export function useAlignementModule(moduleId: string) {
       modifier((r) => appliquerChoix(r, cible, portee, choix));
     },
     reinitialiser() {
-      setReglages(reinitialiserReglagesAlignement(moduleId));
+      appliquer(reinitialiserReglagesAlignement(moduleId));
     },
     /** The effective alignment of the target, for marking the active choices. */
     effectifCible(champ: { cle: string; type: string } | undefined): AlignementEffectif | null {

@@ -2,6 +2,7 @@
 // three document types, and saving and printing with their messages. A message goes to the
 // viewer's status line while the viewer is open, else to the screen's banner.
 import { useMemo, useRef, useState } from "react";
+import type { SignalerMemorisation } from "../commun/useEchecMemorisation.ts";
 import type { ModuleDefinition } from "../config/index.ts";
 import type { FicheModule } from "../data/index.ts";
 import {
@@ -35,12 +36,16 @@ export interface OptionsDocuments {
   /** The list's alignment settings, carried into the list statement. */
   reglages: ReglagesAlignement;
   signaler: (message: string) => void;
+  /** Tells once that a preference could not be stored. */
+  memorisation: SignalerMemorisation;
   /** Milliseconds since 1970, for the saved file's name. */
   maintenant?: () => number;
 }
 
 export function useDocumentsModule(o: OptionsDocuments) {
   const [orientations, setOrientations] = useState<PreferencesOrientation>(lireOrientations);
+  // The preferences in force, also between two choices made before the next render.
+  const orientationsEnVigueur = useRef(orientations);
   const [demande, setDemande] = useState<DemandeDocument | null>(null);
   const [statut, setStatut] = useState("");
   // The viewer may close while a save runs: its message then goes to the banner.
@@ -76,7 +81,10 @@ export function useDocumentsModule(o: OptionsDocuments) {
     statut,
     /** Stores the type's preference; an open viewer of that type follows. */
     changerOrientation(type: TypeDocumentModule, nouvelle: Orientation) {
-      setOrientations(definirOrientation(type, nouvelle));
+      const { preferences, enregistre } = definirOrientation(type, nouvelle, orientationsEnVigueur.current);
+      orientationsEnVigueur.current = preferences;
+      setOrientations(preferences);
+      o.memorisation(enregistre, annoncer);
     },
     ouvrir(d: DemandeDocument) {
       setStatut("");

@@ -250,6 +250,9 @@ export function InterfacePrincipale(props: Props) {
             utilisateur={compte.identifiant}
             telephone={telephone}
             onStructure={props.onStructure}
+            onStructureEnregistree={() => void synchroniserMaintenant()}
+            onMisesAJour={ecranAutorise("mises_a_jour", contexte) ? () => allerA({ type: "ecran", ecran: "mises_a_jour" }) : undefined}
+            rappelMiseAJour={rappelMaj.rappel}
             onDonneesModifiees={() => {
               props.onRafraichirComptes();
               void synchroniserMaintenant();

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { MODULES } from "../config/index.ts";
 import { permissionsDuRole } from "../access/roles.ts";
 import type { Compte } from "../access/compte.ts";
@@ -7,6 +7,8 @@ import { fusionnerStructure } from "../data/structure.ts";
 import { BoutonEntree } from "./BoutonEntree.tsx";
 import { menuInferieur, menuLateral, menuModules, menuPlus, type ContexteMenus, type EntreeMenu } from "./menus.ts";
 import { TableauDeBord } from "./TableauDeBord.tsx";
+import { InterfaceEssai } from "./interfaceEssai.tsx";
+import { CLES_STOCKAGE_MAJ } from "../updates/stockage.ts";
 
 afterEach(cleanup);
 
@@ -37,6 +39,23 @@ describe("update reminder dot", () => {
     expect(point.getAttribute("title")).toBe("Pensez à vérifier les mises à jour si vous le souhaitez");
     expect(point.getAttribute("aria-hidden")).toBe("true");
   });
+});
+
+describe("the settings screen's updates button", () => {
+  it("carries the reminder dot while a check is due and opens the updates screen", async () => {
+    localStorage.clear();
+    window.scrollTo = () => {};
+    // The reminder clock started 31 days ago and no check was ever made.
+    localStorage.setItem(CLES_STOCKAGE_MAJ.ancreRappel, String(Date.now() - 31 * 24 * 3600 * 1000));
+    render(<InterfaceEssai />);
+    fireEvent.click(screen.getByTestId("entete-parametres"));
+    const bouton = await screen.findByTestId("parametres-mises-a-jour", undefined, { timeout: 10_000 });
+    expect(bouton.textContent).toBe("Mises à jour & Nouveautés");
+    expect(bouton.querySelector(".okavix-maj-dot")).not.toBeNull();
+    fireEvent.click(bouton);
+    await waitFor(() => expect(screen.getByTestId("interface-principale").dataset.ecran).toBe("mises_a_jour"));
+    localStorage.clear();
+  }, 20_000);
 });
 
 describe("welcome card of a newly installed version", () => {

@@ -6,7 +6,7 @@ import { PERIODE_RAPPEL_MS } from "./rappel.ts";
 import { CLES_STOCKAGE_MAJ } from "./stockage.ts";
 import { EMPREINTE_ESSAI, manifesteSigne, nouvelleCle } from "./test-utils.ts";
 import { useRappelMiseAJour } from "./useRappelMiseAJour.ts";
-import type { ResultatVerification } from "./verification.ts";
+import { verifierMisesAJour, type ResultatVerification } from "./verification.ts";
 
 const manifeste = manifesteSigne(nouvelleCle(), { size_bytes: 3_250_000 });
 const DISPONIBLE: ResultatVerification = {
@@ -101,6 +101,20 @@ describe("updates screen", () => {
     expect(texte("statut-verification-maj")).toBe("");
     fireEvent.click(screen.getByTestId("btn-reessayer-maj"));
     await waitFor(() => expect(verifier).toHaveBeenCalledTimes(3));
+  });
+
+  it("stays on screen and shows the refusal when the manifest's message is not text", async () => {
+    const verifier = () =>
+      verifierMisesAJour({
+        version: "2.1.0",
+        plateforme: async () => "linux",
+        lireViaHote: async () => ({ status: 200, body: JSON.stringify({ ok: false, message: { x: 1 } }), error: "" }),
+      });
+    const { onVerificationTerminee } = monter({ verifier });
+    fireEvent.click(screen.getByTestId("btn-verifier-mises-a-jour"));
+    expect((await screen.findByTestId("erreur-maj")).textContent).toContain("Mise à jour refusée par le contrôle de sécurité.");
+    expect(screen.getByTestId("ecran-mises-a-jour")).toBeTruthy();
+    expect(onVerificationTerminee).toHaveBeenCalledTimes(1);
   });
 
   it("shows the date of the last check read", () => {

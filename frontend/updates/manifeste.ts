@@ -22,6 +22,31 @@ export interface Manifeste {
   size_bytes?: number;
 }
 
+/** The kind of each member read; a member of another kind makes the manifest invalid. */
+const GENRES_MEMBRES: Readonly<Record<keyof Manifeste, "boolean" | "string" | "number">> = {
+  ok: "boolean",
+  message: "string",
+  latest_version: "string",
+  version_code: "number",
+  slug: "string",
+  sha256_binaire: "string",
+  signature_ed25519_v2: "string",
+  statut_certification: "string",
+  platform: "string",
+  filename: "string",
+  download_url: "string",
+  size_bytes: "number",
+};
+
+/**
+ * Whether every member this program reads is of its kind (absent or null counts as not given).
+ * The screen shows several of them: an object there would stop it from drawing.
+ */
+export function membresDuBonGenre(manifeste: object): boolean {
+  const membres = manifeste as Record<string, unknown>;
+  return Object.entries(GENRES_MEMBRES).every(([membre, genre]) => membres[membre] == null || typeof membres[membre] === genre);
+}
+
 export type VerificationManifeste = { valide: true } | { valide: false; raison: string };
 
 export const CERTIFICATION_EXIGEE = "CERTIFIEE_100_POURCENT";

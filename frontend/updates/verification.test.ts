@@ -83,6 +83,32 @@ describe("verifierMisesAJour", () => {
     expect(r).toEqual({ ok: false, miseAJourDisponible: false, versionActuelle: "2.1.0", derniereVersion: "2.2.0", message: raison });
   });
 
+  it.each<[string, object]>([
+    ["a message that is an object", { ok: false, message: { x: 1 } }],
+    ["a message that is a list", { ok: true, message: ["Maintenance"] }],
+    ["an ok flag that is text", { ok: "true", latest_version: "2.2.0" }],
+    ["a version that is a number", { ok: true, latest_version: 2.2 }],
+    // Joined into the signed text, a list reads as its only element: the signature would pass.
+    ["a signed version that is a list", manifesteSigne(cle, { latest_version: ["2.2.0"] as unknown as string })],
+    ["a signed size that is text", manifesteSigne(cle, { size_bytes: "3 Mo" as unknown as number })],
+    ["a signed file name that is an object", manifesteSigne(cle, { filename: { nom: "x.exe" } as unknown as string })],
+    ["a signed download address that is a number", manifesteSigne(cle, { download_url: 5 as unknown as string })],
+  ])("answers a manifest with %s as invalid, with the refusal message", async (_cas, manifeste) => {
+    const d = dependances([corps(manifeste), corps(manifesteSigne(cle))]);
+    expect(await verifierMisesAJour(d)).toEqual({
+      ok: false,
+      miseAJourDisponible: false,
+      versionActuelle: "2.1.0",
+      message: "Mise à jour refusée par le contrôle de sécurité.",
+    });
+    expect(d.urlsHote).toHaveLength(1);
+  });
+
+  it("takes null members as not given", async () => {
+    const r = await verifierMisesAJour(dependances([corps(manifesteSigne(cle, { filename: null, size_bytes: null, message: null } as unknown as Partial<Manifeste>))]));
+    expect(r).toMatchObject({ ok: true, miseAJourDisponible: true });
+  });
+
   it("falls back on the page's fetch when the host gives no status, and skips blank and unparsable bodies", async () => {
     const repli = dependances([new Error("curl: (6) Could not resolve host"), new Error("curl: (6)")], [{ status: 200, body: "<html>" }, corps(manifesteSigne(cle))]);
     expect(await verifierMisesAJour(repli)).toMatchObject({ ok: true, miseAJourDisponible: true });

@@ -5,8 +5,8 @@
 import { APPLICATION } from "../config/index.ts";
 import { adressesManifeste } from "./adresses.ts";
 import { lireManifesteViaHote, plateformeRequete, type ReponseManifeste } from "./hoteMaj.ts";
-import { verifierManifeste, slugApplication, type Manifeste } from "./manifeste.ts";
-import { MESSAGE_DONNEES_CONSERVEES, MESSAGE_HORS_LIGNE } from "./messages.ts";
+import { membresDuBonGenre, verifierManifeste, slugApplication, type Manifeste } from "./manifeste.ts";
+import { MESSAGE_DONNEES_CONSERVEES, MESSAGE_HORS_LIGNE, MESSAGE_MANIFESTE_REFUSE } from "./messages.ts";
 import { noterVerification } from "./rappel.ts";
 import { comparerVersions } from "./versions.ts";
 
@@ -75,6 +75,7 @@ export async function verifierMisesAJour(dependances: Partial<DependancesVerific
     }
     if (manifeste === null || typeof manifeste !== "object") continue;
     noterVerification(d.maintenant());
+    if (!membresDuBonGenre(manifeste)) return { ok: false, miseAJourDisponible: false, versionActuelle, message: MESSAGE_MANIFESTE_REFUSE };
     if (manifeste.ok !== true || !manifeste.latest_version) {
       return {
         ok: true,
@@ -109,7 +110,7 @@ export async function verifierMisesAJour(dependances: Partial<DependancesVerific
       miseAJourDisponible: false,
       versionActuelle,
       derniereVersion,
-      message: verification.raison || "Mise à jour refusée par le contrôle de sécurité.",
+      message: verification.raison || MESSAGE_MANIFESTE_REFUSE,
     };
   }
   return { ok: false, miseAJourDisponible: false, versionActuelle, message: MESSAGE_HORS_LIGNE };

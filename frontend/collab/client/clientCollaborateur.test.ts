@@ -13,6 +13,7 @@ const DEMANDE: DemandeConnexion = { identifiant: "juriste1", sel_hex: "aa", pin:
 function apiFactice() {
   const serveur = {
     tables: { [T]: [{ id: "f1", version_enregistrement: 1, nom: "A" }] } as Record<string, Record<string, unknown>[]>,
+    structure: { nomOrganisme: "Clinique" } as unknown,
     revision: 1,
     joignable: true,
     enVol: 0,
@@ -22,7 +23,7 @@ function apiFactice() {
   const snapshot = vi.fn(async (_token: string, etag = ""): Promise<ReponseSnapshot> => {
     if (!serveur.joignable) return { ok: false, erreur: "Réseau Wi-Fi temporairement inaccessible." };
     if (etag === `"${serveur.revision}"`) return { ok: true, inchange: true, etag };
-    return { ok: true, revision: serveur.revision, compte: COMPTE, structure: { nomOrganisme: "Clinique" }, tables: structuredClone(serveur.tables), etag: `"${serveur.revision}"` };
+    return { ok: true, revision: serveur.revision, compte: COMPTE, structure: serveur.structure, tables: structuredClone(serveur.tables), etag: `"${serveur.revision}"` };
   });
   const mutation = vi.fn(async (_token: string, m: MutationEnAttente, force: boolean): Promise<ReponseApi> => {
     serveur.enVol++;
@@ -121,6 +122,28 @@ describe("state", () => {
     await c.connecter(DEMANDE);
     expect(api.snapshot).toHaveBeenLastCalledWith("jeton-1", "");
     expect(c.etat().registres[T].map((f) => f.id)).toEqual(["f1", "f2"]);
+  });
+});
+
+describe("the snapshot's identity", () => {
+  it("is refused when a member has another shape, keeping the identity in force; a number becomes its text", async () => {
+    const { serveur, api } = apiFactice();
+    const c = client(api);
+    await c.connecter(DEMANDE);
+    const avant = c.etat().structure;
+
+    serveur.structure = { nomOrganisme: { x: 1 }, villeSignature: 5 };
+    serveur.tables[T].push({ id: "f2", nom: "B" });
+    serveur.revision = 2;
+    await c.synchroniser();
+    expect(c.etat().structure).toBe(avant);
+    // The rest of the snapshot is taken.
+    expect(c.etat().registres[T].map((f) => f.id)).toEqual(["f1", "f2"]);
+
+    serveur.structure = { nomOrganisme: "Maison du droit", villeSignature: 5 };
+    serveur.revision = 3;
+    await c.synchroniser();
+    expect(c.etat().structure).toMatchObject({ nomOrganisme: "Maison du droit", villeSignature: "5", signataireFonction: "Le Responsable" });
   });
 });
 

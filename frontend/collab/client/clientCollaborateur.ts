@@ -9,7 +9,7 @@
 import { deriverSecretHex } from "../../access/derivation.ts";
 import { nouvelUuid, selAleatoireHex } from "../../commun/aleatoire.ts";
 import type { DemandeMutation, ResultatMutation } from "../../data/index.ts";
-import { fusionnerStructure } from "../../data/structure.ts";
+import { fusionnerStructure, verifierStructure } from "../../data/structure.ts";
 import { ajouterConflits as ajouterConflitsFenetre, type ConflitSync } from "../sync/fileConflits.ts";
 import { creerApiCollaborateur, type ApiCollaborateur, type ReponseApi, type ReponseSnapshot } from "./apiCollaborateur.ts";
 import type {
@@ -156,7 +156,11 @@ export function creerClientCollaborateur(info: InfoProprietaire, options: Option
       tables: JSON.stringify(reponse.tables ?? null),
     };
     const maj: Partial<EtatCollaborateur> = { enLigne: true };
-    if (reponse.structure !== undefined && parties.structure !== signaturesSnapshot.structure) maj.structure = fusionnerStructure(reponse.structure);
+    if (reponse.structure !== undefined && parties.structure !== signaturesSnapshot.structure) {
+      // An identity of another shape is refused: the one in force stays.
+      const verification = verifierStructure(reponse.structure);
+      if (verification.valide) maj.structure = fusionnerStructure(verification.structure);
+    }
     if (estObjet(reponse.compte) && parties.compte !== signaturesSnapshot.compte) maj.compte = reponse.compte as VueCompteCollaborateur;
     const tables = estObjet(reponse.tables) && parties.tables !== signaturesSnapshot.tables;
     if (tables) tablesSnapshot = reponse.tables;

@@ -44,4 +44,10 @@ describe("construireSnapshot", () => {
     expect(snapshot.invitations).toEqual([affichee]);
     expect(snapshot.structure.nomOrganisme).toBe("À l'écran");
   });
+
+  it("publishes a stored identity's members of another shape as their defaults, never raw", async () => {
+    await db.parametres.put({ cle: "structure", valeur: { nomOrganisme: { x: 1 }, villeSignature: 5, logoDataUrl: "javascript:alert(1)", afficherLogo: true } });
+    const snapshot = JSON.parse(await construireSnapshot());
+    expect(snapshot.structure).toEqual({ ...STRUCTURE_PAR_DEFAUT, villeSignature: "5", afficherLogo: true });
+  });
 });

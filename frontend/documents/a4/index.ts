@@ -25,5 +25,5 @@ export {
   lireOrientations,
   reinitialiserOrientations,
 } from "./orientation.ts";
-export type { PreferencesOrientation, TypeOrientation } from "./orientation.ts";
+export type { OrientationsModifiees, PreferencesOrientation, TypeOrientation } from "./orientation.ts";
 export { SelecteurOrientation } from "./SelecteurOrientation.tsx";

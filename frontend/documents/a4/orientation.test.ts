@@ -61,6 +61,9 @@ describe("orientation preferences", () => {
       throw new Error("QuotaExceededError");
     });
     expect(lireOrientations()).toEqual(ORIENTATIONS_PAR_DEFAUT);
-    expect(definirOrientation("fiche", "landscape")).toMatchObject({ fiche: "landscape", derniere: "landscape" });
+    const premier = definirOrientation("fiche", "landscape");
+    expect(premier).toMatchObject({ preferences: { fiche: "landscape", derniere: "landscape" }, enregistre: false });
+    // The next choice builds on the preferences in force, not on the store that kept nothing.
+    expect(definirOrientation("liste", "portrait", premier.preferences).preferences).toEqual({ ...ORIENTATIONS_PAR_DEFAUT, fiche: "landscape", liste: "portrait", derniere: "portrait" });
   });
 });

@@ -42,11 +42,24 @@ export function lireOrientation(type: TypeOrientation): Orientation {
   return lireOrientations()[type];
 }
 
-/** Stores the type's orientation as the last one chosen; every key is written back. */
-export function definirOrientation(type: TypeOrientation, orientation: Orientation): PreferencesOrientation {
-  const preferences = { ...lireOrientations(), [type]: orientation, derniere: orientation };
-  ecrireStockage(CLE_ORIENTATIONS, JSON.stringify(preferences));
-  return preferences;
+export interface OrientationsModifiees {
+  preferences: PreferencesOrientation;
+  /** False when the storage refused the write. */
+  enregistre: boolean;
+}
+
+/**
+ * Sets the type's orientation as the last one chosen on the preferences in force, and stores
+ * every key. It builds on the preferences held on screen, never on a new read: a storage that
+ * refuses writes would otherwise undo each choice with the next.
+ */
+export function definirOrientation(
+  type: TypeOrientation,
+  orientation: Orientation,
+  enVigueur: PreferencesOrientation = lireOrientations(),
+): OrientationsModifiees {
+  const preferences = { ...enVigueur, [type]: orientation, derniere: orientation };
+  return { preferences, enregistre: ecrireStockage(CLE_ORIENTATIONS, JSON.stringify(preferences)) };
 }
 
 export function reinitialiserOrientations(): void {

@@ -14,6 +14,7 @@ import {
   nettoyerReglages,
   nombrePersonnalisations,
   reinitialiserReglagesAlignement,
+  type ReglagesAlignement,
 } from "./alignement.ts";
 
 describe("default horizontal alignment", () => {
@@ -95,10 +96,14 @@ describe("stored settings per module", () => {
     vi.restoreAllMocks();
   });
 
+  /** A change built on what the store holds now, as a screen that has just read it would. */
+  const modifierStocke = (moduleId: string, changement: (r: ReglagesAlignement) => ReglagesAlignement) =>
+    modifierReglagesAlignement(moduleId, lireReglagesAlignement(moduleId), changement);
+
   it("keeps each module apart and stores every change at once", () => {
-    modifierReglagesAlignement("module5", (r) => avecColonne(r, "statut", { h: "left" }));
-    modifierReglagesAlignement("module1", (r) => avecDensite(r, "compact"));
-    modifierReglagesAlignement("module5", (r) => avecCellule(r, "id-1", "code_ligne", { v: "bottom" }));
+    expect(modifierStocke("module5", (r) => avecColonne(r, "statut", { h: "left" })).enregistre).toBe(true);
+    modifierStocke("module1", (r) => avecDensite(r, "compact"));
+    modifierStocke("module5", (r) => avecCellule(r, "id-1", "code_ligne", { v: "bottom" }));
     expect(JSON.parse(localStorage.getItem(CLE_ALIGNEMENTS)!)).toEqual({
       module5: { densiteGlobale: "normal", colonnes: { statut: { h: "left" } }, cellules: { "id-1::code_ligne": { v: "bottom" } } },
       module1: { densiteGlobale: "compact", colonnes: {}, cellules: {} },
@@ -112,18 +117,21 @@ describe("stored settings per module", () => {
   });
 
   it("resets one module to the defaults", () => {
-    modifierReglagesAlignement("module5", (r) => avecDensite(avecColonne(r, "statut", { h: "left" }), "confort"));
-    modifierReglagesAlignement("module1", (r) => avecDensite(r, "compact"));
-    expect(reinitialiserReglagesAlignement("module5")).toEqual(REGLAGES_PAR_DEFAUT);
+    modifierStocke("module5", (r) => avecDensite(avecColonne(r, "statut", { h: "left" }), "confort"));
+    modifierStocke("module1", (r) => avecDensite(r, "compact"));
+    expect(reinitialiserReglagesAlignement("module5")).toEqual({ reglages: REGLAGES_PAR_DEFAUT, enregistre: true });
     expect(lireReglagesAlignement("module5")).toEqual(REGLAGES_PAR_DEFAUT);
     expect(lireReglagesAlignement("module1").densiteGlobale).toBe("compact");
   });
 
-  it("still answers the new settings when the store refuses the write", () => {
+  it("builds each change on the settings in force and says so when the store refuses the write", () => {
     vi.spyOn(Storage.prototype, "setItem").mockImplementation(() => {
       throw new Error("QuotaExceededError");
     });
-    expect(modifierReglagesAlignement("module5", (r) => avecDensite(r, "confort")).densiteGlobale).toBe("confort");
+    const premier = modifierReglagesAlignement("module5", REGLAGES_PAR_DEFAUT, (r) => avecDensite(r, "confort"));
+    expect(premier).toEqual({ reglages: { ...REGLAGES_PAR_DEFAUT, densiteGlobale: "confort" }, enregistre: false });
+    const second = modifierReglagesAlignement("module5", premier.reglages, (r) => avecColonne(r, "statut", { h: "left" }));
+    expect(second.reglages).toEqual({ densiteGlobale: "confort", colonnes: { statut: { h: "left" } }, cellules: {} });
   });
 });
 

@@ -76,23 +76,33 @@ export function lireReglagesAlignement(moduleId: string): ReglagesAlignement {
   return nettoyerReglages(lireTout()[moduleId]);
 }
 
-/** Stores the module's settings (a refused write is ignored: the caller keeps using them). */
-export function enregistrerReglagesAlignement(moduleId: string, reglages: ReglagesAlignement): void {
-  ecrireStockage(CLE_ALIGNEMENTS, JSON.stringify({ ...lireTout(), [moduleId]: reglages }));
+/** Stores the module's settings; false when the storage refused them (they still apply on screen). */
+export function enregistrerReglagesAlignement(moduleId: string, reglages: ReglagesAlignement): boolean {
+  return ecrireStockage(CLE_ALIGNEMENTS, JSON.stringify({ ...lireTout(), [moduleId]: reglages }));
 }
 
-/** Reads, changes and stores at once; returns the new settings. */
+export interface ReglagesModifies {
+  reglages: ReglagesAlignement;
+  /** False when the storage refused the write. */
+  enregistre: boolean;
+}
+
+/**
+ * Applies a change to the settings in force and stores the result at once. The change builds
+ * on the settings held on screen, never on a new read: a storage that refuses writes would
+ * otherwise undo each change with the next.
+ */
 export function modifierReglagesAlignement(
   moduleId: string,
+  enVigueur: ReglagesAlignement,
   changement: (reglages: ReglagesAlignement) => ReglagesAlignement,
-): ReglagesAlignement {
-  const nouveaux = changement(lireReglagesAlignement(moduleId));
-  enregistrerReglagesAlignement(moduleId, nouveaux);
-  return nouveaux;
+): ReglagesModifies {
+  const reglages = changement(enVigueur);
+  return { reglages, enregistre: enregistrerReglagesAlignement(moduleId, reglages) };
 }
 
-export function reinitialiserReglagesAlignement(moduleId: string): ReglagesAlignement {
-  return modifierReglagesAlignement(moduleId, () => ({ ...REGLAGES_PAR_DEFAUT }));
+export function reinitialiserReglagesAlignement(moduleId: string): ReglagesModifies {
+  return modifierReglagesAlignement(moduleId, REGLAGES_PAR_DEFAUT, () => ({ ...REGLAGES_PAR_DEFAUT }));
 }
 
 export function avecColonne(reglages: ReglagesAlignement, cleChamp: string, changement: AlignementCellule): ReglagesAlignement {

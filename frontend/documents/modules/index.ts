@@ -24,7 +24,7 @@ export {
   nombrePersonnalisations,
   reinitialiserReglagesAlignement,
 } from "./alignement.ts";
-export type { AlignementEffectif, ReglagesAlignement } from "./alignement.ts";
+export type { AlignementEffectif, ReglagesAlignement, ReglagesModifies } from "./alignement.ts";
 export {
   exporterDocumentModule,
   imprimerDocumentModule,
