@@ -44,6 +44,13 @@ struct ResultatProgramme {
  */
 ResultatProgramme executerEtCapturer(const std::vector<std::string>& argv);
 
+/**
+ * How to start one of the system's own command-line programs ("curl"): on Windows its full path in
+ * the system folder (the search path would look in the program's folder and the current folder
+ * first); here its name, found through the search path of the user's session.
+ */
+std::string programmeDuSysteme(std::string_view nom);
+
 /** This system's name as the front end sends it with an update check ("linux", "windows"). */
 #ifdef _WIN32
 inline constexpr std::string_view kNomPlateforme = "windows";

@@ -169,6 +169,8 @@ ResultatProgramme executerEtCapturer(const std::vector<std::string>& argv) {
   return resultat;
 }
 
+std::string programmeDuSysteme(std::string_view nom) { return std::string(nom); }
+
 std::optional<std::string> rendreExecutable(const std::filesystem::path& chemin) {
   if (chmod(chemin.c_str(), S_IRUSR | S_IWUSR | S_IXUSR) != 0) return texteErreurSysteme(errno);
   return std::nullopt;

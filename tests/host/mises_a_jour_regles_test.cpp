@@ -53,12 +53,17 @@ TEST(DestinationsMaj, ManifesteEtTelechargement) {
 }
 
 TEST(CurlMaj, VecteursDArguments) {
+  // https only, redirects included, and a size limit: a redirect to http or an oversized answer
+  // fails inside curl, before anything is read into memory.
+  const std::string curl = okavix::plateforme::programmeDuSysteme("curl");
   const std::vector<std::string> manifeste{
-      "curl", "--silent", "--show-error", "--location", "--max-time", "12", "--user-agent", "OKAVIX-App/2.1",
+      curl, "--silent", "--show-error", "--location", "--proto", "=https", "--proto-redir", "=https",
+      "--max-filesize", "1048576", "--max-time", "12", "--user-agent", "OKAVIX-App/2.1",
       "-H", "Accept: application/json", "-w", "\n%{http_code}", "https://okavix.app/x; rm -rf ~"};
   EXPECT_EQ(argumentsManifeste("https://okavix.app/x; rm -rf ~"), manifeste);
   const std::vector<std::string> telechargement{
-      "curl", "--fail", "--silent", "--show-error", "--location", "--max-time", "180", "--user-agent",
+      curl, "--fail", "--silent", "--show-error", "--location", "--proto", "=https", "--proto-redir", "=https",
+      "--max-filesize", "1073741824", "--max-time", "180", "--user-agent",
       "OKAVIX-App/2.1", "-o", "/d/a b.AppImage", "https://okavix.app/$(id)"};
   EXPECT_EQ(argumentsTelechargement("/d/a b.AppImage", "https://okavix.app/$(id)"), telechargement);
 }
