@@ -215,11 +215,6 @@ std::string programmeDuSysteme(std::string_view nom) {
   return versUtf8(systeme) + "\\" + std::string(nom) + ".exe";
 }
 
-std::optional<std::string> rendreExecutable(const std::filesystem::path&) {
-  // Windows runs a ".exe" by its extension; the file already sits in the user's own folder.
-  return std::nullopt;
-}
-
 std::optional<std::string> lancerInstalleur(const std::filesystem::path& chemin) {
   return lancerDetache({cheminEnUtf8(std::filesystem::absolute(chemin))});
 }

@@ -101,8 +101,8 @@ TEST(InstalleurMaj, EmpreinteAttendue) {
 }
 
 TEST(InstalleurMaj, NomDuFichier) {
-  const TypeInstalleur linux{"Linux", ".AppImage", "\x7f" "ELF"};
-  const TypeInstalleur windows{"Windows", ".exe", "MZ"};
+  const TypeInstalleur linux{"Paquet Linux", ".deb", "!<arch>\ndebian-binary"};
+  const TypeInstalleur windows{"Installeur Windows", ".exe", "MZ"};
   struct Cas {
     const TypeInstalleur& type;
     const char* nom;
@@ -112,14 +112,23 @@ TEST(InstalleurMaj, NomDuFichier) {
       {windows, "Setup_2.2.0", "Setup_2.2.0.exe"},
       {windows, "setup.EXE", "setup.EXE"},
       {windows, "", "okavix-update-setup.exe"},
-      {linux, "Setup_2.2.0", "Setup_2.2.0.AppImage"},
-      {linux, "OKAVIX.appimage", "OKAVIX.appimage"},
-      {linux, "setup.exe", "setup.exe.AppImage"},
-      {linux, "", "okavix-update-setup.AppImage"},
-      {linux, "../../.bashrc", "okavix-update-setup.AppImage"},
-      {linux, "Mise à jour", "Mise _ jour.AppImage"},
+      {linux, "okavix-jurivex_2.2.0_amd64", "okavix-jurivex_2.2.0_amd64.deb"},
+      {linux, "OKAVIX.DEB", "OKAVIX.DEB"},
+      {linux, "jurivex-2.2.0.AppImage", "jurivex-2.2.0.AppImage.deb"},
+      {linux, "", "okavix-update-setup.deb"},
+      {linux, "../../.bashrc", "okavix-update-setup.deb"},
+      {linux, "Mise à jour", "Mise _ jour.deb"},
   };
   for (const auto& c : cas) EXPECT_EQ(nomInstalleur(c.nom, c.type), c.attendu) << c.nom;
+}
+
+TEST(InstalleurMaj, MessageDeLancement) {
+  // Windows says "Installeur Windows" where Linux says "Paquet Linux"; both keep the data sentence.
+  const std::string windows = messageInstalleurLance({"Installeur Windows", ".exe", "MZ"});
+  const std::string linux = messageInstalleurLance({"Paquet Linux", ".deb", "!<arch>\ndebian-binary"});
+  EXPECT_TRUE(windows.starts_with("Installeur Windows vérifié (SHA-256 conforme) et lancé. ")) << windows;
+  EXPECT_TRUE(linux.starts_with("Paquet Linux vérifié (SHA-256 conforme) et lancé. ")) << linux;
+  EXPECT_EQ(windows.substr(windows.find(". ")), linux.substr(linux.find(". ")));
 }
 
 TEST(InstalleurMaj, TailleEnteteEmpreinte) {
@@ -137,7 +146,7 @@ TEST(InstalleurMaj, TailleEnteteEmpreinte) {
   };
   const std::string html = "<!DOCTYPE html><html>" + std::string(5000, ' ') + "</html>";
 #ifdef _WIN32
-  const char* kEnteteAutreSysteme = "\x7f" "ELF";
+  const char* kEnteteAutreSysteme = "!<arch>\ndebian-binary";
 #else
   const char* kEnteteAutreSysteme = "MZ";
 #endif
@@ -150,6 +159,9 @@ TEST(InstalleurMaj, TailleEnteteEmpreinte) {
       {"exécutable d'un autre système", fichier(4096, kEnteteAutreSysteme), true, kInstalleurInvalide.data()},
       {"empreinte différente", fichier(4096, type.entete), false, kEmpreinteRefusee.data()},
       {"mauvais en-tête et empreinte", fichier(4096, "PK"), false, kInstalleurInvalide.data()},
+      // An ELF program (the old Linux kind) or another "ar" archive is not our package.
+      {"programme ELF", fichier(4096, "\x7f" "ELF"), true, kInstalleurInvalide.data()},
+      {"autre archive ar", fichier(4096, "!<arch>\nlibokavix.a/"), true, kInstalleurInvalide.data()},
   };
   for (const auto& c : cas) {
     const std::string calculee = empreinteSha256(c.contenu);
