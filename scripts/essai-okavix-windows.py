@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The Windows program and its setup under Wine (which has no WebView2 runtime):
 essai-okavix-windows.py BUILD_DIR.
 

@@ -17,4 +17,5 @@ timeout 600 wine "$dossier/essais/okavix-tests.exe" --gtest_brief=1
 timeout 180 python3 "$(dirname "$0")/essai-okavix-cmd-windows.py" "$dossier"
 wineserver -k 2>/dev/null || true
 # The window program and its setup, in prefixes of their own.
-timeout 900 python3 "$(dirname "$0")/essai-okavix-windows.py" "$dossier"
+# Debian's python3, which has python3-pefile (another python3 may come first on PATH).
+timeout 900 /usr/bin/python3 "$(dirname "$0")/essai-okavix-windows.py" "$dossier"

@@ -39,7 +39,7 @@ TEST(DestinationsMaj, ManifesteEtTelechargement) {
       {"https://www.okavix.app/wp-json/okavix/v1/update/manifest", false, true},
       {"https://www.okavix.app.exemple.com/wp-json/okavix/v2/update/manifest", false, false},
       {"https://exemple.com/https://www.okavix.app/wp-json/okavix/v2/update/manifest", false, false},
-      {"https://www.okavix.app/fichiers/setup.AppImage", false, true},
+      {"https://www.okavix.app/fichiers/setup.deb", false, true},
       {"https://okavix.app/setup", false, true},
       {"https://www.okavix.app", false, false},
       {"https://www.okavix.app@exemple.com/setup", false, false},
@@ -64,8 +64,8 @@ TEST(CurlMaj, VecteursDArguments) {
   const std::vector<std::string> telechargement{
       curl, "--fail", "--silent", "--show-error", "--location", "--proto", "=https", "--proto-redir", "=https",
       "--max-filesize", "1073741824", "--max-time", "180", "--user-agent",
-      "OKAVIX-App/2.1", "-o", "/d/a b.AppImage", "https://okavix.app/$(id)"};
-  EXPECT_EQ(argumentsTelechargement("/d/a b.AppImage", "https://okavix.app/$(id)"), telechargement);
+      "OKAVIX-App/2.1", "-o", "/d/a b.deb", "https://okavix.app/$(id)"};
+  EXPECT_EQ(argumentsTelechargement("/d/a b.deb", "https://okavix.app/$(id)"), telechargement);
 }
 
 TEST(CurlMaj, SortieDuManifeste) {
