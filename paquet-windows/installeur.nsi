@@ -4,7 +4,8 @@
 ; Upgrading is installing again: the same folder, the files replaced, one entry in the user's
 ; installed programs. Uninstalling removes the program, its shortcuts and its entry, and keeps the
 ; user's data: the web view's profile (the records) and the Documents folder are never touched.
-Unicode true
+; A 64-bit setup for a 64-bit program (it cannot start on a 32-bit Windows, which the program does not support).
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
@@ -12,7 +13,6 @@ SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
-!include "x64.nsh"
 
 !define CLE_DESINSTALLATION "Software\Microsoft\Windows\CurrentVersion\Uninstall\${IDENTIFIANT}"
 !define DESINSTALLEUR "desinstaller.exe"
@@ -49,16 +49,11 @@ VIAddVersionKey /LANG=1036 "LegalCopyright" "${EDITEUR}"
 
 Function .onInit
   SetShellVarContext current
-  ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONSTOP "${NOM} demande une version 64 bits de Windows 10 ou 11." /SD IDOK
-    Abort
-  ${EndIf}
 FunctionEnd
 
 ; Warns, without stopping the installation, when no WebView2 runtime is recorded for the machine
 ; or the user (the program then says the same at its start).
 Function avertirSansRuntime
-  SetRegView 64
   ReadRegStr $0 HKLM "SOFTWARE\WOW6432Node\${CLE_RUNTIME}" "pv"
   ${If} $0 == ""
   ${OrIf} $0 == "0.0.0.0"
@@ -68,7 +63,6 @@ Function avertirSansRuntime
   ${OrIf} $0 == "0.0.0.0"
     ReadRegStr $0 HKCU "Software\${CLE_RUNTIME}" "pv"
   ${EndIf}
-  SetRegView lastused
   ${If} $0 == ""
   ${OrIf} $0 == "0.0.0.0"
     DetailPrint "Runtime Microsoft Edge WebView2 introuvable sur cet ordinateur."

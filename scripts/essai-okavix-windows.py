@@ -100,7 +100,8 @@ def verifier_fichiers():
     verifier("WebView2Loader.dll : x64, à côté du programme", chargeur.FILE_HEADER.Machine == 0x8664)
 
     setup = pefile.PE(str(SETUP))
-    verifier(f"{SETUP.name} : programme graphique", setup.OPTIONAL_HEADER.Subsystem == 2)
+    verifier(f"{SETUP.name} : programme graphique 64 bits",
+             setup.OPTIONAL_HEADER.Subsystem == 2 and setup.FILE_HEADER.Machine == 0x8664)
     verifier(f"{SETUP.name} : sans élévation", 'level="asInvoker"' in manifeste(setup), manifeste(setup))
     verifier(f"{SETUP.name} : version", chaines_de_version(setup).get("ProductVersion") == VERSION,
              chaines_de_version(setup))
