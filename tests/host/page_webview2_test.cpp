@@ -103,7 +103,9 @@ TEST(PageWebView2, ReponsesDuMagasin) {
     const ReponseAsset r = repondreRequete(c.adresse);
     EXPECT_EQ(r.statut, c.statut) << c.adresse;
     EXPECT_EQ(r.entetes, c.entetes) << c.adresse;
-    if (c.octets) EXPECT_EQ(r.octets, *c.octets) << c.adresse;
+    if (c.octets) {
+      EXPECT_EQ(r.octets, *c.octets) << c.adresse;
+    }
   }
 }
 
@@ -190,8 +192,10 @@ TEST(PageWebView2, PageEtrangereRefusee) {
   };
   Boite boite;
   const std::string corps = R"({"id":9,"cmd":"etat_serveur_wifi","args":{}})";
-  for (const std::string source : {"https://exemple.com/", "http://" + std::string(okavix::config::kSchemaCoquille) + ".localhost/",
-                                   std::string("about:blank"), std::string("data:text/html,<p>"), std::string("")}) {
+  const std::vector<std::string> sources{"https://exemple.com/",
+                                        "http://" + std::string(okavix::config::kSchemaCoquille) + ".localhost/",
+                                        "about:blank", "data:text/html,<p>", ""};
+  for (const auto& source : sources) {
     traiterMessage(source, corps, traiter, boite.envoyer());
   }
   const auto messages = boite.attendre(5);
