@@ -190,7 +190,6 @@ TEST(HeritageDesSockets, AucunProgrammeLanceNeRecoitLesSocketsDuServeur) {
   plateforme::fermer(ecoute.socket);
 }
 
-#endif  // _WIN32
 
 // curl.exe is started by its full path in the system folder: the search path would find a
 // curl.exe placed in the program's folder or the current folder first.
@@ -203,3 +202,5 @@ TEST(ProgrammesDuSysteme, CheminCompletDansLeDossierSysteme) {
   EXPECT_TRUE(std::filesystem::path(plateforme::versUtf16(attendu)).is_absolute());
   EXPECT_EQ(okavix::mises_a_jour::argumentsTelechargement("C:\\u\\a.exe", "https://okavix.app/a").front(), attendu);
 }
+
+#endif  // _WIN32
