@@ -179,7 +179,7 @@ TEST(PageWebView2, DuMessageALaReponse) {
   EXPECT_EQ(parNumero[2], json({{"id", 2}, {"ok", false}, {"erreur", "Commande inconnue « Etat_serveur_wifi »."}}));
   EXPECT_EQ(parNumero[3]["erreur"],
             "Argument « ouvrirApres » invalide pour la commande « enregistrer_fichier_local » : un booléen est attendu.");
-  EXPECT_EQ(parNumero[4], json({{"id", 4}, {"ok", false}, {"erreur", "Commande inconnue « »."}}));
+  EXPECT_EQ(parNumero[4], json({{"id", 4}, {"ok", false}, {"erreur", "Commande inconnue «  »."}}));
   // A task command answers from its worker thread, with its own number.
   EXPECT_EQ(parNumero[5], json({{"id", 5}, {"ok", false}, {"erreur", "Destination manifeste non autorisée (UNI-33)."}}));
 }
