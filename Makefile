@@ -51,15 +51,18 @@ test-front:
 test-e2e:
 	cd $(FRONTEND) && npx vitest run --config ../tests/e2e/vitest.config.ts
 
-# The host core cross-built for Windows with MinGW-w64 (no window), its tests run under Wine in a
-# prefix of its own inside $(WINDOWS_DIR). The Brotli decoder is built from Debian's source package
+# The Windows program cross-built with MinGW-w64: the host core, okavix.exe over WebView2 and its
+# setup program; the tests run under Wine in prefixes of their own. The Brotli decoder is built from Debian's source package
 # (scripts/source-brotli.sh: apt-get source with apt settings of its own, dpkg-source); the asset
 # packer runs on this machine (g++, libbrotli-dev).
 WINDOWS_DIR ?= build-windows
 WINDOWS_PACKAGES := cmake googletest nlohmann-json3-dev python3 g++-mingw-w64-x86-64-posix wine64 wine \
-  g++ libbrotli-dev dpkg-dev
+  g++ libbrotli-dev dpkg-dev nsis icoutils python3-pefile
+# The window's WebView2 SDK comes from NuGet through the machine's dotnet client
+# (scripts/sdk-webview2.sh, digest checked); the setup program is made with NSIS.
 windows:
 	@./scripts/installer-paquets.sh $(WINDOWS_PACKAGES)
+	@command -v dotnet >/dev/null 2>&1 || { echo "make windows: le client dotnet (NuGet) est nécessaire pour le SDK WebView2" >&2; exit 1; }
 	cmake -S . -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WINDOWS_DIR) -j$$(nproc)
 

@@ -1,5 +1,5 @@
-# The Windows build of the host core (MinGW-w64 cross-build, see cmake/mingw-w64-x86_64.cmake).
-# No window (it needs the platform's web view SDK). Its tests run under Wine: make test-windows.
+# The Windows build (MinGW-w64 cross-build, see cmake/mingw-w64-x86_64.cmake): the host core, the
+# window over WebView2 (okavix.exe) and its setup program. Its tests run under Wine: make test-windows.
 
 # Header-only nlohmann-json from the build machine, without the rest of its /usr/include.
 set(OKAVIX_ENTETES_HOTE "${CMAKE_BINARY_DIR}/entetes-hote")
@@ -17,6 +17,7 @@ add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
 
 # --- Brotli decoder from Debian's source package (c/common + c/dec only), cross-built ------------
 enable_language(C)
+enable_language(RC)
 set(OKAVIX_BROTLI_SOURCE "" CACHE PATH "Debian's Brotli source; fetched by scripts/source-brotli.sh when empty")
 if(NOT EXISTS "${OKAVIX_BROTLI_SOURCE}/c/dec/decode.c")
   execute_process(COMMAND "${CMAKE_SOURCE_DIR}/scripts/source-brotli.sh" "${CMAKE_BINARY_DIR}/sources"
@@ -82,7 +83,8 @@ target_link_libraries(okavix-wifi PUBLIC okavix-fichiers okavix-plateforme okavi
 target_compile_options(okavix-wifi PRIVATE ${OKAVIX_WARNINGS})
 
 file(GLOB OKAVIX_CORE_SOURCES CONFIGURE_DEPENDS
-  src/main/commandes.cpp src/main/table_commandes.cpp src/fenetre/origine_page.cpp src/assets/*.cpp)
+  src/main/commandes.cpp src/main/table_commandes.cpp src/fenetre/origine_page.cpp
+  src/fenetre_windows/page_webview2.cpp src/assets/*.cpp)
 add_library(okavix-core STATIC ${OKAVIX_CORE_SOURCES})
 target_link_libraries(okavix-core PUBLIC okavix-wifi okavix-mises-a-jour okavix-fichiers okavix-plateforme okavix-json
                       okavix-brotli-dec)
@@ -95,8 +97,10 @@ if(OKAVIX_DIST_FILES)
   add_executable(okavix-cmd src/main/main_cmd.cpp)
   target_link_libraries(okavix-cmd PRIVATE okavix-core okavix-assets-front)
   target_compile_options(okavix-cmd PRIVATE ${OKAVIX_WARNINGS})
+  include(cmake/FenetreWindows.cmake)
 else()
-  message(WARNING "No front-end build in ${OKAVIX_DIST_DIR}: okavix-cmd.exe is not built (make build makes one).")
+  message(WARNING "No front-end build in ${OKAVIX_DIST_DIR}: okavix-cmd.exe, okavix.exe and its setup program are "
+                  "not built (make build makes one).")
 endif()
 
 if(OKAVIX_TESTS)
@@ -112,15 +116,16 @@ if(OKAVIX_TESTS)
   # The host tests that apply without the window (the packer's own tests run on the build machine).
   set(OKAVIX_TESTS_WINDOWS resultat_test assets_test export_fichier_test wifi_texte_test wifi_requete_test wifi_tentatives_test
       wifi_etat_test wifi_api_test wifi_http_test wifi_commandes_test wifi_charge_test mises_a_jour_regles_test
-      mises_a_jour_windows_test origine_page_test couches_test commandes_test plateforme_test plateforme_windows_test)
+      mises_a_jour_windows_test origine_page_test page_webview2_test couches_test commandes_test plateforme_test
+      plateforme_windows_test)
   list(TRANSFORM OKAVIX_TESTS_WINDOWS REPLACE "^(.+)$" "tests/host/\\1.cpp")
-  # The test program sits in a folder of its own with the stand-in curl.exe: Windows looks for a
-  # program in the starting program's folder first, so the update tests never reach a real curl.
+  # The update commands start curl.exe from the system folder: scripts/tester-windows.sh puts this
+  # stand-in there in the tests' own Wine prefix, so the update tests never reach a real curl.
   add_executable(okavix-tests ${OKAVIX_TESTS_WINDOWS})
   set_target_properties(okavix-tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/essais")
   add_executable(okavix-curl-essai tests/host/curl_essai.cpp)
   target_link_libraries(okavix-curl-essai PRIVATE okavix-json)
-  set_target_properties(okavix-curl-essai PROPERTIES OUTPUT_NAME curl RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/essais")
+  set_target_properties(okavix-curl-essai PROPERTIES OUTPUT_NAME curl-essai RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/essais")
   target_link_libraries(okavix-tests PRIVATE okavix-core okavix-assets-essai gtest gtest_main advapi32)
   target_compile_options(okavix-tests PRIVATE ${OKAVIX_WARNINGS})
   # The update tests serve this small program as the installer and check that it ran.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the Windows build's host tests under Wine: tester-windows.sh BUILD_DIR.
+# Runs the Windows build's tests under Wine: tester-windows.sh BUILD_DIR. The host tests, the command
+# tool, then okavix.exe and its setup program (scripts/essai-okavix-windows.py).
 # Wine's own messages are silenced; its prefix (a fresh Windows user profile) lives in BUILD_DIR/wine.
 set -euo pipefail
 dossier="$(cd "${1:?dossier de construction Windows}" && pwd)"
@@ -10,6 +11,11 @@ unset DISPLAY WAYLAND_DISPLAY
 # prefix is still being set up can hang (seen with the socket tests).
 timeout 300 wineboot --init >/dev/null 2>&1 || true
 timeout 120 wineserver -w || true
+# The update commands start curl.exe from the system folder: in this prefix, the tests' stand-in.
+cp "$dossier/essais/curl-essai.exe" "$WINEPREFIX/drive_c/windows/system32/curl.exe"
 timeout 600 wine "$dossier/essais/okavix-tests.exe" --gtest_brief=1
 timeout 180 python3 "$(dirname "$0")/essai-okavix-cmd-windows.py" "$dossier"
 wineserver -k 2>/dev/null || true
+# The window program and its setup, in prefixes of their own.
+# Debian's python3, which has python3-pefile (another python3 may come first on PATH).
+timeout 900 /usr/bin/python3 "$(dirname "$0")/essai-okavix-windows.py" "$dossier"

@@ -66,8 +66,8 @@ describe("updates screen", () => {
     const barre = screen.getByTestId("barre-progression-maj");
     expect(barre.textContent).toContain("0 % (1,20 Mo / 3,10 Mo)");
     expect((barre.querySelector(".okavix-maj-barre-remplie") as HTMLElement).style.width).toBe("2%");
-    await act(async () => terminer({ ok: true, permissionRequise: false, message: "Installeur Linux vérifié (SHA-256 conforme) et lancé." }));
-    expect(texte("statut-verification-maj")).toBe("Installeur Linux vérifié (SHA-256 conforme) et lancé.");
+    await act(async () => terminer({ ok: true, permissionRequise: false, message: "Paquet Linux vérifié (SHA-256 conforme) et lancé." }));
+    expect(texte("statut-verification-maj")).toBe("Paquet Linux vérifié (SHA-256 conforme) et lancé.");
     expect(services.installer).toHaveBeenCalledWith(manifeste, "proprietaire", expect.any(Function));
   });
 

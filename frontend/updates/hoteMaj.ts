@@ -54,12 +54,20 @@ export interface ResultatTelechargement {
  * The installer downloaded, checked and started by the host. On the desktop the host works in
  * one step, so progress shows 20 % before and 100 % after. Nothing when no host is present.
  */
+/** How the messages name the system and what its update is ("Installeur Windows", "Paquet Linux"). */
+export interface GenreInstalleur {
+  systeme: string;
+  fichier: string;
+}
+
+export const INSTALLEUR_WINDOWS: GenreInstalleur = { systeme: "Windows", fichier: "Installeur Windows" };
+
 export async function telechargerViaHote(
   url: string,
   nomFichier: string,
   sha256Attendu: string,
   progression: (pourcentage: number) => void,
-  libellePlateforme = "Windows",
+  genre: GenreInstalleur = INSTALLEUR_WINDOWS,
 ): Promise<ResultatTelechargement | null> {
   const mobile = methodeMobile("downloadAndInstallUpdate");
   if (mobile) {
@@ -83,10 +91,10 @@ export async function telechargerViaHote(
       lancee: r.ok,
       permissionRequise: false,
       chemin: r.path ?? "",
-      message: r.message || `Installeur ${libellePlateforme} vérifié et lancé. ${MESSAGE_DONNEES_CONSERVEES}`,
+      message: r.message || `${genre.fichier} vérifié et lancé. ${MESSAGE_DONNEES_CONSERVEES}`,
     };
   } catch (erreur) {
-    return { ok: false, lancee: false, permissionRequise: false, chemin: "", message: `Échec de la mise à jour ${libellePlateforme} : ${texteErreur(erreur)}` };
+    return { ok: false, lancee: false, permissionRequise: false, chemin: "", message: `Échec de la mise à jour ${genre.systeme} : ${texteErreur(erreur)}` };
   }
 }
 

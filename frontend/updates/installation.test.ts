@@ -39,7 +39,10 @@ describe("installerMiseAJour", () => {
     const r = await installerMiseAJour(manifeste, "proprietaire", (p) => etapes.push(p), { cles: [cle.publique], telechargerViaHote: hote });
 
     expect(r).toEqual({ ok: true, permissionRequise: false, cheminLocal: "/maj/OKAVIX.exe", message: "Installeur lancé." });
-    expect(hote).toHaveBeenCalledWith(manifeste.download_url, "OKAVIX_jurivex_v2.2.0.exe", EMPREINTE_ESSAI, expect.any(Function), "Windows");
+    expect(hote).toHaveBeenCalledWith(manifeste.download_url, "OKAVIX_jurivex_v2.2.0.exe", EMPREINTE_ESSAI, expect.any(Function), {
+      systeme: "Windows",
+      fichier: "Installeur Windows",
+    });
     expect(etapes.map((e) => e.pourcentage)).toEqual([2, 5, 20, 100]);
     expect(etapes[3].etape).toBe("Téléchargement en cours (100 %)…");
 
@@ -73,7 +76,7 @@ describe("installerMiseAJour", () => {
 
   it("names the installer from the manifest, else from the slug, version and platform", () => {
     expect(nomFichierInstalleur({ ...manifeste, filename: "Setup_2.2.0.exe" })).toBe("Setup_2.2.0.exe");
-    expect(nomFichierInstalleur({ ...manifeste, platform: "linux" })).toBe("OKAVIX_jurivex_v2.2.0.AppImage");
+    expect(nomFichierInstalleur({ ...manifeste, platform: "linux" })).toBe("OKAVIX_jurivex_v2.2.0.deb");
     expect(nomFichierInstalleur({ ...manifeste, platform: "android" })).toBe("OKAVIX_jurivex_v2.2.0.apk");
   });
 });
@@ -98,7 +101,10 @@ describe("the desktop host's installer download", () => {
       throw "Téléchargement interrompu. Appuyez sur Réessayer.";
     });
     (globalThis as { __OKAVIX__?: unknown }).__OKAVIX__ = { core: { invoke } };
-    const r = await telechargerViaHote("https://www.okavix.app/x.AppImage", "x.AppImage", EMPREINTE_ESSAI, () => {}, "Linux");
+    const r = await telechargerViaHote("https://www.okavix.app/x.deb", "x.deb", EMPREINTE_ESSAI, () => {}, {
+      systeme: "Linux",
+      fichier: "Paquet Linux",
+    });
     expect(r).toEqual({ ok: false, lancee: false, permissionRequise: false, chemin: "", message: "Échec de la mise à jour Linux : Téléchargement interrompu. Appuyez sur Réessayer." });
   });
 

@@ -6,7 +6,7 @@
 import { journaliser } from "../data/index.ts";
 import { enregistrerFichier, octetsEnBase64 } from "../native/index.ts";
 import { prendreCopieSecurite } from "./copieSecurite.ts";
-import { telechargerViaHote, type ResultatTelechargement } from "./hoteMaj.ts";
+import { INSTALLEUR_WINDOWS, telechargerViaHote, type GenreInstalleur, type ResultatTelechargement } from "./hoteMaj.ts";
 import { empreinteNormalisee, slugApplication, verifierManifeste, type Manifeste } from "./manifeste.ts";
 import { formaterMo, octetsEnMo } from "./presentation.ts";
 
@@ -32,14 +32,18 @@ export interface DependancesInstallation {
   telechargerDansPage: typeof telechargerDansPage;
 }
 
-/** The native installer kind of each desktop platform the manifest may name; anything else is an Android package. */
-const INSTALLEURS: Record<string, { extension: string; libelle: string }> = {
-  windows: { extension: "exe", libelle: "Windows" },
-  linux: { extension: "AppImage", libelle: "Linux" },
+/**
+ * What an update is on each desktop platform the manifest may name: Windows' setup program, or
+ * Linux's Debian package (handed by the host to the desktop's package installer); anything else
+ * is an Android package.
+ */
+const INSTALLEURS: Record<string, { extension: string; genre: GenreInstalleur }> = {
+  windows: { extension: "exe", genre: INSTALLEUR_WINDOWS },
+  linux: { extension: "deb", genre: { systeme: "Linux", fichier: "Paquet Linux" } },
 };
 
 function installeurDe(manifeste: Manifeste) {
-  return INSTALLEURS[String(manifeste.platform ?? "")] ?? { extension: "apk", libelle: "Android" };
+  return INSTALLEURS[String(manifeste.platform ?? "")] ?? { extension: "apk", genre: { systeme: "Android", fichier: "Paquet Android" } };
 }
 
 /** The installer's file name: the manifest's, else OKAVIX_{slug}_v{version}.{extension}. */
@@ -147,7 +151,7 @@ export async function installerMiseAJour(
     nomFichier,
     attendu,
     (pourcentage) => rapporter({ pourcentage, etape: `Téléchargement en cours (${pourcentage} %)…` }),
-    installeurDe(manifeste).libelle,
+    installeurDe(manifeste).genre,
   );
   if (resultat === null) return d.telechargerDansPage(manifeste, nomFichier, attendu, utilisateur, rapporter);
   if (resultat.ok) await journaliser(utilisateur, "INSTALLATION_MAJ_VERIFIEE", version, attendu.slice(0, 16));

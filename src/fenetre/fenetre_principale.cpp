@@ -19,8 +19,6 @@ constexpr int kHauteurInitiale = 800;
 constexpr int kLargeurMinimale = 360;
 constexpr int kHauteurMinimale = 560;
 
-constexpr const char* kRefusAppel = "Appel refusé : cette page n'appartient pas à l'application.";
-
 /** Page storage belongs to the application identifier, as on the other hosts. */
 std::string dossierProfil(std::optional<std::filesystem::path> base) {
   return (base.value_or(plateforme::dossierTemporaire()) / std::string(config::kIdentifiantApplication)).string();
@@ -161,7 +159,7 @@ gboolean FenetrePrincipale::messageRecu(WebKitUserContentManager*, JSCValue* mes
   // Only the application's own page may reach the host's commands.
   const char* page = webkit_web_view_get_uri(self->vue_.get());
   if (page == nullptr || !origineAutorisee(page, self->origines_)) {
-    repondreMaintenant(reponse, erreur(kRefusAppel), self->contexteJs());
+    repondreMaintenant(reponse, erreur(std::string(kRefusAppel)), self->contexteJs());
     return TRUE;
   }
   const AppelPage appel = lireAppel(message);

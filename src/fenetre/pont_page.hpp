@@ -12,27 +12,17 @@
 #include <nlohmann/json.hpp>
 
 #include "commun/resultat.hpp"
+#include "fenetre/appel_page.hpp"
 
 namespace okavix::fenetre {
 
 /** Name of the script message channel between the page and the host. */
 inline constexpr std::string_view kCanalPont = "okavix";
 
-/** A command's answer: a text or nothing, or the French error text. */
-using ReponsePage = Resultat<std::optional<std::string>>;
-
-/** Runs one call of the page and answers it exactly once, from any thread. */
-using TraiterAppel = std::function<void(std::string_view nom, const nlohmann::json& arguments,
-                                        std::function<void(ReponsePage)> repondre)>;
-
 /** The user script that gives the page window.__OKAVIX__.core.invoke and the internal fallback. */
 std::string scriptPont();
 
-/** One call read from a page message; an empty name when the message is malformed (refused as unknown). */
-struct AppelPage {
-  std::string nom;
-  nlohmann::json arguments = nlohmann::json::object();
-};
+/** One call read from a page message (a JSON text {"cmd", "args"}). */
 AppelPage lireAppel(JSCValue* message);
 
 /**

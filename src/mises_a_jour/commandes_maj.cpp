@@ -139,10 +139,6 @@ Resultat<std::string> telechargerEtLancerMaj(const DemandeInstalleur& demande) {
     supprimer(temporaire);
     return erreur(controle.erreur());
   }
-  if (auto refus = plateforme::rendreExecutable(temporaire)) {
-    supprimer(temporaire);
-    return erreur(std::string(kOuvertureImpossible) + *refus);
-  }
   // Only a checked file ever carries the installer's name.
   fs::rename(temporaire, cible, cause);
   if (cause) {

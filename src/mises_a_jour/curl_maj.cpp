@@ -2,17 +2,21 @@
 
 #include <charconv>
 
+#include "platform/plateforme.hpp"
+
 namespace okavix::mises_a_jour {
 
 std::vector<std::string> argumentsManifeste(std::string_view url) {
-  return {std::string(kProgrammeCurl), "--silent", "--show-error", "--location", "--max-time",
-          std::string(kDelaiManifeste), "--user-agent", std::string(kAgentUtilisateur), "-H",
+  return {plateforme::programmeDuSysteme(kProgrammeCurl), "--silent", "--show-error", "--location",
+          "--proto", "=https", "--proto-redir", "=https", "--max-filesize", std::string(kTailleMaxManifeste),
+          "--max-time", std::string(kDelaiManifeste), "--user-agent", std::string(kAgentUtilisateur), "-H",
           "Accept: application/json", "-w", "\n%{http_code}", std::string(url)};
 }
 
 std::vector<std::string> argumentsTelechargement(std::string_view fichier, std::string_view url) {
-  return {std::string(kProgrammeCurl), "--fail", "--silent", "--show-error", "--location", "--max-time",
-          std::string(kDelaiTelechargement), "--user-agent", std::string(kAgentUtilisateur), "-o",
+  return {plateforme::programmeDuSysteme(kProgrammeCurl), "--fail", "--silent", "--show-error", "--location",
+          "--proto", "=https", "--proto-redir", "=https", "--max-filesize", std::string(kTailleMaxTelechargement),
+          "--max-time", std::string(kDelaiTelechargement), "--user-agent", std::string(kAgentUtilisateur), "-o",
           std::string(fichier), std::string(url)};
 }
 

@@ -9,15 +9,25 @@
 
 namespace okavix::mises_a_jour {
 
-/** Found through the executable search path (tests put their own first). */
+/** The system's curl (on Windows by its full path in the system folder, never the search path). */
 inline constexpr std::string_view kProgrammeCurl = "curl";
+
+/**
+ * Largest answers curl accepts, in bytes: a manifest is a few kilobytes, an installer some tens
+ * of megabytes, and both are read whole into memory. Larger ones fail like any broken transfer.
+ */
+inline constexpr std::string_view kTailleMaxManifeste = "1048576";         // 1 MiB
+inline constexpr std::string_view kTailleMaxTelechargement = "1073741824";  // 1 GiB
 inline constexpr std::string_view kAgentUtilisateur = "OKAVIX-App/2.1";
 
 /** curl's limits, in seconds: it gives up by itself, so the host never waits longer. */
 inline constexpr std::string_view kDelaiManifeste = "12";
 inline constexpr std::string_view kDelaiTelechargement = "180";
 
-/** Fetch of the manifest: the body, then a line feed and the final HTTP status on stdout. */
+/**
+ * Fetch of the manifest: the body, then a line feed and the final HTTP status on stdout. Like the
+ * download, https only, redirects included, and limited in size.
+ */
 std::vector<std::string> argumentsManifeste(std::string_view url);
 
 /** Download into `fichier`; an HTTP error status is a failure (--fail). */

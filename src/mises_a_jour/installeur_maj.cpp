@@ -39,8 +39,7 @@ Statut controlerInstalleur(std::string_view contenu, std::string_view empreinteC
 }
 
 std::string messageInstalleurLance(const plateforme::TypeInstalleur& type) {
-  return "Installeur " + std::string(type.libelle) +
-         " vérifié (SHA-256 conforme) et lancé. Vos dossiers, votre journal et vos réglages restent entièrement "
+  return std::string(type.libelle) + " vérifié (SHA-256 conforme) et lancé. Vos dossiers, votre journal et vos réglages restent entièrement "
          "conservés.";
 }
 

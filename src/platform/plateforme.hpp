@@ -44,6 +44,13 @@ struct ResultatProgramme {
  */
 ResultatProgramme executerEtCapturer(const std::vector<std::string>& argv);
 
+/**
+ * How to start one of the system's own command-line programs ("curl"): on Windows its full path in
+ * the system folder (the search path would look in the program's folder and the current folder
+ * first); here its name, found through the search path of the user's session.
+ */
+std::string programmeDuSysteme(std::string_view nom);
+
 /** This system's name as the front end sends it with an update check ("linux", "windows"). */
 #ifdef _WIN32
 inline constexpr std::string_view kNomPlateforme = "windows";
@@ -52,25 +59,28 @@ inline constexpr std::string_view kNomPlateforme = "linux";
 #endif
 
 /**
- * The native installer kind of this system. Windows: a ".exe" starting with "MZ", started
- * directly. Here: an ELF executable (an AppImage), made executable by its owner and started
- * detached in its own session.
+ * What an update installs on this system: the program ships and upgrades as this kind of file.
+ * Windows: our setup program, a ".exe" starting with "MZ", started directly (it upgrades the
+ * installed program in place). Here: our Debian package, an "ar" archive whose first member is
+ * "debian-binary", handed to the desktop's package installer (never run by the program itself,
+ * never as root).
  */
 struct TypeInstalleur {
-  std::string_view libelle;    // shown to the user: "Installeur {libelle} vérifié…"
+  std::string_view libelle;    // shown to the user: "{libelle} vérifié (SHA-256 conforme)…"
   std::string_view extension;  // compared without case, appended when missing
   std::string_view entete;     // the file's first bytes
 };
 #ifdef _WIN32
-inline constexpr TypeInstalleur kTypeInstalleur{"Windows", ".exe", "MZ"};
+inline constexpr TypeInstalleur kTypeInstalleur{"Installeur Windows", ".exe", "MZ"};
 #else
-inline constexpr TypeInstalleur kTypeInstalleur{"Linux", ".AppImage", "\x7f" "ELF"};
+inline constexpr TypeInstalleur kTypeInstalleur{"Paquet Linux", ".deb", "!<arch>\ndebian-binary"};
 #endif
 
-/** Makes a downloaded installer executable by its owner only; the system's error text on failure. */
-std::optional<std::string> rendreExecutable(const std::filesystem::path& chemin);
-
-/** Starts a verified installer with no arguments, detached, without waiting; the error text on failure. */
+/**
+ * Starts a verified update without waiting; the error text on failure. Windows: the setup program
+ * itself, with no arguments. Here: the package given, as one argument, to the system's opener
+ * (xdg-open), which hands it to the desktop's package installer.
+ */
 std::optional<std::string> lancerInstalleur(const std::filesystem::path& chemin);
 
 /** A path as UTF-8 text on every system (path::string() is the ANSI code page on Windows). */

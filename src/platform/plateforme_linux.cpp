@@ -169,15 +169,13 @@ ResultatProgramme executerEtCapturer(const std::vector<std::string>& argv) {
   return resultat;
 }
 
-std::optional<std::string> rendreExecutable(const std::filesystem::path& chemin) {
-  if (chmod(chemin.c_str(), S_IRUSR | S_IWUSR | S_IXUSR) != 0) return texteErreurSysteme(errno);
-  return std::nullopt;
-}
+std::string programmeDuSysteme(std::string_view nom) { return std::string(nom); }
 
 std::optional<std::string> lancerInstalleur(const std::filesystem::path& chemin) {
-  // A full path, so the search path plays no part in which program starts; its output never
-  // mixes with ours (okavix-cmd answers on its standard output).
-  return demarrerDetache({std::filesystem::absolute(chemin).string()}, true);
+  // The package is data, not a program: the system's opener hands it to the desktop's package
+  // installer, which asks the user for the rights it needs. One argument, a full path, no shell;
+  // the opener's output never mixes with ours (okavix-cmd answers on its standard output).
+  return demarrerDetache({"xdg-open", std::filesystem::absolute(chemin).string()}, true);
 }
 
 bool octetsAleatoires(unsigned char* octets, std::size_t n) {

@@ -208,9 +208,11 @@ ResultatProgramme executerEtCapturer(const std::vector<std::string>& argv) {
   return resultat;
 }
 
-std::optional<std::string> rendreExecutable(const std::filesystem::path&) {
-  // Windows runs a ".exe" by its extension; the file already sits in the user's own folder.
-  return std::nullopt;
+std::string programmeDuSysteme(std::string_view nom) {
+  wchar_t dossier[MAX_PATH + 1];
+  const UINT n = GetSystemDirectoryW(dossier, MAX_PATH + 1);
+  const std::wstring systeme = (n == 0 || n > MAX_PATH) ? std::wstring(L"C:\\Windows\\System32") : std::wstring(dossier, n);
+  return versUtf8(systeme) + "\\" + std::string(nom) + ".exe";
 }
 
 std::optional<std::string> lancerInstalleur(const std::filesystem::path& chemin) {

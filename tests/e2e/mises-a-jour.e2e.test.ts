@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { capturerEcran, demarrerBureau, homeTemporaire, toutArreter, type Navigateur, type SessionBureau } from "./harness.ts";
 import { attendre, attendreAccueil, cliquer, creerProprietaire, PIN, present, saisir, sel, texte, BASE_LOCALE } from "./page.ts";
-import { compilerInstalleur, demarrerServeurMaj, HOTES_MAJ, manifesteSigne, nettoyerServeurMaj, sha256Hex, type ServeurMaj } from "./serveurMaj.ts";
+import { demarrerServeurMaj, ecrireOuvreur, ecrirePaquetDebian, HOTES_MAJ, manifesteSigne, nettoyerServeurMaj, sha256Hex, type ServeurMaj } from "./serveurMaj.ts";
 
 const MESSAGE_HORS_LIGNE =
   "Connexion Internet indisponible pour le moment. Vous pouvez continuer à travailler normalement sans Internet et réessayer plus tard.";
@@ -122,14 +122,15 @@ describe("updates in the desktop window", () => {
   let empreinte = "";
 
   beforeAll(async () => {
-    const installeur = compilerInstalleur(join(serveur.fichiers, "jurivex-2.2.0.AppImage"), temoin());
+    const installeur = ecrirePaquetDebian(join(serveur.fichiers, "okavix-jurivex_2.2.0_amd64.deb"));
+    ecrireOuvreur(serveur.bin, temoin());
     empreinte = sha256Hex(installeur);
     serveur.definirManifeste(
       manifesteSigne({
         latest_version: "2.2.0",
         version_code: 22,
         sha256_binaire: empreinte,
-        download_url: `https://${HOTES_MAJ[0]}/fichiers/jurivex-2.2.0.AppImage`,
+        download_url: `https://${HOTES_MAJ[0]}/fichiers/okavix-jurivex_2.2.0_amd64.deb`,
         size_bytes: installeur.length,
         platform: "linux",
       }),
@@ -184,9 +185,12 @@ describe("updates in the desktop window", () => {
       timeoutMsg: "the installation did not finish",
     });
     expect(await present(nav, "erreur-maj")).toBe(false);
-    await nav.waitUntil(async () => existsSync(temoin()), { timeout: 10_000, timeoutMsg: "the installer was not started" });
-    expect(readFileSync(temoin(), "utf8")).toBe("lance");
-    expect(existsSync(join(home, ".local", "share", "OKAVIX", "updates", "OKAVIX_jurivex_v2.2.0.AppImage"))).toBe(true);
+    expect(await texte(nav, "statut-verification-maj")).toMatch(/^Paquet Linux vérifié \(SHA-256 conforme\) et lancé\. /);
+    // The verified package goes, as one argument, to the system's opener (the desktop's package installer).
+    await nav.waitUntil(async () => existsSync(temoin()), { timeout: 10_000, timeoutMsg: "the package was not handed to the opener" });
+    const paquet = join(home, ".local", "share", "OKAVIX", "updates", "OKAVIX_jurivex_v2.2.0.deb");
+    expect(readFileSync(temoin(), "utf8")).toBe(paquet);
+    expect(sha256Hex(readFileSync(paquet))).toBe(empreinte);
 
     const journal = await entreesJournal(nav);
     expect(journal.filter((e) => ["SAUVEGARDE_PREVENTIVE_MAJ", "INSTALLATION_MAJ_VERIFIEE"].includes(e.action))).toEqual([

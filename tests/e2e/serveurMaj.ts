@@ -101,15 +101,24 @@ export function nettoyerServeurMaj(serveur: ServeurMaj): void {
 }
 
 /**
- * A stand-in installer: a real ELF program, compiled here, that proves it was started by writing
- * "lance" into `temoin`.
+ * A stand-in update for Linux: a file with our Debian package's signature (an "ar" archive whose
+ * first member is debian-binary), written to `destination`.
  */
-export function compilerInstalleur(destination: string, temoin: string): Buffer {
-  const source = `${destination}.c`;
-  writeFileSync(source, `#include <stdio.h>\nint main(void) { FILE* f = fopen(${JSON.stringify(temoin)}, "w"); if (!f) return 1; fputs("lance", f); fclose(f); return 0; }\n`);
-  execFileSync("cc", ["-O1", "-o", destination, source]);
-  rmSync(source);
-  return readFileSync(destination);
+export function ecrirePaquetDebian(destination: string): Buffer {
+  const entete = "!<arch>\ndebian-binary   1700000000  0     0     100644  4         `\n2.0\n";
+  const paquet = Buffer.alloc(4096, "x");
+  paquet.write(entete, 0, "latin1");
+  writeFileSync(destination, paquet);
+  return paquet;
+}
+
+/**
+ * A recording opener in `bin`: the program hands a verified Linux update to the system's opener
+ * (xdg-open), which writes the one argument it received into `temoin`.
+ */
+export function ecrireOuvreur(bin: string, temoin: string): void {
+  writeFileSync(join(bin, "xdg-open"), `#!/bin/sh\nprintf '%s' "$1" > '${temoin}.tmp'\nmv '${temoin}.tmp' '${temoin}'\n`);
+  chmodSync(join(bin, "xdg-open"), 0o755);
 }
 
 /** The throwaway signing keys the test build trusts (made by `make build` in build/). */

@@ -24,7 +24,9 @@ const std::map<std::string, std::set<std::string>> kDependancesAutorisees{
     {"wifi", {"platform", "commun", "config", "fichiers"}},
     {"mises_a_jour", {"platform", "commun", "config", "fichiers"}},
     {"fenetre", {"platform", "commun", "config", "fichiers", "assets"}},
-    {"main", {"platform", "commun", "config", "fichiers", "assets", "wifi", "mises_a_jour", "fenetre"}},
+    // The Windows window: WebView2 instead of WebKitGTK, over the same pure rules of fenetre/.
+    {"fenetre_windows", {"platform", "commun", "config", "fichiers", "assets", "fenetre"}},
+    {"main", {"platform", "commun", "config", "fichiers", "assets", "wifi", "mises_a_jour", "fenetre", "fenetre_windows"}},
 };
 
 /** The layer an include names: the first folder of its path, or "config" for the generated header. */
@@ -68,6 +70,9 @@ TEST(Couches, RegleDesInclusions) {
       {"wifi", "fenetre/origine_page.hpp", false},
       {"wifi", "main/commandes.hpp", false},
       {"wifi", "../main/commandes.hpp", false},
+      {"fenetre_windows", "fenetre/origine_page.hpp", true},
+      {"fenetre_windows", "main/commandes.hpp", false},
+      {"fenetre", "fenetre_windows/page_webview2.hpp", false},
       {"nouveau", "platform/plateforme.hpp", false},
   };
   for (const auto& c : cas) EXPECT_EQ(inclusionAutorisee(c.dossier, c.inclusion), c.autorisee) << c.dossier << " → " << c.inclusion;

@@ -1,5 +1,6 @@
-// A stand-in installer for the update tests: a real ELF program that proves it was started by
-// writing "lance" into the file named by OKAVIX_TEMOIN_INSTALLEUR.
+// A stand-in setup program for the Windows update tests: a real program that proves it was
+// started by writing "lance" into the file named by OKAVIX_TEMOIN_INSTALLEUR. (On Linux an update
+// is a package handed to the system's opener, which the tests replace instead.)
 #include <cstdlib>
 #include <fstream>
 

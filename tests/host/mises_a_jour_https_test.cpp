@@ -27,13 +27,21 @@ using okavix::Resultat;
 
 namespace {
 
+/** A file with our package's signature: an "ar" archive whose first member is debian-binary. */
+std::string paquetDebian() {
+  std::string paquet = "!<arch>\ndebian-binary   1700000000  0     0     100644  4         `\n2.0\n";
+  paquet += "control.tar.xz  1700000000  0     0     100644  3000      `\n";
+  paquet.resize(3100, 'x');
+  return paquet;
+}
+
 const std::string kManifeste = "https://www.okavix.app/wp-json/okavix/v2/update/manifest";
 const std::string kManifesteSecours = "https://okavix.app/index.php?rest_route=/okavix/v2/update/manifest";
 
 class MisesAJourHttps : public ::testing::Test {
  protected:
   essai_maj::ServeurMajEssai serveur;
-  const std::string installeur = lireTout(OKAVIX_INSTALLEUR_ESSAI);
+  const std::string installeur = paquetDebian();
   const std::string empreinte = empreinteSha256(installeur);
 
   /** Serves `contenu` under `nom` and downloads it from `chemin` (the path after the host). */
@@ -61,6 +69,20 @@ TEST_F(MisesAJourHttps, ManifesteCorpsEtStatut) {
   auto attendus = argumentsManifeste(kManifeste + "?app=jurivex&current=2.1.0&platform=linux");
   attendus.erase(attendus.begin());  // the program's own name
   EXPECT_EQ(appels[0], attendus);
+}
+
+// A redirect to plain http, or an answer over the size limit, is a failed fetch: status 0 and
+// curl's error, never the body (the manifest is read whole into memory).
+TEST_F(MisesAJourHttps, ManifesteHttpsSeulementEtLimiteEnTaille) {
+  ecrire(serveur.servi() / "manifeste.json", R"({"ok":true,"latest_version":"9.9.9"})");
+  for (const std::string suite : {"?vers-http", "?trop-gros"}) {
+    const auto reponse = verifierManifesteMajHttp(kManifeste + suite);
+    ASSERT_TRUE(reponse.ok()) << suite;
+    const json lue = json::parse(reponse.valeur());
+    EXPECT_EQ(lue["status"], 0) << suite;
+    EXPECT_EQ(lue["body"], "") << suite;
+    EXPECT_NE(lue["error"], "") << suite;
+  }
 }
 
 TEST_F(MisesAJourHttps, ManifesteSansServeurDonneLErreurDeCurl) {
@@ -118,11 +140,15 @@ TEST_F(MisesAJourHttps, EchecsSupprimesSansTrace) {
       {"absent", empreinte, kTelechargementInterrompu},
       {"court", empreinteSha256(court), kInstalleurInvalide},
       {"installeur", empreinteSha256("autre chose"), kEmpreinteRefusee},
+      // https only, redirects included: the same file over plain http is never taken.
+      {"vers-http/installeur", empreinte, kTelechargementInterrompu},
+      // An answer larger than the limit is refused on its announced length.
+      {"trop-gros", empreinte, kTelechargementInterrompu},
   };
   for (const auto& c : cas) {
     // An unchecked file left under the installer's name by an older download must go as well.
     fs::create_directories(serveur.updates());
-    ecrire(serveur.updates() / "setup.AppImage", "ancien");
+    ecrire(serveur.updates() / "setup.deb", "ancien");
     const auto reponse = telecharger(c.chemin, "setup", c.attendue);
     ASSERT_FALSE(reponse.ok()) << c.chemin;
     EXPECT_EQ(reponse.erreur(), c.erreur) << c.chemin;
@@ -135,26 +161,29 @@ TEST_F(MisesAJourHttps, InstalleurVerifieDeplaceEtLanceApresRedirection) {
   ecrire(serveur.servi() / "installeur", installeur);
   // Leftover of a download cut short by a closed program.
   fs::create_directories(serveur.updates());
-  ecrire(serveur.updates() / (".Setup_2.2.0.AppImage.123-1" + std::string(kSuffixeTemporaire)), "coupé");
+  ecrire(serveur.updates() / (".Setup_2.2.0.deb.123-1" + std::string(kSuffixeTemporaire)), "coupé");
 
   const auto reponse = telecharger("redirige/installeur", "Setup_2.2.0", "  " + empreinte + " ");
   ASSERT_TRUE(reponse.ok()) << reponse.erreur();
-  const fs::path cible = serveur.updates() / "Setup_2.2.0.AppImage";
+  const fs::path cible = serveur.updates() / "Setup_2.2.0.deb";
   const json attendu{{"ok", true},
                      {"path", cible.string()},
                      {"sha256", empreinte},
                      {"message", messageInstalleurLance(okavix::plateforme::kTypeInstalleur)}};
   EXPECT_EQ(json::parse(reponse.valeur()), attendu);
+  // Handed to the system's opener as one argument: the package's full path.
   EXPECT_TRUE(serveur.installeurLance());
-  EXPECT_EQ(lireTout(serveur.temoin()), "lance");
-  EXPECT_EQ(serveur.fichiersUpdates(), std::vector<std::string>{"Setup_2.2.0.AppImage"});
+  EXPECT_EQ(lireTout(serveur.temoin()), cible.string());
+  EXPECT_EQ(serveur.fichiersUpdates(), std::vector<std::string>{"Setup_2.2.0.deb"});
   EXPECT_EQ(lireTout(cible), installeur);
-  EXPECT_EQ(fs::status(cible).permissions() & fs::perms::all, fs::perms::owner_all);
+  // Data for the package installer, not a program: it never becomes executable.
+  EXPECT_EQ(fs::status(cible).permissions() & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
+            fs::perms::none);
 
   const auto appels = serveur.appelsCurl();
   ASSERT_EQ(appels.size(), 1u);
-  ASSERT_EQ(appels[0].size(), 11u);
-  const fs::path temporaire = appels[0][9];
+  ASSERT_EQ(appels[0].size(), 17u);
+  const fs::path temporaire = appels[0][15];  // after "-o"
   EXPECT_EQ(temporaire.parent_path(), serveur.updates());
   EXPECT_NE(temporaire, cible);  // curl never writes under the installer's name
 }
@@ -169,7 +198,7 @@ TEST_F(MisesAJourHttps, UnSeulTelechargementALaFois) {
   ASSERT_FALSE(second.ok());
   EXPECT_EQ(second.erreur(), kTelechargementEnCours);
   // While the first one runs, nothing carries the installer's name yet.
-  EXPECT_FALSE(fs::exists(serveur.updates() / "Setup.AppImage"));
+  EXPECT_FALSE(fs::exists(serveur.updates() / "Setup.deb"));
 
   const auto reponse = premier.get();
   ASSERT_TRUE(reponse.ok()) << reponse.erreur();
@@ -208,6 +237,6 @@ TEST_F(MisesAJourHttps, ParLOutilDeCommande) {
   EXPECT_EQ(json::parse(reponses[1]["ok"].get<std::string>()),
             (json{{"status", 200}, {"body", R"({"ok":false,"message":"Rien"})"}, {"error", ""}}));
   const json installe = json::parse(reponses[2]["ok"].get<std::string>());
-  EXPECT_EQ(installe["path"], (serveur.updates() / "okavix-update-setup.AppImage").string());
+  EXPECT_EQ(installe["path"], (serveur.updates() / "okavix-update-setup.deb").string());
   EXPECT_TRUE(serveur.installeurLance());
 }

@@ -39,7 +39,7 @@ TEST(DestinationsMaj, ManifesteEtTelechargement) {
       {"https://www.okavix.app/wp-json/okavix/v1/update/manifest", false, true},
       {"https://www.okavix.app.exemple.com/wp-json/okavix/v2/update/manifest", false, false},
       {"https://exemple.com/https://www.okavix.app/wp-json/okavix/v2/update/manifest", false, false},
-      {"https://www.okavix.app/fichiers/setup.AppImage", false, true},
+      {"https://www.okavix.app/fichiers/setup.deb", false, true},
       {"https://okavix.app/setup", false, true},
       {"https://www.okavix.app", false, false},
       {"https://www.okavix.app@exemple.com/setup", false, false},
@@ -53,14 +53,19 @@ TEST(DestinationsMaj, ManifesteEtTelechargement) {
 }
 
 TEST(CurlMaj, VecteursDArguments) {
+  // https only, redirects included, and a size limit: a redirect to http or an oversized answer
+  // fails inside curl, before anything is read into memory.
+  const std::string curl = okavix::plateforme::programmeDuSysteme("curl");
   const std::vector<std::string> manifeste{
-      "curl", "--silent", "--show-error", "--location", "--max-time", "12", "--user-agent", "OKAVIX-App/2.1",
+      curl, "--silent", "--show-error", "--location", "--proto", "=https", "--proto-redir", "=https",
+      "--max-filesize", "1048576", "--max-time", "12", "--user-agent", "OKAVIX-App/2.1",
       "-H", "Accept: application/json", "-w", "\n%{http_code}", "https://okavix.app/x; rm -rf ~"};
   EXPECT_EQ(argumentsManifeste("https://okavix.app/x; rm -rf ~"), manifeste);
   const std::vector<std::string> telechargement{
-      "curl", "--fail", "--silent", "--show-error", "--location", "--max-time", "180", "--user-agent",
-      "OKAVIX-App/2.1", "-o", "/d/a b.AppImage", "https://okavix.app/$(id)"};
-  EXPECT_EQ(argumentsTelechargement("/d/a b.AppImage", "https://okavix.app/$(id)"), telechargement);
+      curl, "--fail", "--silent", "--show-error", "--location", "--proto", "=https", "--proto-redir", "=https",
+      "--max-filesize", "1073741824", "--max-time", "180", "--user-agent",
+      "OKAVIX-App/2.1", "-o", "/d/a b.deb", "https://okavix.app/$(id)"};
+  EXPECT_EQ(argumentsTelechargement("/d/a b.deb", "https://okavix.app/$(id)"), telechargement);
 }
 
 TEST(CurlMaj, SortieDuManifeste) {
@@ -96,8 +101,8 @@ TEST(InstalleurMaj, EmpreinteAttendue) {
 }
 
 TEST(InstalleurMaj, NomDuFichier) {
-  const TypeInstalleur linux{"Linux", ".AppImage", "\x7f" "ELF"};
-  const TypeInstalleur windows{"Windows", ".exe", "MZ"};
+  const TypeInstalleur linux{"Paquet Linux", ".deb", "!<arch>\ndebian-binary"};
+  const TypeInstalleur windows{"Installeur Windows", ".exe", "MZ"};
   struct Cas {
     const TypeInstalleur& type;
     const char* nom;
@@ -107,14 +112,23 @@ TEST(InstalleurMaj, NomDuFichier) {
       {windows, "Setup_2.2.0", "Setup_2.2.0.exe"},
       {windows, "setup.EXE", "setup.EXE"},
       {windows, "", "okavix-update-setup.exe"},
-      {linux, "Setup_2.2.0", "Setup_2.2.0.AppImage"},
-      {linux, "OKAVIX.appimage", "OKAVIX.appimage"},
-      {linux, "setup.exe", "setup.exe.AppImage"},
-      {linux, "", "okavix-update-setup.AppImage"},
-      {linux, "../../.bashrc", "okavix-update-setup.AppImage"},
-      {linux, "Mise à jour", "Mise _ jour.AppImage"},
+      {linux, "okavix-jurivex_2.2.0_amd64", "okavix-jurivex_2.2.0_amd64.deb"},
+      {linux, "OKAVIX.DEB", "OKAVIX.DEB"},
+      {linux, "jurivex-2.2.0.AppImage", "jurivex-2.2.0.AppImage.deb"},
+      {linux, "", "okavix-update-setup.deb"},
+      {linux, "../../.bashrc", "okavix-update-setup.deb"},
+      {linux, "Mise à jour", "Mise _ jour.deb"},
   };
   for (const auto& c : cas) EXPECT_EQ(nomInstalleur(c.nom, c.type), c.attendu) << c.nom;
+}
+
+TEST(InstalleurMaj, MessageDeLancement) {
+  // Windows says "Installeur Windows" where Linux says "Paquet Linux"; both keep the data sentence.
+  const std::string windows = messageInstalleurLance({"Installeur Windows", ".exe", "MZ"});
+  const std::string linux = messageInstalleurLance({"Paquet Linux", ".deb", "!<arch>\ndebian-binary"});
+  EXPECT_TRUE(windows.starts_with("Installeur Windows vérifié (SHA-256 conforme) et lancé. ")) << windows;
+  EXPECT_TRUE(linux.starts_with("Paquet Linux vérifié (SHA-256 conforme) et lancé. ")) << linux;
+  EXPECT_EQ(windows.substr(windows.find(". ")), linux.substr(linux.find(". ")));
 }
 
 TEST(InstalleurMaj, TailleEnteteEmpreinte) {
@@ -132,7 +146,7 @@ TEST(InstalleurMaj, TailleEnteteEmpreinte) {
   };
   const std::string html = "<!DOCTYPE html><html>" + std::string(5000, ' ') + "</html>";
 #ifdef _WIN32
-  const char* kEnteteAutreSysteme = "\x7f" "ELF";
+  const char* kEnteteAutreSysteme = "!<arch>\ndebian-binary";
 #else
   const char* kEnteteAutreSysteme = "MZ";
 #endif
@@ -145,6 +159,9 @@ TEST(InstalleurMaj, TailleEnteteEmpreinte) {
       {"exécutable d'un autre système", fichier(4096, kEnteteAutreSysteme), true, kInstalleurInvalide.data()},
       {"empreinte différente", fichier(4096, type.entete), false, kEmpreinteRefusee.data()},
       {"mauvais en-tête et empreinte", fichier(4096, "PK"), false, kInstalleurInvalide.data()},
+      // An ELF program (the old Linux kind) or another "ar" archive is not our package.
+      {"programme ELF", fichier(4096, "\x7f" "ELF"), true, kInstalleurInvalide.data()},
+      {"autre archive ar", fichier(4096, "!<arch>\nlibokavix.a/"), true, kInstalleurInvalide.data()},
   };
   for (const auto& c : cas) {
     const std::string calculee = empreinteSha256(c.contenu);

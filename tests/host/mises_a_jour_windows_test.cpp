@@ -1,5 +1,5 @@
-// The update commands on Windows, through a stand-in curl.exe (curl_essai.cpp, found beside the
-// test program before any curl of the system): the argument vectors it receives, the installer
+// The update commands on Windows, through a stand-in curl.exe (curl_essai.cpp, put in the system
+// folder of the tests' Wine prefix, where the commands start curl.exe by its full path): the argument vectors it receives, the installer
 // checked, moved and started from a local data folder with accents, failures leaving nothing.
 // Not covered here: HTTPS itself (the real curl.exe of Windows talking TLS), covered on Linux.
 // Built on Windows only.
@@ -123,9 +123,10 @@ TEST_F(MisesAJourWindows, InstalleurVerifieDeplaceEtLanceDepuisUnDossierAccentue
   // curl.exe received the exact vector, its output file in the accented folder, never the installer's name.
   const auto recus = appels();
   ASSERT_EQ(recus.size(), 1u);
-  ASSERT_EQ(recus[0].size(), 11u);
-  const fs::path temporaire = fs::path(std::u8string(recus[0][9].begin(), recus[0][9].end()));
-  auto attendus = argumentsTelechargement(recus[0][9], adresse);
+  ASSERT_EQ(recus[0].size(), 17u);
+  const std::string& sortie = recus[0][15];  // after "-o"
+  const fs::path temporaire = fs::path(std::u8string(sortie.begin(), sortie.end()));
+  auto attendus = argumentsTelechargement(sortie, adresse);
   attendus.erase(attendus.begin());
   EXPECT_EQ(recus[0], attendus);
   EXPECT_EQ(temporaire.parent_path(), updates());

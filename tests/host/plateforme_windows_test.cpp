@@ -22,9 +22,11 @@
 
 #include "environnement_essai.hpp"
 #include "fichiers/export_fichier.hpp"
+#include "mises_a_jour/curl_maj.hpp"
 #include "platform/plateforme.hpp"
 #include "platform/shell_windows.hpp"
 #include "platform/sockets.hpp"
+#include "platform/texte_windows.hpp"
 
 namespace fs = std::filesystem;
 namespace plateforme = okavix::plateforme;
@@ -186,6 +188,19 @@ TEST(HeritageDesSockets, AucunProgrammeLanceNeRecoitLesSocketsDuServeur) {
   ::closesocket(client);
   plateforme::fermer(connexion);
   plateforme::fermer(ecoute.socket);
+}
+
+
+// curl.exe is started by its full path in the system folder: the search path would find a
+// curl.exe placed in the program's folder or the current folder first.
+TEST(ProgrammesDuSysteme, CheminCompletDansLeDossierSysteme) {
+  wchar_t dossier[MAX_PATH + 1];
+  const UINT n = GetSystemDirectoryW(dossier, MAX_PATH + 1);
+  ASSERT_GT(n, 0u);
+  const std::string attendu = plateforme::versUtf8(std::wstring(dossier, n)) + "\\curl.exe";
+  EXPECT_EQ(plateforme::programmeDuSysteme("curl"), attendu);
+  EXPECT_TRUE(std::filesystem::path(plateforme::versUtf16(attendu)).is_absolute());
+  EXPECT_EQ(okavix::mises_a_jour::argumentsTelechargement("C:\\u\\a.exe", "https://okavix.app/a").front(), attendu);
 }
 
 #endif  // _WIN32

@@ -68,6 +68,7 @@ class ServeurMajEssai {
     creerAutorite();
     demarrer();
     ecrireCurl();
+    ecrireOuvreur();
     ancienPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", ((dossier_ / "bin").string() + ":" + ancienPath_).c_str(), 1);
     setenv("XDG_DATA_HOME", (dossier_ / "donnees").c_str(), 1);
@@ -91,7 +92,7 @@ class ServeurMajEssai {
   fs::path servi() const { return dossier_ / "servi"; }
   /** Where the program keeps its installers during the test. */
   fs::path updates() const { return dossier_ / "donnees" / std::string(okavix::config::kAuteur) / "updates"; }
-  /** Written by the stand-in installer when it runs. */
+  /** Written by the stand-in opener when it is handed the update: the path it received. */
   fs::path temoin() const { return dossier_ / "temoin-installeur"; }
   fs::path dossier() const { return dossier_; }
 
@@ -123,7 +124,7 @@ class ServeurMajEssai {
     }
   }
 
-  /** Waits (at most 10 s) for the stand-in installer's witness file. */
+  /** Waits (at most 10 s) for the stand-in opener's witness file. */
   bool installeurLance() const {
     for (int i = 0; i < 200 && !fs::exists(temoin()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return fs::exists(temoin());
@@ -217,6 +218,14 @@ class ServeurMajEssai {
                    "    f.write(json.dumps(sys.argv[1:]) + '\\n')\n"
                    "os.execv('" + vrai.string() + "', ['curl', " + rediriger + "'--cacert', '" +
                    (dossier_ / "ca.pem").string() + "'] + sys.argv[1:])\n");
+    fs::permissions(script, fs::perms::owner_all);
+  }
+
+  /** The system's opener, recording what it was handed: the update goes to it on Linux. */
+  void ecrireOuvreur() {
+    const fs::path script = dossier_ / "bin" / "xdg-open";
+    ecrire(script, "#!/bin/sh\nprintf '%s' \"$1\" > \"$OKAVIX_TEMOIN_INSTALLEUR.tmp\"\n"
+                   "mv \"$OKAVIX_TEMOIN_INSTALLEUR.tmp\" \"$OKAVIX_TEMOIN_INSTALLEUR\"\n");
     fs::permissions(script, fs::perms::owner_all);
   }
 

@@ -1,0 +1,110 @@
+﻿; The Windows setup program (NSIS): a per-user installation, no elevation. Built by `make windows`:
+; makensis -DVERSION=… -DNOM=… -DIDENTIFIANT=… -DEDITEUR=… -DPROGRAMME=… -DCHARGEUR=… -DICONE=…
+;          -DSORTIE=… installeur.nsi
+; Upgrading is installing again: the same folder, the files replaced, one entry in the user's
+; installed programs. Uninstalling removes the program, its shortcuts and its entry, and keeps the
+; user's data: the web view's profile (the records) and the Documents folder are never touched.
+; A 64-bit setup for a 64-bit program (it cannot start on a 32-bit Windows, which the program does not support).
+Target amd64-unicode
+ManifestDPIAware true
+RequestExecutionLevel user
+SetCompressor /SOLID lzma
+
+!include "MUI2.nsh"
+!include "FileFunc.nsh"
+!include "LogicLib.nsh"
+
+!define CLE_DESINSTALLATION "Software\Microsoft\Windows\CurrentVersion\Uninstall\${IDENTIFIANT}"
+!define DESINSTALLEUR "desinstaller.exe"
+; The WebView2 runtime's product code, under which its installers record their version ("pv").
+!define CLE_RUNTIME "Microsoft\EdgeUpdate\Clients\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+
+Name "${NOM}"
+OutFile "${SORTIE}"
+InstallDir "$LOCALAPPDATA\Programs\${NOM}"
+InstallDirRegKey HKCU "${CLE_DESINSTALLATION}" "InstallLocation"
+BrandingText "${NOM} ${VERSION}"
+
+VIProductVersion "${VERSION}.0"
+VIFileVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1036 "ProductName" "${NOM}"
+VIAddVersionKey /LANG=1036 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1036 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1036 "FileDescription" "Installation de ${NOM}"
+VIAddVersionKey /LANG=1036 "CompanyName" "${SOCIETE}"
+VIAddVersionKey /LANG=1036 "LegalCopyright" "${EDITEUR}"
+
+!define MUI_ICON "${ICONE}"
+!define MUI_UNICON "${ICONE}"
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN "$INSTDIR\okavix.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Lancer ${NOM}"
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "French"
+
+Function .onInit
+  SetShellVarContext current
+FunctionEnd
+
+; Warns, without stopping the installation, when no WebView2 runtime is recorded for the machine
+; or the user (the program then says the same at its start).
+Function avertirSansRuntime
+  ReadRegStr $0 HKLM "SOFTWARE\WOW6432Node\${CLE_RUNTIME}" "pv"
+  ${If} $0 == ""
+  ${OrIf} $0 == "0.0.0.0"
+    ReadRegStr $0 HKLM "SOFTWARE\${CLE_RUNTIME}" "pv"
+  ${EndIf}
+  ${If} $0 == ""
+  ${OrIf} $0 == "0.0.0.0"
+    ReadRegStr $0 HKCU "Software\${CLE_RUNTIME}" "pv"
+  ${EndIf}
+  ${If} $0 == ""
+  ${OrIf} $0 == "0.0.0.0"
+    DetailPrint "Runtime Microsoft Edge WebView2 introuvable sur cet ordinateur."
+    MessageBox MB_OK|MB_ICONEXCLAMATION "${NOM} est installé, mais le runtime Microsoft Edge WebView2, dont il a besoin pour afficher ses écrans, n'a pas été trouvé sur cet ordinateur.$\r$\n$\r$\nInstallez « Microsoft Edge WebView2 Runtime » (version « Evergreen ») depuis le site de Microsoft (https://developer.microsoft.com/microsoft-edge/webview2/), puis lancez ${NOM}." /SD IDOK
+  ${EndIf}
+FunctionEnd
+
+Section "Installation"
+  SetShellVarContext current
+  SetOutPath "$INSTDIR"
+  SetOverwrite on
+  File "/oname=okavix.exe" "${PROGRAMME}"
+  File "/oname=WebView2Loader.dll" "${CHARGEUR}"
+  WriteUninstaller "$INSTDIR\${DESINSTALLEUR}"
+
+  CreateShortCut "$SMPROGRAMS\${NOM}.lnk" "$INSTDIR\okavix.exe" "" "$INSTDIR\okavix.exe" 0
+  CreateShortCut "$DESKTOP\${NOM}.lnk" "$INSTDIR\okavix.exe" "" "$INSTDIR\okavix.exe" 0
+
+  WriteRegStr HKCU "${CLE_DESINSTALLATION}" "DisplayName" "${NOM}"
+  WriteRegStr HKCU "${CLE_DESINSTALLATION}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${CLE_DESINSTALLATION}" "Publisher" "${EDITEUR}"
+  WriteRegStr HKCU "${CLE_DESINSTALLATION}" "DisplayIcon" "$INSTDIR\okavix.exe,0"
+  WriteRegStr HKCU "${CLE_DESINSTALLATION}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${CLE_DESINSTALLATION}" "UninstallString" '"$INSTDIR\${DESINSTALLEUR}"'
+  WriteRegStr HKCU "${CLE_DESINSTALLATION}" "QuietUninstallString" '"$INSTDIR\${DESINSTALLEUR}" /S'
+  WriteRegDWORD HKCU "${CLE_DESINSTALLATION}" "NoModify" 1
+  WriteRegDWORD HKCU "${CLE_DESINSTALLATION}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  IntFmt $0 "0x%08X" $0
+  WriteRegDWORD HKCU "${CLE_DESINSTALLATION}" "EstimatedSize" "$0"
+
+  Call avertirSansRuntime
+SectionEnd
+
+Section "Uninstall"
+  SetShellVarContext current
+  ; Only what the installation put there: the user's data live elsewhere and stay.
+  Delete "$INSTDIR\okavix.exe"
+  Delete "$INSTDIR\WebView2Loader.dll"
+  Delete "$INSTDIR\${DESINSTALLEUR}"
+  RMDir "$INSTDIR"
+  Delete "$SMPROGRAMS\${NOM}.lnk"
+  Delete "$DESKTOP\${NOM}.lnk"
+  DeleteRegKey HKCU "${CLE_DESINSTALLATION}"
+SectionEnd
