@@ -52,7 +52,9 @@ async function appliquerUpsert(
   const stockee = (await db.tableModule(table).get(id)) as FicheModule | undefined;
   if (stockee !== undefined && texteDe(record.op_uuid) !== "" && stockee.op_uuid === record.op_uuid) return "ignore";
   const enConflit = (local: FicheModule | null): Effet => {
-    conflits.push({ table, id, local, distant: { ...record }, source: "wifi", utilisateur });
+    const distant = { ...record };
+    const le = typeof record.modifie_le === "string" && record.modifie_le !== "" ? record.modifie_le : new Date().toISOString();
+    conflits.push({ table, id, local, distant, source: "wifi", utilisateur, versions: [{ fiche: distant, origine: "distant", auteur: utilisateur, le }] });
     return "conflit";
   };
   // A later change of a record already waiting for a choice joins that choice.
@@ -87,8 +89,9 @@ async function appliquerMutation(mutation: unknown, dejaEnConflit: (table: strin
         effet = "ecrit";
       }
     }
-    // The change leaves the batch only with its conflict stored, in the same transaction.
-    if (effet === "conflit") await garderConflits(conflits.slice(-1));
+    // The change leaves the batch only with its conflict stored, in the same transaction; the
+    // window gets the kept entry, with every version the record's conflict holds.
+    if (effet === "conflit") conflits.splice(-1, 1, ...(await garderConflits(conflits.slice(-1))));
     if (opUuid !== "") await noterAppliquee(opUuid);
     return effet;
   });

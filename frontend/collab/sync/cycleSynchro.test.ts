@@ -181,7 +181,21 @@ describe("versions are compared before a pulled change is written", () => {
     const { hote, publies } = hoteFactice([{ mutations: [upsert(distant), upsert(suite)] }]);
     expect(await new SynchroProprietaire(hote).cycle()).toBe("publie");
     expect(await db.tableModule(TABLE).get("f1")).toEqual(v2);
-    expect(conflitsEnAttente()).toEqual([{ table: TABLE, id: "f1", local: v2, distant: suite, source: "wifi", utilisateur: "juriste1" }]);
+    // Both of the colleague's versions stay in the one conflict of that record, each with its author and time.
+    expect(conflitsEnAttente()).toEqual([
+      {
+        table: TABLE,
+        id: "f1",
+        local: v2,
+        distant: suite,
+        source: "wifi",
+        utilisateur: "juriste1",
+        versions: [
+          { fiche: distant, origine: "distant", auteur: "juriste1", le: expect.any(String) },
+          { fiche: suite, origine: "distant", auteur: "juriste1", le: expect.any(String) },
+        ],
+      },
+    ]);
     expect(publies).toHaveLength(1);
   });
 
