@@ -301,9 +301,10 @@ TEST_F(WifiApi, RenvoiReconnuQuelQueSoitLeNombreDOperationsPassees) {
   jetons["awa"] = connexion(port, "awa", "pin-awa", "mdp-awa");
   const auto renvoi = muter("awa", upsert("op-creation", {{"id", "n1"}, {"objet", "Premier texte"}}));
   EXPECT_TRUE(renvoi.json().value("idempotent", false)) << renvoi.corps;
-  const Json& n1 = *std::find_if(etatTables()[kEcoutes].begin(), etatTables()[kEcoutes].end(),
-                                 [](const Json& r) { return r["id"] == "n1"; });
-  EXPECT_EQ(n1["objet"], "Texte corrigé");
+  const Json ecoutes = etatTables()[kEcoutes];
+  const auto n1 = std::find_if(ecoutes.begin(), ecoutes.end(), [](const Json& r) { return r["id"] == "n1"; });
+  ASSERT_NE(n1, ecoutes.end());
+  EXPECT_EQ((*n1)["objet"], "Texte corrigé");
   EXPECT_TRUE(serveur.tirerSansConfirmer()["mutations"].empty());
 }
 

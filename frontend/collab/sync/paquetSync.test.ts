@@ -70,7 +70,7 @@ describe("sync package", () => {
     expect(await lireTombstones()).toHaveLength(1);
   });
 
-  it("the issue's case: the other device's clock is an hour slow and its edit came 30 minutes after the deletion", async () => {
+  it("a device whose clock is an hour slow, edited 30 minutes after the deletion: one conflit to settle", async () => {
     const fiche = await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "Mme A" }, "chef");
     await supprimerFiches(TABLE, ["f1"], "chef");
     const [suppression] = await lireTombstones();

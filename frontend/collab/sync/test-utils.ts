@@ -45,11 +45,13 @@ export class HoteReel {
     this.dossier = dossier ?? mkdtempSync(join(tmpdir(), "okavix-synchro-"));
     this.processus = spawn(programme, ["--ecoute-wifi", "127.0.0.1"], { env: { ...process.env, LOCALAPPDATA: this.dossier, XDG_DATA_HOME: this.dossier } });
     this.processus.stderr.on("data", (morceau: Buffer) => (this.erreurs = (this.erreurs + morceau.toString()).slice(-2000)));
+    // Writing to a program that was killed fails the call (below), not the test process.
+    this.processus.stdin.on("error", () => undefined);
     this.lignes = createInterface({ input: this.processus.stdout })[Symbol.asyncIterator]();
   }
 
-  get pid(): number | undefined {
-    return this.processus.pid;
+  get enVie(): boolean {
+    return this.processus.exitCode === null && this.processus.signalCode === null;
   }
 
   /** The command's answer as the window's invoke function gives it (JSON answers as text). */
