@@ -31,7 +31,11 @@ export function versionsDe(conflit: ConflitSync): VersionConflit[] {
 
 const cleVersion = (v: VersionConflit) => `${v.origine}|${v.auteur}|${JSON.stringify(v.fiche)}`;
 
-/** `plusTard` joins `conflit`: the record as it was when the conflict arose stays, every version is kept once. */
+/**
+ * `plusTard` joins `conflit`: every version either holds is kept once, and the two sides are the
+ * later ones (a colleague's browser shows its latest queued edit; the owner compares the stored
+ * record read again).
+ */
 export function fusionnerConflit(conflit: ConflitSync, plusTard: ConflitSync): ConflitSync {
   const versions = [...versionsDe(conflit)];
   const vues = new Set(versions.map(cleVersion));
@@ -41,5 +45,5 @@ export function fusionnerConflit(conflit: ConflitSync, plusTard: ConflitSync): C
       versions.push(version);
     }
   }
-  return { ...conflit, distant: plusTard.distant, utilisateur: plusTard.utilisateur ?? conflit.utilisateur, versions };
+  return { ...conflit, local: plusTard.local, distant: plusTard.distant, utilisateur: plusTard.utilisateur ?? conflit.utilisateur, versions };
 }
