@@ -24,6 +24,7 @@ it("chaos run: the owner's side killed again and again while three colleagues sa
       `${bilan.conflitsGardes} conflit(s) gardé(s), ${bilan.conflitsPerdus} perdu(s), ${bilan.conflitsCollegues} conflit(s) chez les collègues, ` +
       `journal ${bilan.journalIntact ? "vérifié" : "ROMPU"}`,
   );
+  for (const m of bilan.manquants.slice(0, 5)) console.log(`chaos manquant : ${JSON.stringify(m)}`);
   expect(bilan.coupures).toHaveLength(COUPURES);
   expect(bilan.manquants).toEqual([]);
   expect(bilan.enDouble).toEqual([]);

@@ -216,8 +216,10 @@ async function enregistrer(collegue: Collegue, index: number, options: OptionsCh
       if (demande.type === "delete") collegue.fiches.delete(id);
       else collegue.fiches.set(id, { table: demande.table, version: Number(resultat.record?.version_enregistrement) });
     } else if (coupuresPrevues && (resultat.horsLigne || resultat.conflit)) {
-      // The owner's side is down: queued, sent again by the client. An edit made meanwhile from
-      // a version the queue had not sent yet is held back by the colleague's own conflict.
+      // The owner's side is down: queued, sent again by the client. A record deleted meanwhile is
+      // gone from the colleague's list (he cannot edit it any more); an edit made meanwhile from a
+      // version the queue had not sent yet is held back by the colleague's own conflict.
+      if (resultat.horsLigne && demande.type === "delete") collegue.fiches.delete(id);
       if (resultat.conflit) bilan.conflitsCollegues++;
     } else {
       bilan.refus.push(`${collegue.identifiant}: ${resultat.message ?? "refus"}`);
