@@ -97,13 +97,18 @@ export async function supprimerFiches(table: string, ids: readonly string[], uti
   const cles = ids.map((id) => String(id));
 
   await db.transaction("rw", [tableFiches, db.journal, db.meta], async () => {
+    const supprimees = await tableFiches.bulkGet(cles);
     await tableFiches.bulkDelete(cles);
-    const nouvelles: Tombstone[] = cles.map((id) => ({
-      table,
-      id,
-      deleted_at: maintenant,
-      deleted_by: String(utilisateur),
-    }));
+    const nouvelles: Tombstone[] = cles.map((id, i) => {
+      const version = Number(supprimees[i]?.version_enregistrement);
+      return {
+        table,
+        id,
+        deleted_at: maintenant,
+        deleted_by: String(utilisateur),
+        ...(Number.isInteger(version) && version > 0 ? { version_enregistrement: version } : {}),
+      };
+    });
     await ecrireTombstones(insererTombstones(await lireTombstones(), nouvelles));
     await ajouterEntreeJournal(utilisateur, "SUPPRESSION_GROUPEE", table, `nb=${ids.length}`);
   });

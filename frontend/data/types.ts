@@ -21,6 +21,11 @@ export interface Tombstone {
   id: string;
   deleted_at: string;
   deleted_by: string;
+  /**
+   * The version the deleted record had here (absent on older tombstones and for ids without a
+   * record): another device's version above it was made without knowledge of the deletion.
+   */
+  version_enregistrement?: number;
 }
 
 export interface EntreeJournal {

@@ -39,6 +39,13 @@ export interface ResultatTirage {
   invitations_maj?: unknown;
   sessions: SessionWifi[];
   revision: number;
+  /** The number to confirm once the batch is stored; until then the host offers it again (absent on older hosts). */
+  lot?: number;
+}
+
+export interface ResultatConfirmation {
+  ok: boolean;
+  en_attente: number;
 }
 
 /** Answer of the manifest fetch: final HTTP status (0 when none), trimmed body, and the network error if any. */
@@ -78,6 +85,7 @@ export const COMMANDES_HOTE = {
   arreter_serveur_wifi: commande({}, rien),
   maj_snapshot_wifi: commande({ snapshotJson: "texte" }, json<ResultatSnapshot>()),
   tirer_mutations_wifi: commande({}, json<ResultatTirage>()),
+  confirmer_mutations_wifi: commande({ lot: "texte" }, json<ResultatConfirmation>()),
   revoquer_session_wifi: commande({ token: "texte" }, rien),
   /** The host's platform name ("linux", "windows"), sent with the update check. */
   plateforme_hote: commande({}, texte),

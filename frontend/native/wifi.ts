@@ -1,6 +1,6 @@
 // Wrappers of the collaboration commands: desktop host first, then the mobile host, then a
 // fallback that makes a plain browser behave as a device without a server.
-import type { ResultatSnapshot, ResultatTirage, StatutServeurWifi } from "./commandes.ts";
+import type { ResultatConfirmation, ResultatSnapshot, ResultatTirage, StatutServeurWifi } from "./commandes.ts";
 import { hoteBureau, methodeMobile } from "./hote.ts";
 
 export const PORT_WIFI_PAR_DEFAUT = 47820;
@@ -60,6 +60,16 @@ export async function tirerMutationsWifi(): Promise<ResultatTirage> {
   const mobile = methodeMobile("pullWifiMutations");
   if (mobile) return jsonMobile(await mobile());
   return { mutations: [], sessions: [], revision: 0 };
+}
+
+/**
+ * Tells the host that the pulled batch `lot` is stored: it stops offering it. A host without
+ * confirmation (the mobile one) hands each change out once and has nothing to be told.
+ */
+export async function confirmerMutationsWifi(lot: number): Promise<ResultatConfirmation | null> {
+  const hote = hoteBureau();
+  if (hote) return hote("confirmer_mutations_wifi", { lot: String(lot) });
+  return null;
 }
 
 export async function revoquerSessionWifi(token: string): Promise<unknown> {

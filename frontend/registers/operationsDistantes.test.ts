@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import type { FicheModule, ResultatMutation } from "../data/index.ts";
-import { demandeEnregistrement, issueEnregistrementDistant } from "./operationsDistantes.ts";
+import type { DemandeMutation, FicheModule, ResultatMutation } from "../data/index.ts";
+import { demandeEnregistrement, issueEnregistrementDistant, magasinDistant } from "./operationsDistantes.ts";
 import type { IssueSauvegarde } from "./magasin.ts";
 
 const PUBLIEE: FicheModule = {
@@ -53,5 +53,21 @@ describe("what the form does with the owner device's answer", () => {
     ["a refusal", { ok: false, message: "Compte désactivé." }, { etat: "refusee", message: "Compte désactivé." }],
   ])("%s", (_cas, reponse, issue) => {
     expect(issueEnregistrementDistant(demande, reponse)).toEqual(issue);
+  });
+});
+
+describe("a collaborator's deletion", () => {
+  it("carries the version shown, so that a record changed since meets a conflict instead of being wiped", async () => {
+    const envoyees: DemandeMutation[] = [];
+    const muter = async (demande: DemandeMutation): Promise<ResultatMutation> => {
+      envoyees.push(demande);
+      return { ok: true };
+    };
+    const magasin = magasinDistant({ table: "fonds_aide_juridique" }, muter, () => [PUBLIEE]);
+    expect(await magasin.supprimer(["id-1", "absente"])).toEqual({ supprimees: ["id-1", "absente"] });
+    expect(envoyees).toEqual([
+      { type: "delete", table: "fonds_aide_juridique", id: "id-1", base_version: 7 },
+      { type: "delete", table: "fonds_aide_juridique", id: "absente" },
+    ]);
   });
 });

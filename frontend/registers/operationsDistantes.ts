@@ -75,7 +75,11 @@ export function magasinDistant(module: Pick<ModuleDefinition, "table">, muter: M
     async supprimer(ids) {
       const supprimees: string[] = [];
       for (const id of ids) {
-        const reponse = await muter({ type: "delete", table, id }).catch(
+        // The version shown goes with the deletion: a record changed since is not wiped, the owner
+        // device answers with a conflict instead.
+        const version = Number(publiees().find((f) => f.id === id)?.version_enregistrement);
+        const demande: DemandeMutation = { type: "delete", table, id, ...(Number.isInteger(version) && version > 0 ? { base_version: version } : {}) };
+        const reponse = await muter(demande).catch(
           (cause: unknown): ResultatMutation => ({ ok: false, message: `Suppression impossible : ${texteErreur(cause)}` }),
         );
         // Queued offline counts as done; the first refusal stops the rest of the group.

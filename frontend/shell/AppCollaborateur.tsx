@@ -161,9 +161,12 @@ export function AppCollaborateur({ info, creerClient = creerClientCollaborateur,
       </Suspense>
       <ModaleConflitsSync
         utilisateur={compte.identifiant}
+        lireFicheEnregistree={null}
         resoudre={async (conflit, choix) => {
-          await client.resoudreConflit({ table: conflit.table, id: conflit.id, local: conflit.local, distant: conflit.distant }, choix);
-          return messageResolution(conflit.id, choix);
+          // This browser compares the two sides it was given: the first is its own.
+          const cote = choix === 0 || choix === "local" ? "local" : "distant";
+          await client.resoudreConflit({ table: conflit.table, id: conflit.id, local: conflit.local, distant: conflit.distant }, cote);
+          return messageResolution(conflit.id, cote);
         }}
         onResolu={setMessageSynchro}
         onErreur={setMessageSynchro}

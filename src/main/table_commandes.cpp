@@ -46,6 +46,10 @@ Reponse tirerMutationsWifi(const Arguments&, ContexteCommande& c) {
   return wifi::tirerMutationsWifi(c.wifi);
 }
 
+Reponse confirmerMutationsWifi(const Arguments& a, ContexteCommande& c) {
+  return wifi::confirmerMutationsWifi(c.wifi, a.texte("lot"));
+}
+
 Reponse revoquerSessionWifi(const Arguments& a, ContexteCommande& c) {
   wifi::revoquerSessionWifi(c.wifi, a.texte("token"));
   return std::nullopt;
@@ -75,6 +79,7 @@ const std::vector<Commande>& tableDesCommandes() {
       {"arreter_serveur_wifi", {}, Fil::Principal, arreterServeurWifi},
       {"maj_snapshot_wifi", {{"snapshotJson", Texte}}, Fil::Principal, majSnapshotWifi},
       {"tirer_mutations_wifi", {}, Fil::Principal, tirerMutationsWifi},
+      {"confirmer_mutations_wifi", {{"lot", Texte}}, Fil::Principal, confirmerMutationsWifi},
       {"revoquer_session_wifi", {{"token", Texte}}, Fil::Principal, revoquerSessionWifi},
       {"plateforme_hote", {}, Fil::Principal, plateformeHote},
       {"verifier_manifeste_maj_http", {{"url", Texte}}, Fil::Tache, verifierManifesteMajHttp},

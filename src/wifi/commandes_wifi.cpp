@@ -1,5 +1,6 @@
 #include "wifi/commandes_wifi.hpp"
 
+#include <charconv>
 #include <mutex>
 
 #include "wifi/api/api_wifi.hpp"
@@ -11,9 +12,11 @@ namespace okavix::wifi {
 
 Resultat<std::string> demarrerServeurWifi(WifiRuntime& runtime, std::uint16_t port, const std::string& snapshotJson) {
   const Json snapshot = Json::parse(snapshotJson, nullptr, false);
-  if (!snapshot.is_discarded()) {
+  {
     std::lock_guard verrou(runtime.verrou);
-    appliquerSnapshot(runtime.etat, snapshot);
+    if (!snapshot.is_discarded()) appliquerSnapshot(runtime.etat, snapshot);
+    // Read even when the snapshot does not parse: the file holds answered changes and sessions, and
+    // the next save would otherwise replace it with an empty state.
     chargerEtat(runtime);
   }
   if (!runtime.enCours.load()) {
@@ -38,15 +41,28 @@ Resultat<std::string> majSnapshotWifi(WifiRuntime& runtime, const std::string& s
     return erreur(std::string("Snapshot JSON invalide : ") + e.what());
   }
   std::lock_guard verrou(runtime.verrou);
+  assurerEtatCharge(runtime);  // changes kept by the file are replayed over the published registers
   appliquerSnapshot(runtime.etat, snapshot);
   return jsonCompact(Json{{"ok", true}, {"revision", runtime.etat.revision}});
 }
 
 std::string tirerMutationsWifi(WifiRuntime& runtime) {
   std::lock_guard verrou(runtime.verrou);
-  std::string tire = jsonCompact(tirerMutations(runtime.etat, runtime.horloge()));
-  sauvegarderEtat(runtime);  // what is handed over now must not come back after a restart
-  return tire;
+  assurerEtatCharge(runtime);  // the first pull after a restart offers what the file kept
+  return jsonCompact(tirerMutations(runtime.etat, runtime.horloge()));
+}
+
+Resultat<std::string> confirmerMutationsWifi(WifiRuntime& runtime, const std::string& lot) {
+  std::uint64_t numero = 0;
+  const auto [fin, echec] = std::from_chars(lot.data(), lot.data() + lot.size(), numero);
+  if (lot.empty() || echec != std::errc() || fin != lot.data() + lot.size()) {
+    return erreur("Numéro de lot invalide : « " + lot.substr(0, 40) + " ».");
+  }
+  std::lock_guard verrou(runtime.verrou);
+  assurerEtatCharge(runtime);
+  // Saved at once: a change confirmed here must not be offered again after a restart.
+  if (confirmerMutations(runtime.etat, numero)) sauvegarderEtat(runtime);
+  return jsonCompact(Json{{"ok", true}, {"en_attente", runtime.etat.mutationsEnAttente.size()}});
 }
 
 void revoquerSessionWifi(WifiRuntime& runtime, const std::string& jeton) {

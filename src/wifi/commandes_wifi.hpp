@@ -1,4 +1,4 @@
-// The six collaboration commands of the command table, as plain functions over WifiRuntime.
+// The collaboration commands of the command table, as plain functions over WifiRuntime.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,11 @@ void arreterServeurWifi(WifiRuntime& runtime);
 /** {ok: true, revision} or "Snapshot JSON invalide : " + the parser's message (nothing changed). */
 Resultat<std::string> majSnapshotWifi(WifiRuntime& runtime, const std::string& snapshotJson);
 
-/** {mutations, comptes_maj, invitations_maj, sessions, revision}; the pending list is emptied. */
+/** {mutations, comptes_maj, invitations_maj, sessions, revision, lot}; nothing leaves until confirmed. */
 std::string tirerMutationsWifi(WifiRuntime& runtime);
+
+/** The owner stored the pull numbered `lot` (decimal text): {ok: true, en_attente}, or the French error text. */
+Resultat<std::string> confirmerMutationsWifi(WifiRuntime& runtime, const std::string& lot);
 
 void revoquerSessionWifi(WifiRuntime& runtime, const std::string& jeton);
 

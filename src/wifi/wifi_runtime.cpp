@@ -32,18 +32,24 @@ WifiRuntime::~WifiRuntime() {
 namespace wifi {
 
 void sauvegarderEtat(WifiRuntime& runtime) {
+  // The file may hold changes not yet stored by the owner: it is read before anything replaces it.
+  assurerEtatCharge(runtime);
   const auto dossier = runtime.dossierDonnees();
   if (!dossier) return;
-  ecrireFichierEtat(cheminFichierEtat(*dossier, runtime.etat.identifiantPaquet), contenuFichierEtat(runtime.etat));
+  ecrireFichierEtat(cheminFichierEtatApplication(*dossier), contenuFichierEtat(runtime.etat));
 }
 
 void chargerEtat(WifiRuntime& runtime) {
   const auto dossier = runtime.dossierDonnees();
   if (!dossier) return;
-  if (auto fichier = lireFichierEtat(cheminFichierEtat(*dossier, runtime.etat.identifiantPaquet))) {
+  if (auto fichier = lireFichierEtat(cheminFichierEtatApplication(*dossier))) {
     fusionnerFichierEtat(runtime.etat, *fichier, runtime.horloge());
   }
   runtime.etat.fichierDejaCharge = true;  // a file written later is a copy of memory
+}
+
+void assurerEtatCharge(WifiRuntime& runtime) {
+  if (!runtime.etat.fichierDejaCharge) chargerEtat(runtime);
 }
 
 Json statutServeur(WifiRuntime& runtime) {

@@ -75,6 +75,9 @@ void sauvegarderEtat(WifiRuntime& runtime);
 /** Reads the state file and merges it into the state (caller holds the lock); a missing file changes nothing. */
 void chargerEtat(WifiRuntime& runtime);
 
+/** Reads the state file once per program, before the first command or write that needs it (caller holds the lock). */
+void assurerEtatCharge(WifiRuntime& runtime);
+
 /** The server status {actif, ip, port, url_base, sessions, revision} (caller holds the lock). */
 Json statutServeur(WifiRuntime& runtime);
 

@@ -30,8 +30,8 @@ import {
   texteFicheTelephone,
   fermerFormulaire,
 } from "./ecranModule.ts";
-import { capturer, demarrerBureau, demarrerTelephoneChromium, homeTemporaire, NOM_MACHINE, toutArreter, type Navigateur } from "./harness.ts";
-import { attendre, cliquer, creerProprietaire, present, saisir, texte } from "./page.ts";
+import { capturer, demarrerBureau, demarrerTelephoneChromium, homeTemporaire, NOM_MACHINE, toutArreter, type Navigateur, type SessionBureau } from "./harness.ts";
+import { attendre, cliquer, connecterProprietaire, creerProprietaire, present, saisir, texte } from "./page.ts";
 import {
   activerPartage,
   arreterPartage,
@@ -54,6 +54,7 @@ const TABLE1 = "permanences_ecoute_juridique";
 const TABLE5 = "fonds_aide_juridique";
 const EN_LIGNE = banniereAttendue(true, AWA, ROLE);
 
+let bureau: SessionBureau;
 let proprietaire: Navigateur;
 let telephone: Navigateur;
 let lien = "";
@@ -105,7 +106,7 @@ async function attendreSurTelephone(nom: string): Promise<void> {
 }
 
 beforeAll(async () => {
-  const bureau = await demarrerBureau(homeTemporaire(), { OKAVIX_ECOUTE_WIFI: "127.0.0.1" });
+  bureau = await demarrerBureau(homeTemporaire(), { OKAVIX_ECOUTE_WIFI: "127.0.0.1" });
   proprietaire = bureau.navigateur;
   await creerProprietaire(proprietaire);
   telephone = await demarrerTelephoneChromium();
@@ -320,6 +321,80 @@ describe("un collègue travaille depuis Chromium sur téléphone avec la fenêtr
       expect(await fileStockee(telephone)).toEqual([]);
       await attendreSurTelephone(attendu);
     }
+  });
+
+  it("un conflit gardé avec « Reporter » revient après un redémarrage, et les deux changements suivants de la fiche s'y joignent", async () => {
+    const avant = await ficheChezProprietaire(TABLE1, "id", id1);
+    const version = Number(avant.version_enregistrement);
+    const chezProprietaire = "Mme Nadia Mabiala (Propriétaire, reporté)";
+    const chezCollegue = "Mme Nadia Mabiala (Awa, avant le report)";
+    const suivants = ["Mme Nadia Mabiala (Awa, suite 1)", "Mme Nadia Mabiala (Awa, suite 2)"];
+    // The owner's save meets the colleague's edit: the conflict window, put off.
+    await modifierLarge(proprietaire, "module1", String(avant.id));
+    await modifierTelephone(telephone, "module1", "Mabiala");
+    await remplir(telephone, { beneficiaire_nom: chezCollegue });
+    await cliquer(telephone, "bouton-enregistrer");
+    await attendreCote(
+      proprietaire,
+      async () => (await fichesProprietaire(proprietaire, TABLE1)).some((f) => f.id === avant.id && f.version_enregistrement === version + 1),
+      "the colleague's edit while the owner's form is open",
+    );
+    await remplir(proprietaire, { beneficiaire_nom: chezProprietaire });
+    await cliquer(proprietaire, "bouton-enregistrer");
+    await attendre(proprietaire, "modale-conflits-sync", 20000);
+    await cliquerTexte(proprietaire, "Reporter");
+    await proprietaire.waitUntil(async () => !(await present(proprietaire, "modale-conflits-sync")), { timeout: 20000, timeoutMsg: "conflict window still open" });
+
+    // The program is closed and started again: the kept conflict is back at once.
+    await bureau.fermer();
+    bureau = await demarrerBureau(bureau.home, { OKAVIX_ECOUTE_WIFI: "127.0.0.1" });
+    proprietaire = bureau.navigateur;
+    await connecterProprietaire(proprietaire);
+    await attendre(proprietaire, "modale-conflits-sync", 20000);
+    await cliquerTexte(proprietaire, "Reporter");
+    await activerPartage(proprietaire);
+    await attendreBanniere(telephone, EN_LIGNE, 30000);
+
+    // Two more edits of the record by the colleague, each from the version the phone shows.
+    for (const nom of suivants) {
+      await attendreSurTelephone(chezCollegue);
+      await modifierTelephone(telephone, "module1", "Mabiala");
+      await remplir(telephone, { beneficiaire_nom: nom });
+      await cliquer(telephone, "bouton-enregistrer");
+      await fermerFormulaire(telephone).catch(() => undefined);
+      await attendreCote(proprietaire, async () => (await texte(proprietaire, "modale-conflits-sync").catch(() => "")).includes(nom), `${nom} in the conflict window`, 30000);
+    }
+    // The window offers all of them: the owner's put-off save, both later edits, and the stored record.
+    const comparaison = await proprietaire.execute(() =>
+      [...document.querySelectorAll('[data-testid="modale-conflits-sync"] tr')].map((tr) => [...tr.children].map((c) => c.textContent ?? "")),
+    );
+    expect(comparaison[0]).toEqual([
+      "Champ",
+      `Ma version locale (v${version})`,
+      `Version distante / Maître (v${version + 2})`,
+      `Version distante / Maître (v${version + 2})`,
+      `Fiche enregistrée (v${version + 1})`,
+    ]);
+    expect(comparaison.filter((l) => l.includes(chezProprietaire))).toEqual([[expect.any(String), chezProprietaire, ...suivants, chezCollegue]]);
+    await capturer(proprietaire, "conflit-garde-apres-redemarrage");
+    const choix = await proprietaire.execute(() =>
+      [...document.querySelectorAll('[data-testid="modale-conflits-sync"] button')].map((b) => b.textContent ?? ""),
+    );
+    expect(choix.filter((t) => t.startsWith("Prendre la version de awa"))).toHaveLength(2);
+    expect(choix).toContain("Garder ma version locale");
+    expect(choix).toContain("Garder la fiche enregistrée");
+
+    // Taking the last edit: the stored version + 1, and every version set aside journaled.
+    await proprietaire.execute(() => {
+      const boutons = [...document.querySelectorAll<HTMLButtonElement>('[data-testid="modale-conflits-sync"] button')];
+      boutons.filter((b) => (b.textContent ?? "").startsWith("Prendre la version de awa"))[1].click();
+    });
+    await proprietaire.waitUntil(async () => !(await present(proprietaire, "modale-conflits-sync")), { timeout: 20000, timeoutMsg: "conflict window still open" });
+    const resolue = (await fichesProprietaire(proprietaire, TABLE1)).find((f) => f.id === avant.id)!;
+    expect(resolue).toMatchObject({ beneficiaire_nom: suivants[1], version_enregistrement: version + 2 });
+    const conflits = (await journalProprietaire(proprietaire)).filter(([, a, cible]) => a.startsWith("CONFLIT_") && cible === `${TABLE1}:${avant.id}`);
+    expect(conflits.slice(-3).map(([, a]) => a)).toEqual(["CONFLIT_VERSION_ECARTEE", "CONFLIT_VERSION_ECARTEE", "CONFLIT_RESOLU_DISTANT"]);
+    await attendreSurTelephone(suivants[1]);
   });
 
   it("désactiver le collègue le renvoie à l'écran Rejoindre avec le motif", async () => {

@@ -68,6 +68,14 @@ export async function creerProprietaire(nav: Navigateur): Promise<string> {
   return attendreAccueil(nav);
 }
 
+/** After a restart of the program: the owner signs in with the PIN, then the dashboard. */
+export async function connecterProprietaire(nav: Navigateur): Promise<string> {
+  await attendre(nav, "ecran-connexion");
+  await saisir(nav, "connexion-pin", PIN);
+  await cliquer(nav, "connexion-deverrouiller");
+  return attendreAccueil(nav);
+}
+
 /** Loads the sample records from the dashboard (three per module). */
 export async function chargerExemples(nav: Navigateur): Promise<void> {
   await cliquer(nav, "charger-exemples-accueil");

@@ -253,7 +253,78 @@ TEST_F(WifiApi, SuppressionsEtTombstones) {
   const Json tire = serveur.tirer();
   ASSERT_EQ(tire["mutations"].size(), 3u);
   EXPECT_EQ(tire["mutations"][0], (Json{{"op_uuid", "d1"}, {"type", "delete"}, {"table", kEcoutes}, {"id", "absent"},
-                                        {"utilisateur", "Gerant"}}));
+                                        {"utilisateur", "Gerant"}, {"numero", 1}}));
+}
+
+TEST_F(WifiApi, SuppressionDUneVersionDepasseeEnConflit) {
+  // e1 is at version 4. A deletion made from version 3 (offline, while the owner edited) must not
+  // wipe the edit: 409 with the current record, as for an upsert, and nothing changes.
+  const auto suppression = [](const char* op, std::optional<std::uint64_t> base, bool force = false) {
+    Json m{{"op_uuid", op}, {"type", "delete"}, {"table", kEcoutes}, {"id", "e1"}, {"force", force}};
+    if (base) m["base_version"] = *base;
+    return m;
+  };
+  const auto perimee = muter("gerant", suppression("d-3", 3));
+  ASSERT_EQ(perimee.code, 409) << perimee.corps;
+  EXPECT_EQ(perimee.json()["current"], etatTables()[kEcoutes][0]);
+  EXPECT_EQ(perimee.json()["erreur"], "Conflit de version : cette fiche a été modifiée ailleurs.");
+  EXPECT_EQ(etatTables()[kEcoutes].size(), 1u);
+  EXPECT_TRUE(serveur.tirerSansConfirmer()["mutations"].empty());
+  // Sent again after the choice (force), or from the current version: deleted once, queued once
+  // with the version it was made from, and a resend of it changes nothing more.
+  ASSERT_EQ(muter("gerant", suppression("d-4", 4)).code, 200);
+  EXPECT_TRUE(etatTables()[kEcoutes].empty());
+  EXPECT_TRUE(muter("gerant", suppression("d-4", 4)).json().value("idempotent", false));
+  ASSERT_EQ(muter("awa", upsert("u-5", {{"id", "e1"}, {"objet", "Revenue"}})).code, 200);
+  EXPECT_TRUE(muter("gerant", suppression("d-4", 4)).json().value("idempotent", false));
+  EXPECT_EQ(etatTables()[kEcoutes].size(), 1u);
+  ASSERT_EQ(muter("gerant", suppression("d-force", 1, true)).code, 200);
+  ASSERT_EQ(muter("awa", upsert("u-6", {{"id", "e1"}})).code, 200);
+  ASSERT_EQ(muter("gerant", suppression("d-sans-version", std::nullopt)).code, 200);  // older phones
+  const Json tire = serveur.tirer();
+  ASSERT_EQ(tire["mutations"].size(), 5u);
+  EXPECT_EQ(tire["mutations"][0]["base_version"], 4);
+  EXPECT_FALSE(tire["mutations"][4].contains("base_version"));
+}
+
+TEST_F(WifiApi, RenvoiReconnuQuelQueSoitLeNombreDOperationsPassees) {
+  // A creation accepted while its answer was lost; the phone stays offline while the team makes
+  // thousands of changes, and the owner pulls and stores them all.
+  ASSERT_EQ(muter("awa", upsert("op-creation", {{"id", "n1"}, {"objet", "Premier texte"}})).code, 200);
+  ASSERT_EQ(muter("gerant", upsert("op-suite", {{"id", "n1"}, {"objet", "Texte corrigé"}}, 1)).code, 200);
+  for (int i = 0; i < 1100; ++i) {
+    ASSERT_EQ(muter("gerant", upsert("op-" + std::to_string(i), {{"id", "r" + std::to_string(i % 50)}})).code, 200);
+    if (i % 100 == 99) serveur.tirer();
+  }
+  serveur.tirer();
+  serveur.maintenant += 30ull * 24 * 3600 * 1000;  // a month offline (sessions are signed in again)
+  jetons["awa"] = connexion(port, "awa", "pin-awa", "mdp-awa");
+  const auto renvoi = muter("awa", upsert("op-creation", {{"id", "n1"}, {"objet", "Premier texte"}}));
+  EXPECT_TRUE(renvoi.json().value("idempotent", false)) << renvoi.corps;
+  const Json ecoutes = etatTables()[kEcoutes];
+  const auto n1 = std::find_if(ecoutes.begin(), ecoutes.end(), [](const Json& r) { return r["id"] == "n1"; });
+  ASSERT_NE(n1, ecoutes.end());
+  EXPECT_EQ((*n1)["objet"], "Texte corrigé");
+  EXPECT_TRUE(serveur.tirerSansConfirmer()["mutations"].empty());
+}
+
+TEST(WifiApiEtat, OperationsRetenuesBornéesEnDureeEtEnNombre) {
+  EtatCollaboration etat;
+  constexpr std::uint64_t t0 = 1'000'000;
+  for (std::size_t i = 0; i < kOperationsRetenuesMax + 10; ++i) retenirOperation(etat, "op-" + std::to_string(i), t0);
+  EXPECT_EQ(etat.appliedOpUuids.size(), kOperationsRetenuesMax);
+  EXPECT_EQ(etat.appliedOpUuids.front(), "op-10");
+  EXPECT_TRUE(operationDejaAppliquee(etat, "op-" + std::to_string(kOperationsRetenuesMax)));
+  // Past the period, the old ids go with the next one accepted.
+  retenirOperation(etat, "tard", t0 + kDureeRetenueOperationsMs + 1);
+  EXPECT_EQ(etat.appliedOpUuids, std::vector<std::string>{"tard"});
+  EXPECT_EQ(etat.appliedOpInstantsMs.size(), 1u);
+  // Read back from a file with its instants; an older file without them counts from the load.
+  fusionnerFichierEtat(etat, Json::parse(contenuFichierEtat(etat)), t0 + kDureeRetenueOperationsMs + 2);
+  EXPECT_EQ(etat.appliedOpUuids, std::vector<std::string>{"tard"});
+  EXPECT_EQ(etat.appliedOpInstantsMs, std::vector<std::uint64_t>{t0 + kDureeRetenueOperationsMs + 1});
+  fusionnerFichierEtat(etat, {{"applied_op_uuids", {"a", "b"}}}, 5);
+  EXPECT_EQ(etat.appliedOpInstantsMs, (std::vector<std::uint64_t>{5, 5}));
 }
 
 TEST_F(WifiApi, ExpirationParInactivite) {
@@ -329,18 +400,14 @@ TEST(WifiApiEtat, BorneDesOperationsAppliquees) {
   };
   for (int i = 0; i < 1001; ++i) ASSERT_EQ(apiMutate(contexte, "t", upsert(i)).code, 200);
   EXPECT_EQ(sauvegardes, 1001);
-  ASSERT_EQ(etat.appliedOpUuids.size(), 1000u);
-  EXPECT_EQ(etat.appliedOpUuids.front(), "op-1");
-  EXPECT_EQ(etat.appliedOpUuids.back(), "op-1000");
-  // Deletes keep the list bounded too (every change rewrites the state file that holds it).
+  // Deletes are remembered the same way.
   for (int i = 0; i < 1500; ++i) {
     const Json suppression{{"op_uuid", "del-" + std::to_string(i)}, {"type", "delete"}, {"table", kEcoutes}, {"id", "x"}};
     ASSERT_EQ(apiMutate(contexte, "t", suppression).code, 200);
   }
-  ASSERT_EQ(etat.appliedOpUuids.size(), 1000u);
+  ASSERT_EQ(etat.appliedOpUuids.size(), 2501u);
   EXPECT_EQ(etat.appliedOpUuids.back(), "del-1499");
-  // A change the owner has not pulled yet is still known once its id has left the kept ones: sent
-  // again, it is not queued a second time.
+  // A change sent again is not queued a second time.
   const auto rejeu = apiMutate(contexte, "t", upsert(0));
   EXPECT_TRUE(Json::parse(rejeu.corps).value("idempotent", false)) << rejeu.corps;
   EXPECT_EQ(etat.mutationsEnAttente.size(), 2501u);

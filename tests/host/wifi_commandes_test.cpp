@@ -166,14 +166,14 @@ TEST(WifiCommandes, PublicationEtTirage) {
             (Json{{"ok", true}, {"revision", 2}}));
   EXPECT_EQ(valeurJson(t.commande("tirer_mutations_wifi")),
             (Json{{"mutations", Json::array()}, {"comptes_maj", nullptr}, {"invitations_maj", nullptr},
-                  {"sessions", Json::array()}, {"revision", 2}}));
+                  {"sessions", Json::array()}, {"revision", 2}, {"lot", 0}}));
 }
 
 TEST(WifiCommandes, FichierEtatAtomiqueEtPrive) {
   RuntimeTest t;
   const std::uint16_t port = t.demarrer(snapshotBureau());
   const std::string jeton = connexion(port, "awa", "pin-awa", "mdp-awa");
-  const auto chemin = t.dossier.chemin / "OKAVIX" / "okavix-jurivex" / "wifi_state.json";
+  const auto chemin = cheminFichierEtatApplication(t.dossier.chemin);
   ASSERT_TRUE(std::filesystem::exists(chemin));
   verifierReserveAuProprietaire(chemin);  // live tokens: readable by the owner only
   const Json contenu = *lireFichierEtat(chemin);
@@ -223,7 +223,7 @@ TEST(WifiCommandes, RechargementDuFichierEtat) {
   EXPECT_EQ(rejeu.json()["erreur"], "Session expirée après 5 minutes d'inactivité.");
 
   // A state file that is not JSON changes nothing.
-  const auto chemin = cheminFichierEtat(dossier.chemin, "okavix-jurivex");
+  const auto chemin = cheminFichierEtatApplication(dossier.chemin);
   std::ofstream(chemin) << "{pas du json";
   RuntimeTest u;
   u.runtime.dossierDonnees = [&] { return std::optional<std::filesystem::path>(dossier.chemin); };
@@ -300,7 +300,7 @@ TEST(WifiCommandes, ChangementRepondusSurviventAUnArret) {
     EXPECT_EQ(tire["mutations"][0]["op_uuid"], "op-ajout");
     EXPECT_EQ(tire["mutations"][0]["record"]["objet"], "Pension alimentaire");
     EXPECT_EQ(tire["mutations"][1], (Json{{"op_uuid", "op-retrait"}, {"type", "delete"}, {"table", kEcoutes},
-                                          {"id", "e1"}, {"utilisateur", "Gerant"}}));
+                                          {"id", "e1"}, {"utilisateur", "Gerant"}, {"numero", 2}}));
     ASSERT_TRUE(tire["comptes_maj"].is_array());
     EXPECT_EQ(tire["comptes_maj"][5]["pin_hash_hex"], kPinNeuf);
     EXPECT_EQ(tire["comptes_maj"][5]["premier_acces"], false);
@@ -316,4 +316,96 @@ TEST(WifiCommandes, ChangementRepondusSurviventAUnArret) {
     EXPECT_TRUE(tire["comptes_maj"].is_null());
     EXPECT_TRUE(tire["invitations_maj"].is_null());
   }
+}
+
+TEST(WifiCommandes, TirageGardeJusquALaConfirmationMemeApresUnArret) {
+  // The owner pulls, then fails to store the batch (a write refused, the window closed): nothing of
+  // it may be gone from the host, neither for the next pull, nor after a restart, nor for colleagues.
+  DossierTemporaire dossier;
+  const auto surDossier = [&](RuntimeTest& t) {
+    t.runtime.dossierDonnees = [&] { return std::optional<std::filesystem::path>(dossier.chemin); };
+  };
+  const Json ajout{{"op_uuid", "op-a"}, {"type", "upsert"}, {"table", kEcoutes}, {"record", {{"id", "n1"}, {"objet", "Loyer"}}}};
+  const Json suite{{"op_uuid", "op-b"}, {"type", "upsert"}, {"table", kEcoutes}, {"record", {{"id", "n2"}}}};
+  std::string jeton;
+  {
+    RuntimeTest t;
+    surDossier(t);
+    const std::uint16_t port = t.demarrer(snapshotBureau());
+    jeton = connexion(port, "gerant", "pin-gest", "mdp-gest");
+    ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate", ajout, jeton).code, 200);
+    const Json premier = t.tirerSansConfirmer();
+    ASSERT_EQ(premier["mutations"].size(), 1u);
+    t.publier(snapshotBureau());  // the owner's registers without the change it failed to store
+    const Json lu = requete(port, "GET", "/api/wifi/snapshot", std::nullopt, jeton).json();
+    EXPECT_EQ(lu["tables"][kEcoutes].back()["id"], "n1");  // colleagues still see it
+    EXPECT_EQ(t.tirerSansConfirmer()["mutations"], premier["mutations"]);  // offered again
+  }
+  {
+    // Killed before any confirmation: the first pull after the restart, before sharing is switched
+    // on again, offers it once more; a change accepted after a pull is not confirmed with it.
+    RuntimeTest t;
+    surDossier(t);
+    const Json apres = t.tirerSansConfirmer();
+    ASSERT_EQ(apres["mutations"].size(), 1u);
+    EXPECT_EQ(apres["mutations"][0]["op_uuid"], "op-a");
+    const std::uint16_t port = t.demarrer(snapshotBureau());
+    const std::string autre = connexion(port, "gerant", "pin-gest", "mdp-gest");
+    ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate", suite, autre).code, 200);
+    EXPECT_FALSE(t.commande("confirmer_mutations_wifi", {{"lot", "douze"}}).ok());
+    EXPECT_FALSE(t.commande("confirmer_mutations_wifi", Json::object()).ok());
+    valeurJson(t.commande("confirmer_mutations_wifi", {{"lot", std::to_string(apres["lot"].get<std::uint64_t>())}}));
+    const Json reste = t.tirerSansConfirmer();
+    ASSERT_EQ(reste["mutations"].size(), 1u);
+    EXPECT_EQ(reste["mutations"][0]["op_uuid"], "op-b");
+  }
+  RuntimeTest t;
+  surDossier(t);
+  const Json apresConfirmation = t.tirerSansConfirmer();  // the confirmation was saved at once
+  ASSERT_EQ(apresConfirmation["mutations"].size(), 1u);
+  EXPECT_EQ(apresConfirmation["mutations"][0]["op_uuid"], "op-b");
+}
+
+TEST(WifiCommandes, FichierEtatLuAvantToutEcritureEtToujoursSousLeNomDeLApplication) {
+  DossierTemporaire dossier;
+  const auto surDossier = [&](RuntimeTest& t) {
+    t.runtime.dossierDonnees = [&] { return std::optional<std::filesystem::path>(dossier.chemin); };
+  };
+  const Json ajout{{"op_uuid", "op-a"}, {"type", "upsert"}, {"table", kEcoutes}, {"record", {{"id", "n1"}}}};
+  std::string jeton;
+  {
+    RuntimeTest t;
+    surDossier(t);
+    const std::uint16_t port = t.demarrer(snapshotBureau());
+    jeton = connexion(port, "gerant", "pin-gest", "mdp-gest");
+    ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate", ajout, jeton).code, 200);
+  }  // ended without a pull, as by kill -9: the answered change lives in the file only
+  {
+    // Started with a snapshot that does not parse, then the owner publishes and a colleague signs in
+    // (each writes the file): the change and the session are still there.
+    RuntimeTest t;
+    surDossier(t);
+    const Json statut = valeurJson(t.commande("demarrer_serveur_wifi", {{"port", portLibre()}, {"snapshotJson", ""}}));
+    t.publier(snapshotBureau());
+    const std::uint16_t port = statut["port"];
+    EXPECT_EQ(requete(port, "GET", "/api/wifi/snapshot", std::nullopt, jeton).code, 200);
+    EXPECT_EQ(connexion(port, "awa", "pin-awa", "mdp-awa").size(), 64u);
+    const Json tire = t.tirerSansConfirmer();
+    ASSERT_EQ(tire["mutations"].size(), 1u);
+    EXPECT_EQ(tire["mutations"][0]["op_uuid"], "op-a");
+  }
+  {
+    // A command that writes the file before any start or snapshot (a revocation) reads it first.
+    RuntimeTest t;
+    surDossier(t);
+    valeurJson(t.commande("revoquer_session_wifi", {{"token", "inconnu"}}));
+    EXPECT_EQ(t.tirerSansConfirmer()["mutations"].size(), 1u);
+  }
+  RuntimeTest t;
+  surDossier(t);
+  EXPECT_EQ(t.tirerSansConfirmer()["mutations"].size(), 1u);
+  // One state file, in the application's own folder, whatever the snapshots named.
+  std::vector<std::string> dossiers;
+  for (const auto& d : std::filesystem::directory_iterator(dossier.chemin / "OKAVIX")) dossiers.push_back(d.path().filename().string());
+  EXPECT_EQ(dossiers, std::vector<std::string>{cheminFichierEtatApplication(dossier.chemin).parent_path().filename().string()});
 }

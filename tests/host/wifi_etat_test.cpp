@@ -92,6 +92,7 @@ TEST(WifiEtat, ComptesEtInvitationsRetenusTantQueNonTires) {
   EXPECT_EQ(etat.invitations[0]["statut"], "annulee");
 
   const Json tire = tirerMutations(etat, T0);
+  confirmerMutations(etat, tire["lot"]);
   EXPECT_EQ(tire["comptes_maj"][0]["pin_hash_hex"], "nouveau");
   EXPECT_EQ(tire["comptes_maj"][0]["sel_hex"], "sel-nouveau");
   EXPECT_EQ(tire["comptes_maj"][0]["actif"], false);  // never hands back a stale activation
@@ -245,11 +246,14 @@ TEST(WifiEtat, ChangementsNonTiresReprisAuPremierChargementSeulement) {
   EXPECT_EQ(etat.invitations[1]["statut"], "annulee");  // cancelled by the owner stays cancelled
   // Written back the same way.
   const Json relu = Json::parse(contenuFichierEtat(etat));
-  EXPECT_EQ(relu["mutations_en_attente"], Json::array({fichier["mutations_en_attente"][0], fichier["mutations_en_attente"][1]}));
+  Json numerotees = Json::array({fichier["mutations_en_attente"][0], fichier["mutations_en_attente"][1]});
+  numerotees[0]["numero"] = 1;  // an older file's changes are numbered at load
+  numerotees[1]["numero"] = 2;
+  EXPECT_EQ(relu["mutations_en_attente"], numerotees);
   EXPECT_EQ(relu["comptes_modifies"], fichier["comptes_modifies"]);
 
-  // Pulled since: a later load of the (older) file brings nothing back.
-  tirerMutations(etat, T0);
+  // Pulled and stored since: a later load of the (older) file brings nothing back.
+  confirmerMutations(etat, tirerMutations(etat, T0)["lot"]);
   fusionnerFichierEtat(etat, fichier, T0);
   EXPECT_TRUE(etat.mutationsEnAttente.empty());
   EXPECT_FALSE(etat.comptesModifies);

@@ -141,7 +141,16 @@ struct RuntimeTest {
     ASSERT_TRUE(r.ok()) << r.erreur();
   }
 
-  Json tirer() { return Json::parse(tirerMutationsWifi(runtime)); }
+  /** The owner's pull without storing it: everything stays offered. */
+  Json tirerSansConfirmer() { return Json::parse(tirerMutationsWifi(runtime)); }
+
+  /** The owner's pull, then its confirmation once stored, as the owner's cycle does. */
+  Json tirer() {
+    Json tire = tirerSansConfirmer();
+    const auto confirme = confirmerMutationsWifi(runtime, std::to_string(tire["lot"].get<std::uint64_t>()));
+    EXPECT_TRUE(confirme.ok()) << confirme.erreur();
+    return tire;
+  }
 
   /** Runs a command through the command table, as the page and okavix-cmd do. */
   Reponse commande(std::string_view nom, const Json& arguments = Json::object()) {

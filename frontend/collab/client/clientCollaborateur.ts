@@ -217,7 +217,7 @@ export function creerClientCollaborateur(info: InfoProprietaire, options: Option
     for (const [cle, current] of bilan.conflits) {
       const entree = fileDuCompte().find((e) => cleFiche(e) === cle);
       if (!entree) continue;
-      const id = String(entree.record?.id ?? "");
+      const id = String(entree.record?.id ?? entree.id ?? "");
       conflitsConnus.set(cle, { table: entree.table, id, local: null, distant: current, source: "wifi" });
     }
     const touches = new Set([...bilan.conflits.keys()]);

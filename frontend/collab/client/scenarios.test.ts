@@ -339,6 +339,26 @@ describe("version conflicts on the colleague's side", () => {
     expect(client.etat().registres[T]).toEqual([expect.objectContaining({ beneficiaire_nom: "Mme A (collègue, suite)", version_enregistrement: 4 })]);
   });
 
+  it("a deletion made offline from an older version meets the owner's later edit as a conflict, and the colleague settles it", async () => {
+    await enregistrerFiche(T, { id: "f1", beneficiaire_nom: "Mme A" }, "chef");
+    const { client } = await collegueConnecte({ role: "gestionnaire" });
+    await bureau.arreter();
+    // The module screen sends the version it shows (1) with the deletion; queued offline.
+    expect(await client.muter({ type: "delete", table: T, id: "f1", base_version: 1 })).toMatchObject({ ok: true, horsLigne: true });
+    const { op_uuid: _op, ...stockee } = (await db.tableModule(T).get("f1"))!;
+    await enregistrerFiche(T, { ...stockee, beneficiaire_nom: "Mme A (propriétaire)" }, "chef"); // version 2 on the owner
+    await bureau.demarrer();
+    await client.synchroniser();
+    expect(await opsTirees()).toEqual([]); // the owner's edit was not wiped
+    expect(conflitsEnAttente()).toEqual([
+      { table: T, id: "f1", source: "wifi", local: null, distant: expect.objectContaining({ beneficiaire_nom: "Mme A (propriétaire)", version_enregistrement: 2 }) },
+    ]);
+    // Keeping the deletion sends it again, forced.
+    await client.resoudreConflit(conflitsEnAttente()[0] as never, "local");
+    expect((await opsTirees()).map(([, type, qui]) => [type, qui])).toEqual([["delete", "juriste1"]]);
+    expect(ids(client)).toEqual([]);
+  });
+
   it("a held-back change is asked again in the next session, which brings the conflict back", async () => {
     const client = await conflit();
     viderConflits(); // "Reporter"

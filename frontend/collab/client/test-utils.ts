@@ -76,8 +76,11 @@ export async function ouvrirBureau(deriver: Deriveur = deriverSecretHex): Promis
       await hote.appel("arreter_serveur_wifi");
       actif = false;
     },
+    /** Pulls, then confirms as the owner does once the batch is stored. */
     async tirer() {
-      return (await hote.appel("tirer_mutations_wifi")) as { mutations: Record<string, unknown>[] };
+      const tirage = (await hote.appel("tirer_mutations_wifi")) as { mutations: Record<string, unknown>[]; lot: number };
+      await hote.appel("confirmer_mutations_wifi", { lot: String(tirage.lot) });
+      return tirage;
     },
     fermer() {
       hote.fermer();

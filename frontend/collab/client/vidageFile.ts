@@ -61,7 +61,8 @@ export async function envoyerFile(
       // Held back even when the answer lacks the owner's record: a 409 never drops a change.
       enConflit.add(cle);
       bilan.retenues.add(entree.op_uuid);
-      if (reponse.current && entree.type === "upsert" && entree.record) bilan.conflits.set(cle, reponse.current);
+      // A deletion made from an older version meets the record as it is now, as an upsert does.
+      if (reponse.current && ((entree.type === "upsert" && entree.record) || (entree.type === "delete" && entree.id))) bilan.conflits.set(cle, reponse.current);
       bilan.issues.set(entree.op_uuid, { type: "conflit", reponse });
       continue;
     }

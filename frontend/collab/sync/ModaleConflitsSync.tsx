@@ -1,13 +1,17 @@
 /**
- * The conflict window: shown over any screen while conflicts wait, always on the first one.
- * The user keeps one of the two versions, or puts all of them off without changing a record.
+ * The conflict window: shown over any screen while conflicts wait, always on the first one. It
+ * compares the record as stored now with every version the conflict holds (who made each, and
+ * when); the user keeps one of them, or puts all conflicts off without changing a record.
  */
 import { useEffect, useState, useSyncExternalStore } from "react";
 import { Modale } from "../../commun/Modale.tsx";
 import "./synchro.css";
 import { lignesComparaison, nomModule } from "./comparaisonConflit.ts";
+import { conflitSimple, cotesConflit, type CoteConflit } from "./cotesConflit.ts";
 import { abonnerConflits, conflitsEnAttente, retirerPremierConflit, viderConflits, type ConflitSync } from "./fileConflits.ts";
-import { resoudreConflitProprietaire, versionConflit, type ChoixConflit } from "./resolutionConflit.ts";
+import { lireFicheEnregistree, resoudreConflitProprietaire, versionConflit, type ChoixConflit } from "./resolutionConflit.ts";
+
+type LireFiche = (table: string, id: string) => Promise<Record<string, unknown> | null>;
 
 interface Props {
   /** The signed-in identifiant, for the journal. */
@@ -17,19 +21,62 @@ interface Props {
   /** When a choice fails: the message to show. */
   onErreur?(message: string): void;
   resoudre?: (conflit: ConflitSync, choix: ChoixConflit, utilisateur: string) => Promise<string>;
+  /** Reads the record as stored now; null on a device that only compares the two sides it was given. */
+  lireFicheEnregistree?: LireFiche | null;
 }
 
 export function titreConflits(nombre: number): string {
   return `Conflit de synchronisation (${nombre} restant${nombre > 1 ? "s" : ""})`;
 }
 
-export function ModaleConflitsSync({ utilisateur, onResolu, onErreur, resoudre = resoudreConflitProprietaire }: Props) {
+function enteteCote(cote: CoteConflit): string {
+  const version = `(v${versionConflit(cote.fiche)})`;
+  if (cote.role === "local") return `Ma version locale ${version}`;
+  if (cote.role === "distant") return `Version distante / Maître ${version}`;
+  return `Fiche enregistrée ${version}`;
+}
+
+function dateLisible(iso: string): string {
+  const date = new Date(iso);
+  return Number.isNaN(date.getTime()) ? "" : date.toLocaleString("fr-FR", { dateStyle: "short", timeStyle: "short" });
+}
+
+function provenance(cote: CoteConflit): string {
+  const date = dateLisible(cote.le);
+  const qui = cote.fiche === null ? "fiche supprimée" : cote.auteur ? `par ${cote.auteur}` : "";
+  return [qui, date ? `le ${date}` : ""].filter(Boolean).join(", ");
+}
+
+/** Button texts: the two usual ones for a two-sided conflict, one per version otherwise. */
+function libelleChoix(cote: CoteConflit, cotes: readonly CoteConflit[]): string {
+  const memeRole = cotes.filter((c) => c.role === cote.role).length > 1;
+  const date = dateLisible(cote.le);
+  if (cote.role === "enregistree") return "Garder la fiche enregistrée";
+  if (cote.role === "local") return memeRole && date ? `Garder ma version locale (${date})` : "Garder ma version locale";
+  if (!memeRole) return "Prendre la version distante";
+  return `Prendre la version de ${cote.auteur || "l'autre appareil"}${date ? ` (${date})` : ""}`;
+}
+
+export function ModaleConflitsSync({ utilisateur, onResolu, onErreur, resoudre = resoudreConflitProprietaire, lireFicheEnregistree: lire = lireFicheEnregistree }: Props) {
   const file = useSyncExternalStore(abonnerConflits, conflitsEnAttente);
   const [occupe, setOccupe] = useState(false);
+  const [lue, setLue] = useState<{ conflit: ConflitSync; fiche: Record<string, unknown> | null } | null>(null);
   const premier = file[0];
-  useEffect(() => setOccupe(false), [premier]);
+  useEffect(() => {
+    setOccupe(false);
+    if (!premier || !lire) return;
+    let actif = true;
+    lire(premier.table, premier.id)
+      .then((fiche) => actif && setLue({ conflit: premier, fiche }))
+      .catch(() => actif && setLue({ conflit: premier, fiche: null }));
+    return () => {
+      actif = false;
+    };
+  }, [premier, lire]);
   if (!premier) return null;
 
+  // The stored record is read again for each conflict shown (and again by the choice itself).
+  const cotes = cotesConflit(premier, lire && lue?.conflit === premier ? lue.fiche : undefined);
   const choisir = async (choix: ChoixConflit) => {
     setOccupe(true);
     try {
@@ -43,7 +90,11 @@ export function ModaleConflitsSync({ utilisateur, onResolu, onErreur, resoudre =
     }
   };
 
-  const lignes = lignesComparaison(premier.table, premier.local as Record<string, unknown> | null, premier.distant as Record<string, unknown>);
+  const lignes = lignesComparaison(
+    premier.table,
+    cotes.map((c) => c.fiche),
+  );
+  const provenances = cotes.map((c) => [enteteCote(c), provenance(c)]).filter(([, texte]) => texte !== "");
   return (
     <Modale etiquette="Résolution de conflit de synchronisation" testId="modale-conflits-sync" classeFeuille="okavix-conflits-feuille">
       <h2>{titreConflits(file.length)}</h2>
@@ -55,33 +106,54 @@ export function ModaleConflitsSync({ utilisateur, onResolu, onErreur, resoudre =
         Cette fiche a été modifiée en parallèle sur deux appareils. Comparez les champs ci-dessous et choisissez la version à conserver : aucune
         donnée n'est écrasée silencieusement.
       </p>
+      {provenances.length > 0 && (
+        <ul className="okavix-conflits-provenances" data-testid="conflit-provenances">
+          {provenances.map(([entete, texte]) => (
+            <li key={entete + texte}>
+              {entete} : {texte}
+            </li>
+          ))}
+        </ul>
+      )}
       <div className="okavix-conflits-comparaison">
         <table>
           <thead>
             <tr>
               <th>Champ</th>
-              <th>Ma version locale (v{versionConflit(premier.local)})</th>
-              <th>Version distante / Maître (v{versionConflit(premier.distant)})</th>
+              {cotes.map((c, i) => (
+                <th key={i}>{enteteCote(c)}</th>
+              ))}
             </tr>
           </thead>
           <tbody>
             {lignes.map((l) => (
               <tr key={l.cle} className={l.differe ? "okavix-conflit-differe" : undefined} data-differe={l.differe ? "oui" : undefined}>
                 <td>{l.libelle}</td>
-                <td>{l.local}</td>
-                <td>{l.distant}</td>
+                {l.valeurs.map((v, i) => (
+                  <td key={i}>{v}</td>
+                ))}
               </tr>
             ))}
           </tbody>
         </table>
       </div>
       <div className="okavix-equipe-actions">
-        <button type="button" className="okavix-btn" disabled={occupe} onClick={() => void choisir("distant")}>
-          Prendre la version distante
-        </button>
-        <button type="button" className="okavix-btn" disabled={occupe} onClick={() => void choisir("local")}>
-          Garder ma version locale
-        </button>
+        {conflitSimple(cotes) ? (
+          <>
+            <button type="button" className="okavix-btn" disabled={occupe} onClick={() => void choisir("distant")}>
+              Prendre la version distante
+            </button>
+            <button type="button" className="okavix-btn" disabled={occupe} onClick={() => void choisir("local")}>
+              Garder ma version locale
+            </button>
+          </>
+        ) : (
+          cotes.map((c, i) => (
+            <button key={i} type="button" className="okavix-btn" disabled={occupe} onClick={() => void choisir(i)}>
+              {libelleChoix(c, cotes)}
+            </button>
+          ))
+        )}
         <button type="button" className="okavix-btn" onClick={viderConflits}>
           Reporter
         </button>

@@ -2,7 +2,10 @@
  * Applies a pulled batch to the owner's database through the record operations, in order.
  * Versions are compared first: a change that does not follow the owner's stored version, or
  * that touches a record the owner has deleted since, becomes a conflict instead of a write.
- * A change that fails stops the batch: it and everything after it stay stored for the next cycle.
+ * Each change is applied in one transaction with the note of its operation id, so a batch offered
+ * again (the host keeps it until the owner confirms it) writes and journals nothing twice.
+ * A change that fails stops the batch; the host offers it again (an older host that hands each
+ * change out once: it and everything after it stay stored for the next cycle).
  */
 import type { Compte } from "../../access/compte.ts";
 import { estTableModule, texteDe } from "../../config/index.ts";
@@ -12,6 +15,7 @@ import { comptesAvecIdentifiantsTires, invitationsFusionnees } from "./fusionEqu
 import { garderConflits, lireConflitsGardes } from "./conflitsGardes.ts";
 import { conflitsEnAttente, type ConflitSync } from "./fileConflits.ts";
 import { ecrireLotEnAttente, type LotTire } from "./lotTire.ts";
+import { dejaAppliquee, noterAppliquee } from "./operationsAppliquees.ts";
 
 /** The user named in the journal when a change carries no colleague's identifiant. */
 export const UTILISATEUR_COLLAB_PAR_DEFAUT = "collab_wifi";
@@ -48,7 +52,9 @@ async function appliquerUpsert(
   const stockee = (await db.tableModule(table).get(id)) as FicheModule | undefined;
   if (stockee !== undefined && texteDe(record.op_uuid) !== "" && stockee.op_uuid === record.op_uuid) return "ignore";
   const enConflit = (local: FicheModule | null): Effet => {
-    conflits.push({ table, id, local, distant: { ...record }, source: "wifi", utilisateur });
+    const distant = { ...record };
+    const le = typeof record.modifie_le === "string" && record.modifie_le !== "" ? record.modifie_le : new Date().toISOString();
+    conflits.push({ table, id, local, distant, source: "wifi", utilisateur, versions: [{ fiche: distant, origine: "distant", auteur: utilisateur, le }] });
     return "conflit";
   };
   // A later change of a record already waiting for a choice joins that choice.
@@ -69,17 +75,26 @@ async function appliquerMutation(mutation: unknown, dejaEnConflit: (table: strin
   const table = texteDe(m.table);
   if (!estTableModule(table)) return "ignore";
   const utilisateur = texteDe(m.utilisateur) || UTILISATEUR_COLLAB_PAR_DEFAUT;
-  if (m.type === "upsert") {
-    const record = objet(m.record);
-    return record ? appliquerUpsert(table, record, utilisateur, dejaEnConflit, conflits) : "ignore";
-  }
-  if (m.type === "delete") {
-    const id = texteDe(m.id);
-    if (id === "") return "ignore";
-    await supprimerFiches(table, [id], utilisateur);
-    return "ecrit";
-  }
-  return "ignore";
+  const opUuid = texteDe(m.op_uuid);
+  return db.transaction("rw", [db.tableModule(table), db.journal, db.meta], async (): Promise<Effet> => {
+    if (opUuid !== "" && (await dejaAppliquee(opUuid))) return "ignore";
+    let effet: Effet = "ignore";
+    if (m.type === "upsert") {
+      const record = objet(m.record);
+      if (record) effet = await appliquerUpsert(table, record, utilisateur, dejaEnConflit, conflits);
+    } else if (m.type === "delete") {
+      const id = texteDe(m.id);
+      if (id !== "") {
+        await supprimerFiches(table, [id], utilisateur);
+        effet = "ecrit";
+      }
+    }
+    // The change leaves the batch only with its conflict stored, in the same transaction; the
+    // window gets the kept entry, with every version the record's conflict holds.
+    if (effet === "conflit") conflits.splice(-1, 1, ...(await garderConflits(conflits.slice(-1))));
+    if (opUuid !== "") await noterAppliquee(opUuid);
+    return effet;
+  });
 }
 
 async function appliquerComptes(tires: unknown): Promise<boolean> {
@@ -103,12 +118,19 @@ async function appliquerInvitations(tirees: unknown): Promise<boolean> {
   });
 }
 
-/** Applies the batch and stores what is left of it (nothing when all went through). */
-export async function appliquerLot(lot: LotTire): Promise<BilanApplication> {
+/**
+ * Applies the batch. `garderReste`: for a host that hands each change out only once, what is left
+ * after a failure is stored for the next cycle (a host that keeps the batch until it is confirmed
+ * offers it again instead).
+ */
+export async function appliquerLot(lot: LotTire, garderReste = true): Promise<BilanApplication> {
   const bilan: BilanApplication = { fichesChangees: false, comptesChanges: false, invitationsChangees: false, conflits: [], resteEnAttente: false };
   let reste: LotTire = { ...lot, mutations: [...lot.mutations] };
-  await ecrireLotEnAttente(reste);
+  const noterReste = async (lotRestant: LotTire | null) => {
+    if (garderReste) await ecrireLotEnAttente(lotRestant);
+  };
   try {
+    await noterReste(reste);
     // Conflicts put off earlier are kept in storage: a later change of those records joins them.
     const gardes = await lireConflitsGardes();
     const dejaEnConflit = (table: string, id: string) =>
@@ -116,16 +138,14 @@ export async function appliquerLot(lot: LotTire): Promise<BilanApplication> {
     while (reste.mutations.length > 0) {
       const effet = await appliquerMutation(reste.mutations[0], dejaEnConflit, bilan.conflits);
       if (effet === "ecrit") bilan.fichesChangees = true;
-      // The change leaves the batch only once its conflict is stored.
-      if (effet === "conflit") await garderConflits(bilan.conflits.slice(-1));
       reste = { ...reste, mutations: reste.mutations.slice(1) };
-      await ecrireLotEnAttente(reste);
+      await noterReste(reste);
     }
     bilan.comptesChanges = await appliquerComptes(reste.comptes_maj);
     reste = { ...reste, comptes_maj: null };
-    await ecrireLotEnAttente(reste);
+    await noterReste(reste);
     bilan.invitationsChangees = await appliquerInvitations(reste.invitations_maj);
-    await ecrireLotEnAttente(null);
+    await noterReste(null);
   } catch {
     bilan.resteEnAttente = true;
   }

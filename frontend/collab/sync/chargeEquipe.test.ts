@@ -28,6 +28,23 @@ describe("colleagues saving at once against the real host while the owner's cycl
     expect(bilan.journalIntact).toBe(true);
   }, 90000);
 
+  it("the owner's side killed with SIGKILL during a pull, during the IndexedDB write and at random moments: every accepted change is there once", async () => {
+    const bilan = await chargeEquipe({ collaborateurs: 3, dureeMs: 12000, enregistrementsMax: 400, pauseMs: 40, attenteFinMs: 30000, coupures: 5 });
+    console.log(
+      `chaos: ${bilan.coupures.length} coupures (${bilan.coupures.join(", ")}), ${bilan.acceptes.length} changements acceptés, ` +
+        `${bilan.acceptes.length - bilan.manquants.length} trouvés une fois, ${bilan.enDouble.length} en double, ${bilan.manquants.length} manquants, ` +
+        `${bilan.conflitsGardes} conflits gardés, ${bilan.conflitsPerdus} perdus, journal ${bilan.journalIntact ? "vérifié" : "ROMPU"}`,
+    );
+    expect(bilan.coupures).toEqual(["tirage", "ecriture", "hasard", "ecriture", "tirage"]);
+    expect(bilan.refus).toEqual([]);
+    expect(bilan.acceptes.length).toBeGreaterThan(20);
+    expect(bilan.manquants).toEqual([]);
+    expect(bilan.enDouble).toEqual([]);
+    expect(bilan.inexpliques).toEqual([]);
+    expect(bilan.conflitsPerdus).toBe(0);
+    expect(bilan.journalIntact).toBe(true);
+  }, 240000);
+
   // The check itself: a pull that loses a change, or one that hands a change over twice, is seen.
   it.each([
     ["a change lost on its way", "manquants"],

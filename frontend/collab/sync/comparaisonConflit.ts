@@ -1,12 +1,12 @@
-/** The rows of the conflict window: each field of both versions, as text, marked when they differ. */
+/** The rows of the conflict window: each field of every compared version, as text, marked when they differ. */
 import { moduleParTable } from "../../config/index.ts";
 import { CHAMPS_TECHNIQUES } from "./resolutionConflit.ts";
 
 export interface LigneComparaison {
   cle: string;
   libelle: string;
-  local: string;
-  distant: string;
+  /** One text per compared version, in order. */
+  valeurs: string[];
   differe: boolean;
 }
 
@@ -19,12 +19,11 @@ export function nomModule(table: string): string {
   return moduleParTable(table)?.nom ?? table;
 }
 
-export function lignesComparaison(table: string, local: Record<string, unknown> | null, distant: Record<string, unknown>): LigneComparaison[] {
+export function lignesComparaison(table: string, fiches: readonly (Record<string, unknown> | null)[]): LigneComparaison[] {
   const champs = moduleParTable(table)?.champs ?? [];
-  const cles = [...new Set([...Object.keys(local ?? {}), ...Object.keys(distant)])].filter((c) => !CHAMPS_TECHNIQUES.has(c));
+  const cles = [...new Set(fiches.flatMap((f) => Object.keys(f ?? {})))].filter((c) => !CHAMPS_TECHNIQUES.has(c));
   return cles.map((cle) => {
-    const texteLocal = enTexte(local?.[cle]);
-    const texteDistant = enTexte(distant[cle]);
-    return { cle, libelle: champs.find((c) => c.cle === cle)?.libelle ?? cle, local: texteLocal, distant: texteDistant, differe: texteLocal !== texteDistant };
+    const valeurs = fiches.map((f) => enTexte(f?.[cle]));
+    return { cle, libelle: champs.find((c) => c.cle === cle)?.libelle ?? cle, valeurs, differe: new Set(valeurs).size > 1 };
   });
 }

@@ -5,6 +5,7 @@
  */
 import { db } from "../../data/index.ts";
 import { ajouterConflits, type ConflitSync } from "./fileConflits.ts";
+import { fusionnerConflit } from "./fusionConflits.ts";
 
 export const CLE_CONFLITS_GARDES = "sync_wifi_conflits_en_attente";
 
@@ -15,17 +16,24 @@ export async function lireConflitsGardes(): Promise<ConflitSync[]> {
   return Array.isArray(valeur) ? (valeur as ConflitSync[]).filter((c) => c && typeof c.table === "string" && typeof c.id === "string") : [];
 }
 
-/** Stores the conflicts (a newer one of the same record replaces the older one). */
-export async function garderConflits(conflits: readonly ConflitSync[]): Promise<void> {
-  if (conflits.length === 0) return;
-  await db.transaction("rw", db.meta, async () => {
+/**
+ * Stores the conflicts: a later one of the same record joins the kept one, never replaces it.
+ * Gives the kept entries of those records as they now stand.
+ */
+export async function garderConflits(conflits: readonly ConflitSync[]): Promise<ConflitSync[]> {
+  if (conflits.length === 0) return [];
+  return db.transaction("rw", db.meta, async () => {
     const liste = await lireConflitsGardes();
+    const gardes: ConflitSync[] = [];
     for (const conflit of conflits) {
       const position = liste.findIndex((c) => memeFiche(c, conflit));
-      if (position >= 0) liste[position] = conflit;
-      else liste.push(conflit);
+      const garde = position >= 0 ? fusionnerConflit(liste[position], conflit) : conflit;
+      if (position >= 0) liste[position] = garde;
+      else liste.push(garde);
+      gardes.push(garde);
     }
     await db.meta.put({ cle: CLE_CONFLITS_GARDES, valeur: liste });
+    return gardes;
   });
 }
 
@@ -36,10 +44,9 @@ export async function oublierConflitGarde(conflit: Pick<ConflitSync, "table" | "
   await db.meta.put({ cle: CLE_CONFLITS_GARDES, valeur: liste.filter((c) => !memeFiche(c, conflit)) });
 }
 
-/** Keeps the conflicts and shows them in the window. */
+/** Keeps the conflicts and shows them in the window, each with every version it holds. */
 export async function signalerConflitsWifi(conflits: readonly ConflitSync[]): Promise<void> {
-  await garderConflits(conflits);
-  ajouterConflits(conflits);
+  ajouterConflits(await garderConflits(conflits));
 }
 
 /** At start-up: the kept conflicts back in the window. */

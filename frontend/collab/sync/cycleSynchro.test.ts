@@ -110,9 +110,10 @@ describe("a batch is kept until it is applied", () => {
     const { hote, publies, tirages } = hoteFactice([lot]);
     const transaction = db.transaction.bind(db) as (...a: unknown[]) => unknown;
     let appels = 0;
+    // The write of f2 fails: f1 takes two transactions (its change with its operation id, the record).
     vi.spyOn(db, "transaction").mockImplementation(((...args: unknown[]) => {
       appels++;
-      if (appels === 2) return Promise.reject(new Error("disque plein"));
+      if (appels === 3) return Promise.reject(new Error("disque plein"));
       return transaction(...args);
     }) as typeof db.transaction);
 
@@ -131,6 +132,33 @@ describe("a batch is kept until it is applied", () => {
     expect(await db.meta.get(CLE_LOT_EN_ATTENTE)).toBeUndefined();
     expect(publies).toHaveLength(1);
     expect(hote.tirer).toHaveBeenCalledTimes(2);
+  });
+
+  it("a deletion applied just before the batch's progress could be stored is not applied nor journaled again", async () => {
+    await enregistrerFiche(TABLE, { id: "d1", beneficiaire_nom: "À supprimer" }, "proprietaire");
+    const lot = {
+      mutations: [
+        { op_uuid: "op-del", type: "delete", table: TABLE, id: "d1", utilisateur: "juriste1" },
+        upsert({ id: "f9", op_uuid: "op-9", version_enregistrement: 1, beneficiaire_nom: "Suite" }),
+      ],
+    };
+    const { hote } = hoteFactice([lot]);
+    const put = db.meta.put.bind(db.meta);
+    let coupe = false;
+    vi.spyOn(db.meta, "put").mockImplementation(((ligne: { cle: string; valeur: { mutations?: unknown[] } }) => {
+      // The note "only the upsert is left" is lost: the window closed right after the deletion committed.
+      if (!coupe && ligne.cle === CLE_LOT_EN_ATTENTE && ligne.valeur.mutations?.length === 1) {
+        coupe = true;
+        return Promise.reject(new Error("fenêtre fermée"));
+      }
+      return put(ligne as never);
+    }) as typeof db.meta.put);
+    const synchro = new SynchroProprietaire(hote);
+    expect(await synchro.cycle()).toBe("lot_en_attente");
+    expect(await synchro.cycle()).toBe("publie");
+    expect((await journal()).filter((e) => e.utilisateur === "juriste1").map((e) => e.action)).toEqual(["SUPPRESSION_GROUPEE", "CREATION"]);
+    expect(await lireTombstones()).toHaveLength(1);
+    expect(await db.tableModule(TABLE).get("f9")).toBeDefined();
   });
 
   it("replays a kept batch whose first changes were already applied without writing them twice", async () => {
@@ -153,7 +181,21 @@ describe("versions are compared before a pulled change is written", () => {
     const { hote, publies } = hoteFactice([{ mutations: [upsert(distant), upsert(suite)] }]);
     expect(await new SynchroProprietaire(hote).cycle()).toBe("publie");
     expect(await db.tableModule(TABLE).get("f1")).toEqual(v2);
-    expect(conflitsEnAttente()).toEqual([{ table: TABLE, id: "f1", local: v2, distant: suite, source: "wifi", utilisateur: "juriste1" }]);
+    // Both of the colleague's versions stay in the one conflict of that record, each with its author and time.
+    expect(conflitsEnAttente()).toEqual([
+      {
+        table: TABLE,
+        id: "f1",
+        local: v2,
+        distant: suite,
+        source: "wifi",
+        utilisateur: "juriste1",
+        versions: [
+          { fiche: distant, origine: "distant", auteur: "juriste1", le: expect.any(String) },
+          { fiche: suite, origine: "distant", auteur: "juriste1", le: expect.any(String) },
+        ],
+      },
+    ]);
     expect(publies).toHaveLength(1);
   });
 

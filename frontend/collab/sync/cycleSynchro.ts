@@ -1,24 +1,28 @@
 /**
  * The owner's synchronisation cycle: apply what waits from an earlier pull, pull the accepted
- * changes of colleagues, apply them, then publish the office's snapshot. Cycles never overlap;
- * nothing is published while part of a batch waits, so the host's copy never hides a change
- * that the owner's database does not hold yet.
+ * changes of colleagues, apply them, confirm the batch to the host once every change of it is
+ * committed (the host offers it again until then, also after a restart), then publish the
+ * office's snapshot. Cycles never overlap; nothing is published while part of a batch waits, so
+ * the host's copy never hides a change that the owner's database does not hold yet.
  */
 import type { ResultatSnapshot, ResultatTirage, SessionWifi } from "../../native/index.ts";
-import { majSnapshotWifi, tirerMutationsWifi } from "../../native/index.ts";
+import { confirmerMutationsWifi, majSnapshotWifi, tirerMutationsWifi } from "../../native/index.ts";
 import { appliquerLot, type BilanApplication } from "./appliquerLot.ts";
 import { ajouterConflits } from "./fileConflits.ts";
 import { lireLotEnAttente, lotDepuisTirage, lotVide } from "./lotTire.ts";
+import { oublierOperationsAppliquees } from "./operationsAppliquees.ts";
 import { construireSnapshot, type SecoursEcran } from "./snapshot.ts";
 
 export const INTERVALLE_CYCLE_MS = 2000;
 
 export interface HoteSynchro {
   tirer(): Promise<ResultatTirage>;
+  /** The pulled batch `lot` is stored (a host without it hands each change out only once). */
+  confirmer?(lot: number): Promise<unknown>;
   publier(snapshotJson: string): Promise<ResultatSnapshot>;
 }
 
-export const HOTE_SYNCHRO_NATIF: HoteSynchro = { tirer: tirerMutationsWifi, publier: majSnapshotWifi };
+export const HOTE_SYNCHRO_NATIF: HoteSynchro = { tirer: tirerMutationsWifi, confirmer: confirmerMutationsWifi, publier: majSnapshotWifi };
 
 export interface SuiviSynchro {
   /** After each applied batch: what changed, so the screens can refresh. */
@@ -107,8 +111,8 @@ export class SynchroProprietaire {
     return this.minuterie !== null;
   }
 
-  private async appliquer(lot: Parameters<typeof appliquerLot>[0]): Promise<boolean> {
-    const bilan = await appliquerLot(lot);
+  private async appliquer(lot: Parameters<typeof appliquerLot>[0], garderReste: boolean): Promise<boolean> {
+    const bilan = await appliquerLot(lot, garderReste);
     ajouterConflits(bilan.conflits);
     this.suivi.apresApplication?.(bilan);
     return !bilan.resteEnAttente;
@@ -117,11 +121,19 @@ export class SynchroProprietaire {
   private async uneFois(publier: boolean): Promise<IssueCycle> {
     try {
       const enAttente = await lireLotEnAttente();
-      if (enAttente && !(await this.appliquer(enAttente))) return "lot_en_attente";
+      if (enAttente && !(await this.appliquer(enAttente, true))) return "lot_en_attente";
       const tirage = await this.hote.tirer();
       this.suivi.apresTirage?.(tirage.sessions, tirage.revision);
       const lot = lotDepuisTirage(tirage);
-      if (!lotVide(lot) && !(await this.appliquer(lot))) return "lot_en_attente";
+      const numeroLot = typeof tirage.lot === "number" && this.hote.confirmer ? tirage.lot : null;
+      if (!lotVide(lot)) {
+        if (!(await this.appliquer(lot, numeroLot === null))) return "lot_en_attente";
+        // Only now, every change of the batch committed: the host may forget it.
+        if (numeroLot !== null) {
+          await this.hote.confirmer?.(numeroLot);
+          await oublierOperationsAppliquees();
+        }
+      }
       if (!publier) return "tire";
       await this.hote.publier(await construireSnapshot(this.suivi.secours?.()));
       return "publie";

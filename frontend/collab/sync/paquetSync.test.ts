@@ -2,6 +2,7 @@ import "fake-indexeddb/auto";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { db, enregistrerFiche, lireTombstones, supprimerFiches } from "../../data/index.ts";
 import { viderBase } from "../../data/test-utils.ts";
+import { ecrireTombstones } from "../../data/tombstones.ts";
 import { base64EnOctets, type DemandeFichier } from "../../native/index.ts";
 import { conflitsEnAttente, viderConflits } from "./fileConflits.ts";
 import { exporterPaquet, importerPaquet, MESSAGE_PAQUET_INVALIDE } from "./paquetSync.ts";
@@ -51,15 +52,32 @@ describe("sync package", () => {
   });
 
   it.each([
-    ["a record older than the local deletion stays deleted", AVANT, [], 0],
-    ["a record modified after the local deletion comes back and its tombstone goes", APRES, ["f1"], 1],
-  ])("%s", async (_cas, modifieLe, presentes, ajoutes) => {
+    // [case, incoming version, its modifie_le, whether the deletion noted the version it removed, conflicts]
+    ["the very version the deletion removed stays deleted, whatever its clock", 1, APRES, true, 0],
+    ["an edit made without knowledge of the deletion, on a device whose clock is slow, is a conflict", 2, AVANT, true, 1],
+    ["an edit made without knowledge of the deletion, on a device whose clock is fast, is a conflict", 2, APRES, true, 1],
+    ["a deletion that did not note its version meets any incoming record as a conflict", 1, AVANT, false, 1],
+  ])("%s", async (_cas, versionEntrante, modifieLe, versionNotee, conflits) => {
     const fiche = await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "Mme A" }, "chef");
     await supprimerFiches(TABLE, ["f1"], "chef");
-    const { bilan } = await importerPaquet(paquet([{ ...fiche, version_enregistrement: 2, modifie_le: modifieLe }]), "chef");
-    expect(bilan?.ajoutes).toBe(ajoutes);
-    expect((await db.tableModule(TABLE).toArray()).map((f) => f.id)).toEqual(presentes);
-    expect((await lireTombstones()).length).toBe(1 - ajoutes);
+    if (!versionNotee) await ecrireTombstones((await lireTombstones()).map(({ version_enregistrement: _v, ...t }) => t));
+    const entrante = { ...fiche, version_enregistrement: versionEntrante, modifie_le: modifieLe, beneficiaire_nom: "Mme A, suivie ailleurs" };
+    const { bilan, message } = await importerPaquet(paquet([entrante]), "chef");
+    expect(message).toBe(`Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), ${conflits} conflit(s) à arbitrer.`);
+    expect(bilan?.conflits).toEqual(conflits ? [{ table: TABLE, id: "f1", local: null, distant: entrante, source: "paquet" }] : []);
+    // Nothing comes back before the user chooses: the deletion stands meanwhile.
+    expect(await db.tableModule(TABLE).count()).toBe(0);
+    expect(await lireTombstones()).toHaveLength(1);
+  });
+
+  it("a device whose clock is an hour slow, edited 30 minutes after the deletion: one conflit to settle", async () => {
+    const fiche = await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "Mme A" }, "chef");
+    await supprimerFiches(TABLE, ["f1"], "chef");
+    const [suppression] = await lireTombstones();
+    const modifieLe = new Date(Date.parse(suppression.deleted_at) + 30 * 60_000 - 60 * 60_000).toISOString();
+    const { message } = await importerPaquet(paquet([{ ...fiche, version_enregistrement: 2, modifie_le: modifieLe, observations: "Suivi" }]), "autre");
+    expect(message).toBe("Synchronisation : 0 ajouté(s), 0 mis à jour, 0 supprimé(s), 1 conflit(s) à arbitrer.");
+    expect(conflitsEnAttente()).toEqual([expect.objectContaining({ id: "f1", local: null, distant: expect.objectContaining({ observations: "Suivi" }) })]);
   });
 
   it("a deletion in the file does not remove a record modified here after it", async () => {

@@ -109,8 +109,16 @@ async function importerTable(table: string, entrantes: unknown[], bilan: BilanIm
       const locale = locales.get(id);
       if (locale === undefined) {
         const suppression = suppressions.get(cle(table, id));
-        if (suppression && instant(entrante.modifie_le) <= instant(suppression.deleted_at)) continue;
-        if (suppression) revenues.add(cle(table, id));
+        if (suppression) {
+          // Deleted here. Two devices' clocks say nothing about which came first: the version
+          // does. A version the deletion knew stays deleted; any other one was made without
+          // knowledge of the deletion (or the deletion did not say which it removed): the user
+          // chooses, and the deletion stands until then.
+          const versionSupprimee = Number(suppression.version_enregistrement);
+          if (Number.isInteger(versionSupprimee) && version(entrante) <= versionSupprimee) continue;
+          bilan.conflits.push({ table, id, local: null, distant: entrante, source: "paquet" });
+          continue;
+        }
         ajouts.push(entrante);
       } else if (version(entrante) > version(locale)) {
         remplacements.push(entrante);

@@ -19,13 +19,16 @@ describe("enregistrerSaisieProprietaire", () => {
     const resultat = await enregistrerSaisieProprietaire(TABLE, { id: "f1", beneficiaire_nom: "Mme A. Diallo", observations: "x" }, 1, "chef");
     expect(resultat.fiche).toBeUndefined();
     expect(await db.tableModule(TABLE).get("f1")).toEqual(collegue);
+    const local = { ...ouverte, op_uuid: collegue!.op_uuid, modifie_le: collegue!.modifie_le, beneficiaire_nom: "Mme A. Diallo", observations: "x", version_enregistrement: 1 };
     expect(conflitsEnAttente()).toEqual([
       {
         table: TABLE,
         id: "f1",
-        local: { ...ouverte, op_uuid: collegue!.op_uuid, modifie_le: collegue!.modifie_le, beneficiaire_nom: "Mme A. Diallo", observations: "x", version_enregistrement: 1 },
+        local,
         distant: collegue,
         source: "wifi",
+        // The owner's refused save is held by the conflict alone: it is kept as one of its versions.
+        versions: [{ fiche: local, origine: "local", auteur: "chef", le: expect.any(String) }],
       },
     ]);
   });

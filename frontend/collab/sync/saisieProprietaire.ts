@@ -34,7 +34,8 @@ export async function enregistrerSaisieProprietaire(
     const stockee = await tableFiches.get(id);
     if (stockee !== undefined && version(stockee) > versionDeBase) {
       const local = { ...stockee, ...fiche, version_enregistrement: versionDeBase } as FicheModule;
-      return { conflit: { table, id, local, distant: stockee, source: "wifi" } };
+      const version = { fiche: local, origine: "local" as const, auteur: utilisateur, le: new Date().toISOString() };
+      return { conflit: { table, id, local, distant: stockee, source: "wifi", versions: [version] } };
     }
     return { fiche: await enregistrerFiche(table, fiche, utilisateur, formation) };
   });

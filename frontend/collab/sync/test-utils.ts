@@ -1,6 +1,6 @@
 /** Test support: the real host program (build/okavix-cmd) with its collaboration server on 127.0.0.1. */
 import { spawn, type ChildProcessWithoutNullStreams } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -23,21 +23,44 @@ export function portLibre(): Promise<number> {
   });
 }
 
-/** The real host program, driven one JSON line at a time, with its state kept in a temporary folder. */
+/** What a test needing the built host says when it is missing, rather than a parse error. */
+export function verifierProgrammeHote(chemin = OKAVIX_CMD): void {
+  if (!existsSync(chemin)) {
+    throw new Error(`Programme hôte introuvable : ${chemin}. Construisez-le avec « make build » à la racine du projet (ou donnez le chemin d'un autre build dans OKAVIX_CMD).`);
+  }
+}
+
+/**
+ * The real host program, driven one JSON line at a time, with its state kept in a folder of its
+ * own (a temporary one, or `dossier` to start again on what an earlier run left).
+ */
 export class HoteReel {
   private readonly processus: ChildProcessWithoutNullStreams;
   private readonly lignes: AsyncIterator<string>;
-  readonly dossier = mkdtempSync(join(tmpdir(), "okavix-synchro-"));
+  private erreurs = "";
+  readonly dossier: string;
 
-  constructor() {
-    this.processus = spawn(OKAVIX_CMD, ["--ecoute-wifi", "127.0.0.1"], { env: { ...process.env, LOCALAPPDATA: this.dossier, XDG_DATA_HOME: this.dossier } });
+  constructor(dossier?: string, private readonly programme = OKAVIX_CMD) {
+    verifierProgrammeHote(programme);
+    this.dossier = dossier ?? mkdtempSync(join(tmpdir(), "okavix-synchro-"));
+    this.processus = spawn(programme, ["--ecoute-wifi", "127.0.0.1"], { env: { ...process.env, LOCALAPPDATA: this.dossier, XDG_DATA_HOME: this.dossier } });
+    this.processus.stderr.on("data", (morceau: Buffer) => (this.erreurs = (this.erreurs + morceau.toString()).slice(-2000)));
+    // Writing to a program that was killed fails the call (below), not the test process.
+    this.processus.stdin.on("error", () => undefined);
     this.lignes = createInterface({ input: this.processus.stdout })[Symbol.asyncIterator]();
+  }
+
+  get enVie(): boolean {
+    return this.processus.exitCode === null && this.processus.signalCode === null;
   }
 
   /** The command's answer as the window's invoke function gives it (JSON answers as text). */
   async appelBrut(cmd: string, args: Record<string, unknown> = {}): Promise<unknown> {
     this.processus.stdin.write(`${JSON.stringify({ cmd, args })}\n`);
-    const { value } = await this.lignes.next();
+    const { value, done } = await this.lignes.next();
+    if (done || value === undefined) {
+      throw new Error(`${this.programme} s'est arrêté sans répondre à « ${cmd} »${this.erreurs ? ` : ${this.erreurs.trim()}` : "."}`);
+    }
     const sortie = JSON.parse(String(value)) as { ok?: unknown; err?: string };
     if (sortie.err !== undefined) throw new Error(sortie.err);
     return sortie.ok;
@@ -60,14 +83,23 @@ export class HoteReel {
   synchro(): HoteSynchro {
     return {
       tirer: async () => (await this.appel("tirer_mutations_wifi")) as never,
+      confirmer: (lot) => this.appel("confirmer_mutations_wifi", { lot: String(lot) }),
       publier: async (snapshotJson) => (await this.appel("maj_snapshot_wifi", { snapshotJson })) as never,
     };
   }
 
-  fermer(): void {
+  /** Ends the program at once, as a crash or a power cut would; its folder stays for the next start. */
+  async tuer(): Promise<void> {
+    if (this.processus.exitCode !== null || this.processus.signalCode !== null) return;
+    const fin = new Promise<void>((resolve) => this.processus.once("exit", () => resolve()));
+    this.processus.kill("SIGKILL");
+    await fin;
+  }
+
+  fermer(garderDossier = false): void {
     this.processus.stdin.end();
     this.processus.kill();
-    rmSync(this.dossier, { recursive: true, force: true });
+    if (!garderDossier) rmSync(this.dossier, { recursive: true, force: true });
   }
 }
 

@@ -82,20 +82,38 @@ void retirerTombstones(EtatCollaboration& etat, const std::string& table, const 
   });
 }
 
+ReponseHttp conflitVersion(const EtatCollaboration& etat, const Json& courant) {
+  return reponseJson(409, {{"ok", false},
+                           {"conflict", true},
+                           {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
+                           {"current", courant},
+                           {"revision", etat.revision}});
+}
+
 ReponseHttp supprimer(ContexteApi& c, const Json& corps, const std::string& table, const std::string& opUuid,
                       const std::string& utilisateur, const std::string& instant) {
   EtatCollaboration& etat = c.etat;
   const std::string id = champTexte(corps, "id");
   if (id.empty()) return reponseErreur(400, "Identifiant à supprimer manquant.");
+  // A deletion made from an older version (offline, or while someone edited) must not wipe the
+  // later edit: as for an upsert, the collaborator gets the current record and chooses.
+  const auto versionBase = versionDeBase(corps);
   if (Json* liste = listeDeTable(etat, table, false)) {
-    std::erase_if(liste->get_ref<Json::array_t&>(), [&](const Json& r) { return memeId(r, id); });
+    auto& elements = liste->get_ref<Json::array_t&>();
+    const auto trouve = std::find_if(elements.begin(), elements.end(), [&](const Json& r) { return memeId(r, id); });
+    if (trouve != elements.end() && versionBase && !champVrai(corps, "force") &&
+        *versionBase < champEntier(*trouve, "version_enregistrement").value_or(1)) {
+      return conflitVersion(etat, *trouve);
+    }
+    std::erase_if(elements, [&](const Json& r) { return memeId(r, id); });
   }
   etat.tablesModifiees();
   retirerTombstones(etat, table, id);
   etat.tombstones.push_back({{"table", table}, {"id", id}, {"deleted_at", instant}, {"deleted_by", utilisateur}});
-  etat.appliedOpUuids.push_back(opUuid);
-  bornerOperationsAppliquees(etat);
-  etat.mutationsEnAttente.push_back({opUuid, MutationEnAttente::Type::Delete, table, Json(), id, utilisateur});
+  retenirOperation(etat, opUuid, c.maintenantMs);
+  MutationEnAttente mutation{opUuid, MutationEnAttente::Type::Delete, table, Json(), id, utilisateur};
+  mutation.versionBase = versionBase;
+  mettreEnAttente(etat, std::move(mutation));
   ++etat.revision;
   c.sauvegarder();
   return reponseJson(200, {{"ok", true}, {"revision", etat.revision}});
@@ -120,13 +138,7 @@ ReponseHttp enregistrer(ContexteApi& c, const Json& corps, const std::string& ta
   std::string creeLe = instant;
   if (trouve != elements.end()) {
     const std::uint64_t actuelle = champEntier(*trouve, "version_enregistrement").value_or(1);
-    if (versionBase && !force && *versionBase < actuelle) {
-      return reponseJson(409, {{"ok", false},
-                               {"conflict", true},
-                               {"erreur", "Conflit de version : cette fiche a été modifiée ailleurs."},
-                               {"current", *trouve},
-                               {"revision", etat.revision}});
-    }
+    if (versionBase && !force && *versionBase < actuelle) return conflitVersion(etat, *trouve);
     nouvelleVersion = std::max(actuelle, versionBase.value_or(0)) + 1;
     if (trouve->contains("cree_le") && (*trouve)["cree_le"].is_string()) creeLe = (*trouve)["cree_le"];
   }
@@ -142,9 +154,8 @@ ReponseHttp enregistrer(ContexteApi& c, const Json& corps, const std::string& ta
   }
   etat.tablesModifiees();
   retirerTombstones(etat, table, id);
-  etat.appliedOpUuids.push_back(opUuid);
-  bornerOperationsAppliquees(etat);
-  etat.mutationsEnAttente.push_back({opUuid, MutationEnAttente::Type::Upsert, table, record, "", utilisateur});
+  retenirOperation(etat, opUuid, c.maintenantMs);
+  mettreEnAttente(etat, {opUuid, MutationEnAttente::Type::Upsert, table, record, "", utilisateur});
   ++etat.revision;
   c.sauvegarder();
   return reponseJson(200, {{"ok", true}, {"record", std::move(record)}, {"revision", etat.revision}});
@@ -424,24 +435,60 @@ ReponseHttp apiMutate(ContexteApi& c, const std::string& jeton, const Json& corp
 }
 
 Json tirerMutations(EtatCollaboration& etat, std::uint64_t maintenantMs) {
+  // Nothing leaves the state here: the owner may fail to store the batch (a failed write, the window
+  // closed, a full disk). Everything is offered again until confirmerMutations says it is stored.
   Json mutations = Json::array();
-  for (const MutationEnAttente& mutation : std::exchange(etat.mutationsEnAttente, {})) mutations.push_back(versJson(mutation));
+  for (const MutationEnAttente& mutation : etat.mutationsEnAttente) mutations.push_back(versJson(mutation));
   Json resultat{{"mutations", std::move(mutations)},
                 {"comptes_maj", nullptr},
                 {"invitations_maj", nullptr},
                 {"sessions", sessionsActives(etat, maintenantMs)},
-                {"revision", etat.revision}};
+                {"revision", etat.revision},
+                {"lot", etat.dernierNumero}};
   if (etat.comptesModifies) {
-    etat.comptesModifies = false;
-    etat.identifiantsModifies.clear();
+    etat.identifiantsOfferts = etat.identifiantsModifies;
     resultat["comptes_maj"] = etat.comptes;
   }
   if (etat.invitationsModifiees) {
-    etat.invitationsModifiees = false;
-    etat.statutsInvitationsModifies.clear();
+    etat.statutsInvitationsOfferts = etat.statutsInvitationsModifies;
     resultat["invitations_maj"] = etat.invitations;
   }
   return resultat;
+}
+
+namespace {
+/** Forgets the entries that are still what the last pull offered (a later change stays held). */
+template <typename Valeur>
+void oublierOfferts(std::map<std::string, Valeur>& modifies, std::map<std::string, Valeur>& offerts) {
+  for (const auto& [cle, valeur] : offerts) {
+    const auto it = modifies.find(cle);
+    if (it != modifies.end() && it->second == valeur) modifies.erase(it);
+  }
+  offerts.clear();
+}
+}  // namespace
+
+bool confirmerMutations(EtatCollaboration& etat, std::uint64_t lot) {
+  const std::size_t avant = etat.mutationsEnAttente.size();
+  std::erase_if(etat.mutationsEnAttente, [&](const MutationEnAttente& m) { return m.numero <= lot; });
+  bool change = etat.mutationsEnAttente.size() != avant;
+  if (etat.comptesModifies && !etat.identifiantsOfferts.empty()) {
+    oublierOfferts(etat.identifiantsModifies, etat.identifiantsOfferts);
+    change = true;
+  }
+  if (etat.comptesModifies && etat.identifiantsModifies.empty()) {
+    etat.comptesModifies = false;
+    change = true;
+  }
+  if (etat.invitationsModifiees && !etat.statutsInvitationsOfferts.empty()) {
+    oublierOfferts(etat.statutsInvitationsModifies, etat.statutsInvitationsOfferts);
+    change = true;
+  }
+  if (etat.invitationsModifiees && etat.statutsInvitationsModifies.empty()) {
+    etat.invitationsModifiees = false;
+    change = true;
+  }
+  return change;
 }
 
 }  // namespace okavix::wifi

@@ -34,8 +34,17 @@ ReponseHttp apiLogout(ContexteApi& c, const std::string& jeton);
 ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton, std::string_view siAucuneCorrespondance = {});
 ReponseHttp apiMutate(ContexteApi& c, const std::string& jeton, const Json& corps);
 
-/** The owner's pull: takes every pending change out of the state, with changed accounts and invitations. */
+/**
+ * The owner's pull: every pending change, with changed accounts and invitations, and `lot`, the number
+ * to confirm once they are stored. Nothing is taken out of the state: see confirmerMutations.
+ */
 Json tirerMutations(EtatCollaboration& etat, std::uint64_t maintenantMs);
+
+/**
+ * The owner stored the batch `lot` of a pull: its changes (numbers up to `lot`) and the account and
+ * invitation updates it offered leave the state. True when something left.
+ */
+bool confirmerMutations(EtatCollaboration& etat, std::uint64_t lot);
 
 /** The value of the first query piece whose key is exactly `cle`, decoded (empty when absent). */
 std::string valeurRequete(std::string_view chaineRequete, std::string_view cle);

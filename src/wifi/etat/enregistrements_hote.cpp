@@ -40,7 +40,9 @@ Json versJson(const MutationEnAttente& mutation) {
     json["record"] = mutation.record;
   } else {
     json["id"] = mutation.id;
+    if (mutation.versionBase) json["base_version"] = *mutation.versionBase;
   }
+  if (mutation.numero != 0) json["numero"] = mutation.numero;
   return json;
 }
 
@@ -50,6 +52,7 @@ std::optional<MutationEnAttente> mutationDepuisJson(const Json& json) {
   mutation.table = champTexte(json, "table");
   mutation.utilisateur = champTexte(json, "utilisateur");
   if (mutation.opUuid.empty() || mutation.table.empty()) return std::nullopt;
+  mutation.numero = champEntier(json, "numero").value_or(0);  // 0: an older file's change, numbered at load
   const std::string type = champTexte(json, "type");
   if (type == "upsert" && json.contains("record") && json["record"].is_object()) {
     mutation.type = MutationEnAttente::Type::Upsert;
@@ -59,6 +62,7 @@ std::optional<MutationEnAttente> mutationDepuisJson(const Json& json) {
   if (type == "delete" && !champTexte(json, "id").empty()) {
     mutation.type = MutationEnAttente::Type::Delete;
     mutation.id = champTexte(json, "id");
+    mutation.versionBase = champEntier(json, "base_version");
     return mutation;
   }
   return std::nullopt;

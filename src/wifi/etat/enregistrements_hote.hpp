@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "wifi/http/lecture_json.hpp"
 
@@ -34,15 +35,23 @@ std::optional<Session> sessionDepuisJson(const Json& json);
 /** An accepted collaborator change waiting for the owner device. */
 struct MutationEnAttente {
   enum class Type { Upsert, Delete };
+  MutationEnAttente() = default;
+  MutationEnAttente(std::string op, Type genre, std::string nomTable, Json enregistrement, std::string idSupprime,
+                    std::string auteur)
+      : opUuid(std::move(op)), type(genre), table(std::move(nomTable)), record(std::move(enregistrement)),
+        id(std::move(idSupprime)), utilisateur(std::move(auteur)) {}
   std::string opUuid;
   Type type = Type::Upsert;
   std::string table;
   Json record;  // upsert: the record as stored by the server
   std::string id;  // delete: the id removed
   std::string utilisateur;
+  // Order of acceptance, never reused: the owner confirms a pulled batch by the last number it holds.
+  std::uint64_t numero = 0;
+  std::optional<std::uint64_t> versionBase;  // delete: the version the collaborator saw, when sent
 };
 
-/** {op_uuid, type, table, record | id, utilisateur}. */
+/** {op_uuid, type, table, record | id [, base_version], utilisateur, numero}. */
 Json versJson(const MutationEnAttente& mutation);
 
 /** A pending change read back from the state file; nothing when it is not a complete upsert or delete. */

@@ -142,10 +142,38 @@ bool operationDejaAppliquee(const EtatCollaboration& etat, const std::string& op
          enAttente(etat, opUuid);
 }
 
-void bornerOperationsAppliquees(EtatCollaboration& etat) {
-  if (etat.appliedOpUuids.size() <= kOperationsRetenues) return;
-  etat.appliedOpUuids.erase(etat.appliedOpUuids.begin(),
-                            etat.appliedOpUuids.end() - static_cast<std::ptrdiff_t>(kOperationsRetenues));
+namespace {
+/** One instant per id; ids that came without one (an older state file) count from now. */
+void alignerInstants(EtatCollaboration& etat, std::uint64_t maintenantMs) {
+  auto& instants = etat.appliedOpInstantsMs;
+  const std::size_t ids = etat.appliedOpUuids.size();
+  if (instants.size() > ids) instants.erase(instants.begin(), instants.end() - static_cast<std::ptrdiff_t>(ids));
+  if (instants.size() < ids) instants.insert(instants.begin(), ids - instants.size(), maintenantMs);
+}
+}  // namespace
+
+void bornerOperationsAppliquees(EtatCollaboration& etat, std::uint64_t maintenantMs) {
+  alignerInstants(etat, maintenantMs);
+  const auto& instants = etat.appliedOpInstantsMs;
+  std::size_t perimes = 0;
+  while (perimes < instants.size() && instants[perimes] + kDureeRetenueOperationsMs < maintenantMs) ++perimes;
+  perimes = std::max(perimes, etat.appliedOpUuids.size() > kOperationsRetenuesMax ? etat.appliedOpUuids.size() - kOperationsRetenuesMax : 0);
+  if (perimes == 0) return;
+  etat.appliedOpUuids.erase(etat.appliedOpUuids.begin(), etat.appliedOpUuids.begin() + static_cast<std::ptrdiff_t>(perimes));
+  etat.appliedOpInstantsMs.erase(etat.appliedOpInstantsMs.begin(),
+                                 etat.appliedOpInstantsMs.begin() + static_cast<std::ptrdiff_t>(perimes));
+}
+
+void retenirOperation(EtatCollaboration& etat, const std::string& opUuid, std::uint64_t maintenantMs) {
+  alignerInstants(etat, maintenantMs);
+  etat.appliedOpUuids.push_back(opUuid);
+  etat.appliedOpInstantsMs.push_back(maintenantMs);
+  bornerOperationsAppliquees(etat, maintenantMs);
+}
+
+void mettreEnAttente(EtatCollaboration& etat, MutationEnAttente mutation) {
+  mutation.numero = ++etat.dernierNumero;
+  etat.mutationsEnAttente.push_back(std::move(mutation));
 }
 
 std::string contenuFichierEtat(const EtatCollaboration& etat) {
@@ -168,20 +196,36 @@ std::string contenuFichierEtat(const EtatCollaboration& etat) {
   return R"({"applied_op_uuids":)" + jsonCompact(etat.appliedOpUuids) + R"(,"revision":)" +
          std::to_string(etat.revision) + R"(,"sessions":)" + jsonCompact(sessions) + R"(,"mutations_en_attente":)" +
          jsonCompact(mutations) + R"(,"comptes_modifies":)" + jsonCompact(comptes) + R"(,"invitations_modifiees":)" +
-         jsonCompact(invitations) + "}";
+         jsonCompact(invitations) + R"(,"applied_op_le_ms":)" + jsonCompact(etat.appliedOpInstantsMs) +
+         R"(,"dernier_numero":)" + std::to_string(etat.dernierNumero) + "}";
 }
 
 namespace {
 
 /** Pending changes and held updates of a file read at the program's first load. */
 void reprendreChangementsNonTires(EtatCollaboration& etat, const Json& fichier) {
+  if (const auto numero = champEntier(fichier, "dernier_numero")) etat.dernierNumero = std::max(etat.dernierNumero, *numero);
   if (fichier.contains("mutations_en_attente") && fichier["mutations_en_attente"].is_array()) {
     for (const Json& lue : fichier["mutations_en_attente"]) {
       auto mutation = mutationDepuisJson(lue);
       if (!mutation || enAttente(etat, mutation->opUuid)) continue;
-      rejouerMutation(etat.tables, *mutation);
-      etat.mutationsEnAttente.push_back(std::move(*mutation));
+      etat.dernierNumero = std::max(etat.dernierNumero, mutation->numero);
     }
+    std::vector<MutationEnAttente> reprises;
+    for (const Json& lue : fichier["mutations_en_attente"]) {
+      auto mutation = mutationDepuisJson(lue);
+      if (!mutation || enAttente(etat, mutation->opUuid)) continue;
+      // A file of an older version numbers nothing: its changes take numbers after every known one.
+      if (mutation->numero == 0) mutation->numero = ++etat.dernierNumero;
+      rejouerMutation(etat.tables, *mutation);
+      reprises.push_back(std::move(*mutation));
+    }
+    // Changes accepted before this load (none, when the file is read first) come after the file's.
+    for (MutationEnAttente& avant : etat.mutationsEnAttente) {
+      avant.numero = ++etat.dernierNumero;
+      reprises.push_back(std::move(avant));
+    }
+    etat.mutationsEnAttente = std::move(reprises);
     etat.tablesModifiees();
   }
   if (fichier.contains("comptes_modifies") && fichier["comptes_modifies"].is_array()) {
@@ -232,12 +276,20 @@ void fusionnerFichierEtat(EtatCollaboration& etat, const Json& fichier, std::uin
     etat.sessions = std::move(vivantes);
   }
   if (fichier.contains("applied_op_uuids") && fichier["applied_op_uuids"].is_array()) {
+    const Json& instantsLus = fichier.contains("applied_op_le_ms") ? fichier["applied_op_le_ms"] : Json();
+    const bool avecInstants = instantsLus.is_array() && instantsLus.size() == fichier["applied_op_uuids"].size();
     std::vector<std::string> ids;
-    for (const Json& id : fichier["applied_op_uuids"]) {
-      if (id.is_string()) ids.push_back(id.get<std::string>());
+    std::vector<std::uint64_t> instants;
+    for (std::size_t i = 0; i < fichier["applied_op_uuids"].size(); ++i) {
+      const Json& id = fichier["applied_op_uuids"][i];
+      if (!id.is_string()) continue;
+      ids.push_back(id.get<std::string>());
+      const Json& instant = avecInstants ? instantsLus[i] : Json();
+      instants.push_back(instant.is_number_unsigned() ? instant.get<std::uint64_t>() : maintenantMs);
     }
     etat.appliedOpUuids = std::move(ids);
-    bornerOperationsAppliquees(etat);
+    etat.appliedOpInstantsMs = std::move(instants);
+    bornerOperationsAppliquees(etat, maintenantMs);
   }
   if (const auto revision = champEntier(fichier, "revision")) etat.revision = std::max(etat.revision, *revision);
   if (!etat.fichierDejaCharge) {

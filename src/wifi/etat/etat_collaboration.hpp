@@ -20,6 +20,7 @@ struct IdentifiantsModifies {
   std::string selHex;
   std::string pinHashHex;
   std::string motDePasseHashHex;
+  bool operator==(const IdentifiantsModifies&) const = default;
 };
 
 struct EtatCollaboration {
@@ -32,6 +33,7 @@ struct EtatCollaboration {
   std::vector<Session> sessions;                   // live and ended, in sign-in order
   std::vector<MutationEnAttente> mutationsEnAttente;  // accepted changes the owner device has not pulled yet
   std::vector<std::string> appliedOpUuids;   // oldest first
+  std::vector<std::uint64_t> appliedOpInstantsMs;  // when each was accepted (same order; may be shorter for old files)
   std::string ip = "127.0.0.1";
   Json structure = Json::object();
   Json tables = Json::object();  // ordered by table name
@@ -39,12 +41,16 @@ struct EtatCollaboration {
   std::uint16_t port = 47820;
   bool comptesModifies = false;
   bool invitationsModifiees = false;
+  std::uint64_t dernierNumero = 0;  // the last number given to an accepted change
 
   // What the server changed in accounts and invitations since the owner's last pull: laid over every
   // published list until then, so that the owner's other changes (an account deactivated, a role
   // changed, an invitation cancelled) still apply at once.
   std::map<std::string, IdentifiantsModifies> identifiantsModifies;  // by account id
   std::map<std::string, std::string> statutsInvitationsModifies;      // status by invitation code
+  // What the last pull offered of them: a confirmation forgets only what the owner was given.
+  std::map<std::string, IdentifiantsModifies> identifiantsOfferts;
+  std::map<std::string, std::string> statutsInvitationsOfferts;
 
   // The state file's pending changes and held updates are taken at the first load only: from then on
   // the file is a copy of memory, and memory knows what has been pulled since.
@@ -93,9 +99,18 @@ void fusionnerFichierEtat(EtatCollaboration& etat, const Json& fichier, std::uin
 /** Upsert or delete of one pending change on a table map (used when a new snapshot arrives). */
 void rejouerMutation(Json& tables, const MutationEnAttente& mutation);
 
-inline constexpr std::size_t kOperationsRetenues = 1000;
+// A phone may stay offline for weeks with a change it never saw answered: its id must still be known
+// when it is sent again. Ids are kept for that long, within a memory bound no team reaches by working.
+inline constexpr std::uint64_t kDureeRetenueOperationsMs = 90ull * 24 * 3600 * 1000;
+inline constexpr std::size_t kOperationsRetenuesMax = 50'000;
 
-/** Keeps the last kOperationsRetenues accepted operation ids. */
-void bornerOperationsAppliquees(EtatCollaboration& etat);
+/** Remembers an accepted operation id, then drops ids older than kDureeRetenueOperationsMs and beyond the bound. */
+void retenirOperation(EtatCollaboration& etat, const std::string& opUuid, std::uint64_t maintenantMs);
+
+/** Drops the ids accepted more than kDureeRetenueOperationsMs ago, and the oldest beyond kOperationsRetenuesMax. */
+void bornerOperationsAppliquees(EtatCollaboration& etat, std::uint64_t maintenantMs);
+
+/** Gives an accepted change its number and queues it for the owner device. */
+void mettreEnAttente(EtatCollaboration& etat, MutationEnAttente mutation);
 
 }  // namespace okavix::wifi

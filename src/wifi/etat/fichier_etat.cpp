@@ -4,6 +4,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "config_build.hpp"
 #include "fichiers/nom_fichier.hpp"
 #include "platform/plateforme.hpp"
 
@@ -21,6 +22,12 @@ std::string nomDossierEtat(std::string_view identifiantPaquet) {
 std::filesystem::path cheminFichierEtat(const std::filesystem::path& dossierDonnees,
                                         std::string_view identifiantPaquet) {
   return dossierDonnees / "OKAVIX" / nomDossierEtat(identifiantPaquet) / "wifi_state.json";
+}
+
+std::filesystem::path cheminFichierEtatApplication(const std::filesystem::path& dossierDonnees) {
+  // Never the name a snapshot gives, nor the default before any snapshot: what was kept is found
+  // again by the next start, which reads the file before it knows any snapshot.
+  return cheminFichierEtat(dossierDonnees, config::kIdentifiantApplication);
 }
 
 std::optional<Json> lireFichierEtat(const std::filesystem::path& chemin) {

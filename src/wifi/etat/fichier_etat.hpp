@@ -15,6 +15,9 @@ std::string nomDossierEtat(std::string_view identifiantPaquet);
 /** {local data folder}/OKAVIX/{folder name}/wifi_state.json. */
 std::filesystem::path cheminFichierEtat(const std::filesystem::path& dossierDonnees, std::string_view identifiantPaquet);
 
+/** The state file of this application: its folder is always the application's own identifier. */
+std::filesystem::path cheminFichierEtatApplication(const std::filesystem::path& dossierDonnees);
+
 /** The parsed file, or nothing when it is missing, unreadable or not JSON. */
 std::optional<Json> lireFichierEtat(const std::filesystem::path& chemin);
 
