@@ -1,0 +1,150 @@
+// Accessibility of the owner's screens and dialogs, checked with axe-core in both themes: in
+// Chromium at desktop and phone sizes, and in the real desktop window. Any serious or critical
+// finding fails; moderate and minor ones are printed.
+import { afterAll, describe, expect, it } from "vitest";
+import { demarrerBureau, homeTemporaire, ouvrirDansChromium, servirDist, TELEPHONE, toutArreter, type Navigateur } from "./harness.ts";
+import { auditer, ReleveAccessibilite } from "./accessibilite.ts";
+import { cliquerTexte, fermerFormulaire, ouvrirModule } from "./ecranModule.ts";
+import { attendre, attendreConnexion, chargerExemples, cliquer, creerProprietaire, present } from "./page.ts";
+
+afterAll(toutArreter);
+
+const MODULES = ["module1", "module2", "module3", "module4", "module5"];
+
+/** Opens a screen from the side bar (wide layouts) or the Modules drawer (phone). */
+async function ouvrirEcran(nav: Navigateur, telephone: boolean, cle: string, ecran: string): Promise<void> {
+  if (telephone) {
+    await cliquer(nav, "entete-menu");
+    await attendre(nav, "tiroir-modules");
+    await cliquer(nav, `tiroir-modules-${cle}`);
+  } else if (cle === "parametres") {
+    await cliquer(nav, "entete-parametres");
+  } else {
+    await cliquer(nav, `lateral-${cle}`);
+  }
+  await attendre(nav, ecran);
+}
+
+async function fermer(nav: Navigateur, id: string, disparu: string): Promise<void> {
+  await cliquer(nav, id);
+  await nav.waitUntil(async () => !(await present(nav, disparu)), { timeout: 10000, timeoutMsg: `${disparu} stayed open` });
+}
+
+/**
+ * Walks every screen and dialog of the owner's interface from a fresh profile, checking each with
+ * axe in both themes under `prefixe`.
+ */
+async function parcourir(nav: Navigateur, releve: ReleveAccessibilite, prefixe: string, telephone: boolean): Promise<void> {
+  const verifier = async (quoi: string) => {
+    const debut = Date.now();
+    await auditer(nav, releve, `${prefixe} · ${quoi}`);
+    duree += Date.now() - debut;
+  };
+  let duree = 0;
+
+  await attendre(nav, "assistant-installation");
+  await verifier("assistant d'installation");
+  await creerProprietaire(nav);
+  await chargerExemples(nav);
+  await verifier("tableau de bord");
+
+  for (const moduleId of MODULES) {
+    await ouvrirModule(nav, moduleId);
+    await verifier(`registre ${moduleId}`);
+  }
+
+  await ouvrirModule(nav, "module1");
+  await cliquer(nav, "ajouter-module1");
+  await attendre(nav, "bouton-enregistrer");
+  await verifier("formulaire module1");
+  await cliquer(nav, "calendrier-date_accueil");
+  await attendre(nav, "calendrier-popover-date_accueil");
+  await verifier("calendrier");
+  await fermer(nav, "calendrier-date_accueil", "calendrier-popover-date_accueil");
+  await fermerFormulaire(nav);
+
+  if (telephone) {
+    await cliquer(nav, "btn-actions-ligne-module1");
+    await attendre(nav, "menu-actions-ligne-module1");
+    await verifier("actions d'une ligne");
+    await cliquer(nav, "action-ouvrir-module1");
+  } else {
+    await nav.execute(() => (document.querySelector('[data-testid="liste-module1"] tbody tr button') as HTMLButtonElement).click());
+  }
+  await attendre(nav, "fiche-module1");
+  await verifier("fiche module1");
+  await cliquer(nav, "supprimer-fiche-module1");
+  await attendre(nav, "confirmer-suppression");
+  await verifier("confirmation de suppression");
+  await cliquerTexte(nav, "Annuler");
+  await nav.waitUntil(async () => !(await present(nav, "confirmer-suppression")), { timeout: 10000, timeoutMsg: "the question stayed open" });
+  await cliquer(nav, `pdf-module1`);
+  await attendre(nav, "visualiseur-a4-interne");
+  await verifier("visualiseur");
+  await fermer(nav, "fermer-apercu", "visualiseur-a4-interne");
+
+  await ouvrirEcran(nav, telephone, "journal", "ecran-journal");
+  await verifier("journal");
+  await ouvrirEcran(nav, telephone, "aide", "ecran-aide");
+  await verifier("aide");
+  await ouvrirEcran(nav, telephone, "parametres", "ecran-parametres");
+  await verifier("paramètres");
+  await nav.execute(() => document.querySelector('[data-testid="parametres-sauvegarde-exporter"]')?.scrollIntoView({ block: "center" }));
+  await cliquer(nav, "parametres-sauvegarde-exporter");
+  await attendre(nav, "modal-sauvegarde");
+  await verifier("sauvegarde");
+  await fermer(nav, "sauvegarde-annuler", "modal-sauvegarde");
+  await ouvrirEcran(nav, telephone, "equipe", "ecran-equipe");
+  await verifier("équipe");
+  await ouvrirEcran(nav, telephone, "mises_a_jour", "ecran-mises-a-jour");
+  await verifier("mises à jour");
+  await ouvrirEcran(nav, telephone, "formation", "ecran-formation");
+  await verifier("formation");
+  await cliquer(nav, "evaluer-module1");
+  await attendre(nav, "quiz-formation");
+  await verifier("évaluation");
+  await cliquer(nav, "annuler-quiz-formation");
+  await ouvrirEcran(nav, telephone, "apropos", "ecran-apropos");
+  await verifier("à propos");
+
+  await cliquer(nav, "entete-verrouiller");
+  await attendreConnexion(nav);
+  await verifier("connexion");
+  console.log(`${prefixe}: axe ran for ${Math.round(duree / 1000)} s`);
+}
+
+function conclure(releve: ReleveAccessibilite, titre: string): void {
+  releve.imprimerMineurs(titre);
+  if (releve.graves().length) console.log(`${titre}: serious or critical findings:\n${ReleveAccessibilite.lignes(releve.graves())}`);
+  const graves = releve.graves();
+  expect(graves.length, `serious or critical findings:\n${ReleveAccessibilite.lignes(graves)}`).toBe(0);
+}
+
+describe("accessibility of the owner's screens", () => {
+  it("in Chromium at desktop size", async () => {
+    const { url } = await servirDist();
+    const nav = await ouvrirDansChromium(url, { largeur: 1280, hauteur: 860 });
+    const releve = new ReleveAccessibilite();
+    await parcourir(nav, releve, "chromium bureau", false);
+    conclure(releve, "Chromium, desktop size");
+  }, 300000);
+
+  it("in Chromium at phone size", async () => {
+    const { url } = await servirDist();
+    const nav = await ouvrirDansChromium(url, TELEPHONE);
+    const releve = new ReleveAccessibilite();
+    await parcourir(nav, releve, "chromium téléphone", true);
+    conclure(releve, "Chromium, phone size");
+  }, 300000);
+
+  it("in the desktop window", async () => {
+    const session = await demarrerBureau(homeTemporaire());
+    const releve = new ReleveAccessibilite();
+    try {
+      await parcourir(session.navigateur, releve, "fenêtre", false);
+    } finally {
+      await session.fermer();
+    }
+    conclure(releve, "desktop window");
+  }, 300000);
+});
