@@ -56,9 +56,19 @@ export async function poserTheme(nav: Navigateur, theme: ThemeEcran): Promise<vo
   await nav.execute((t: string) => document.documentElement.setAttribute("data-theme", t), theme);
 }
 
+/**
+ * Injects axe once per page, with a style sheet that stops transitions and animations, so a
+ * theme change is measured once applied rather than half-way through a colour fade.
+ */
 async function injecterAxe(nav: Navigateur): Promise<void> {
   const present = await nav.execute(() => typeof (window as unknown as { axe?: unknown }).axe === "object");
-  if (!present) await nav.execute(`${SOURCE_AXE}\n;return true;`);
+  if (present) return;
+  await nav.execute(`${SOURCE_AXE}\n;return true;`);
+  await nav.execute(() => {
+    const feuille = new CSSStyleSheet();
+    feuille.replaceSync("*, *::before, *::after { transition: none !important; animation: none !important; }");
+    document.adoptedStyleSheets = [...document.adoptedStyleSheets, feuille];
+  });
 }
 
 interface ViolationAxe {
@@ -96,10 +106,10 @@ const REGLES_COULEURS = ["color-contrast", "link-in-text-block"];
 export async function auditer(nav: Navigateur, releve: ReleveAccessibilite, lieu: string): Promise<void> {
   const avant = (await nav.execute(() => document.documentElement.getAttribute("data-theme"))) as ThemeEcran;
   try {
+    await injecterAxe(nav);
     for (const theme of THEMES) {
       await poserTheme(nav, theme);
-      // Colours change with a short transition: let it end before contrast is measured.
-      await nav.pause(250);
+      await nav.pause(50);
       for (const v of await lancerAxe(nav, theme === THEMES[0] ? undefined : REGLES_COULEURS)) {
         releve.constats.push({
           lieu: `${lieu} · ${theme}`,
