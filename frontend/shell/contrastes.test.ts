@@ -67,6 +67,10 @@ describe.each([
     expect(ratio(c("--okavix-text-muted"), c(fond))).toBeGreaterThanOrEqual(4.5);
   });
 
+  it.each(FONDS)("the focus ring stands out at 3:1 on %s", (fond) => {
+    expect(ratio(c("--okavix-focus"), c(fond))).toBeGreaterThanOrEqual(3);
+  });
+
   it.each(STATUTS)("%s status text reaches 4.5:1 on every surface and on its own 14 %% tint", (nom, statut) => {
     const texte = c(`--okavix-texte-${nom}`);
     for (const fond of FONDS) {

@@ -2,7 +2,7 @@
 // Chromium at desktop and phone sizes, and in the real desktop window. Any serious or critical
 // finding fails; moderate and minor ones are printed.
 import { afterAll, describe, expect, it } from "vitest";
-import { demarrerBureau, homeTemporaire, ouvrirDansChromium, servirDist, TELEPHONE, toutArreter, type Navigateur } from "./harness.ts";
+import { capturer, demarrerBureau, homeTemporaire, ouvrirDansChromium, servirDist, TELEPHONE, toutArreter, type Navigateur } from "./harness.ts";
 import { auditer, ReleveAccessibilite } from "./accessibilite.ts";
 import { cliquerTexte, fermerFormulaire, ouvrirModule } from "./ecranModule.ts";
 import { attendre, attendreConnexion, chargerExemples, cliquer, creerProprietaire, present } from "./page.ts";
@@ -35,6 +35,18 @@ async function fermer(nav: Navigateur, id: string, disparu: string): Promise<voi
  * axe in both themes under `prefixe`.
  */
 async function parcourir(nav: Navigateur, releve: ReleveAccessibilite, prefixe: string, telephone: boolean): Promise<void> {
+  try {
+    await parcourirEcrans(nav, releve, prefixe, telephone);
+  } catch (erreur) {
+    // What was found so far, and the screen where the walk stopped, help more than the bare error.
+    await capturer(nav, `accessibilite-arret-${prefixe.replace(/\W+/g, "-")}`).catch(() => {});
+    releve.imprimerMineurs(prefixe);
+    console.log(ReleveAccessibilite.lignes(releve.graves()));
+    throw erreur;
+  }
+}
+
+async function parcourirEcrans(nav: Navigateur, releve: ReleveAccessibilite, prefixe: string, telephone: boolean): Promise<void> {
   const verifier = async (quoi: string) => {
     const debut = Date.now();
     await auditer(nav, releve, `${prefixe} · ${quoi}`);

@@ -55,7 +55,7 @@ export function ModaleConflitsSync({ utilisateur, onResolu, onErreur, resoudre =
         Cette fiche a été modifiée en parallèle sur deux appareils. Comparez les champs ci-dessous et choisissez la version à conserver : aucune
         donnée n'est écrasée silencieusement.
       </p>
-      <div className="okavix-conflits-comparaison">
+      <div className="okavix-conflits-comparaison" tabIndex={0} role="region" aria-label="Comparaison des deux versions">
         <table>
           <thead>
             <tr>
