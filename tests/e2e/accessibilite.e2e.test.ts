@@ -3,7 +3,7 @@
 // finding fails; moderate and minor ones are printed.
 import { afterAll, describe, expect, it } from "vitest";
 import { capturer, demarrerBureau, demarrerTelephoneChromium, homeTemporaire, ouvrirDansChromium, servirDist, TELEPHONE, toutArreter, type Navigateur } from "./harness.ts";
-import { auditer, ReleveAccessibilite } from "./accessibilite.ts";
+import { auditer, capturerThemes, ReleveAccessibilite } from "./accessibilite.ts";
 import { attendreConnecte, ouvrirLien, soumettrePremierAcces, validerCode } from "./collegue.ts";
 import { attendreDecompte, cliquerTexte, creerFiche, fermerFormulaire, modifierLarge, modifierTelephone, ouvrirModule, remplir } from "./ecranModule.ts";
 import { attendre, attendreConnexion, chargerExemples, cliquer, creerProprietaire, present } from "./page.ts";
@@ -49,10 +49,12 @@ async function parcourir(nav: Navigateur, releve: ReleveAccessibilite, prefixe: 
 }
 
 async function parcourirEcrans(nav: Navigateur, releve: ReleveAccessibilite, prefixe: string, telephone: boolean): Promise<void> {
-  const verifier = async (quoi: string) => {
+  const verifier = async (quoi: string, capture?: string) => {
     const debut = Date.now();
     await auditer(nav, releve, `${prefixe} · ${quoi}`);
     duree += Date.now() - debut;
+    // Pictures of both themes from Chromium only (the window's walk stays short).
+    if (capture && prefixe.startsWith("chromium")) await capturerThemes(nav, `accessibilite-${prefixe.replace(/\W+/g, "-")}-${capture}`);
   };
   let duree = 0;
 
@@ -60,11 +62,11 @@ async function parcourirEcrans(nav: Navigateur, releve: ReleveAccessibilite, pre
   await verifier("assistant d'installation");
   await creerProprietaire(nav);
   await chargerExemples(nav);
-  await verifier("tableau de bord");
+  await verifier("tableau de bord", "accueil");
 
   for (const moduleId of MODULES) {
     await ouvrirModule(nav, moduleId);
-    await verifier(`registre ${moduleId}`);
+    await verifier(`registre ${moduleId}`, moduleId === "module5" ? "registre5" : undefined);
   }
 
   await ouvrirModule(nav, "module1");
@@ -73,7 +75,7 @@ async function parcourirEcrans(nav: Navigateur, releve: ReleveAccessibilite, pre
   await verifier("formulaire module1");
   await cliquer(nav, "calendrier-date_accueil");
   await attendre(nav, "calendrier-popover-date_accueil");
-  await verifier("calendrier");
+  await verifier("calendrier", "calendrier");
   await fermer(nav, "calendrier-date_accueil", "calendrier-popover-date_accueil");
   await fermerFormulaire(nav);
 
@@ -89,7 +91,7 @@ async function parcourirEcrans(nav: Navigateur, releve: ReleveAccessibilite, pre
   await verifier("fiche module1");
   await cliquer(nav, "supprimer-fiche-module1");
   await attendre(nav, "confirmer-suppression");
-  await verifier("confirmation de suppression");
+  await verifier("confirmation de suppression", "suppression");
   await cliquerTexte(nav, "Annuler");
   await nav.waitUntil(async () => !(await present(nav, "confirmer-suppression")), { timeout: 10000, timeoutMsg: "the question stayed open" });
   await cliquer(nav, `pdf-module1`);
@@ -112,11 +114,11 @@ async function parcourirEcrans(nav: Navigateur, releve: ReleveAccessibilite, pre
     await fermer(nav, "sauvegarde-annuler", "modal-sauvegarde");
   }
   await ouvrirEcran(nav, telephone, "equipe", "ecran-equipe");
-  await verifier("équipe");
+  await verifier("équipe", "equipe");
   await ouvrirEcran(nav, telephone, "mises_a_jour", "ecran-mises-a-jour");
-  await verifier("mises à jour");
+  await verifier("mises à jour", "mises-a-jour");
   await ouvrirEcran(nav, telephone, "formation", "ecran-formation");
-  await verifier("formation");
+  await verifier("formation", "formation");
   await cliquer(nav, "evaluer-module1");
   await attendre(nav, "quiz-formation");
   await verifier("évaluation");

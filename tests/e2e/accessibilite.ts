@@ -3,7 +3,7 @@
 // critical findings fail the flow; moderate and minor ones are printed.
 import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
-import type { Navigateur } from "./harness.ts";
+import { capturer, type Navigateur } from "./harness.ts";
 
 const SOURCE_AXE = readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
@@ -124,4 +124,14 @@ export async function auditer(nav: Navigateur, releve: ReleveAccessibilite, lieu
   } finally {
     await poserTheme(nav, avant ?? "clair");
   }
+}
+
+/** Screenshots of the page in both themes, `{nom}-clair.png` and `{nom}-sombre.png`, for a person to look at. */
+export async function capturerThemes(nav: Navigateur, nom: string): Promise<void> {
+  const avant = (await nav.execute(() => document.documentElement.getAttribute("data-theme"))) as ThemeEcran;
+  for (const theme of THEMES) {
+    await poserTheme(nav, theme);
+    await capturer(nav, `${nom}-${theme}`);
+  }
+  await poserTheme(nav, avant ?? "clair");
 }
