@@ -121,6 +121,13 @@ export async function auditer(nav: Navigateur, releve: ReleveAccessibilite, lieu
         });
       }
     }
+    // One main heading per screen: axe asks for at least one, a screen reader user also needs no more.
+    const titres = await nav.execute(() =>
+      [...document.querySelectorAll("h1, [role='heading'][aria-level='1']")].filter((h) => (h as HTMLElement).getClientRects().length > 0).map((h) => (h.textContent ?? "").trim()),
+    );
+    if (titres.length > 1) {
+      releve.constats.push({ lieu, regle: "un-seul-titre-principal", impact: "moderate", aide: "One level-one heading per screen", elements: titres, detail: `${titres.length} level-one headings` });
+    }
   } finally {
     await poserTheme(nav, avant ?? "clair");
   }
