@@ -5,7 +5,7 @@ import { Modale } from "../commun/Modale.tsx";
 export function DialogueSuppression(p: { libelle: string; onAnnuler: () => void; onConfirmer: () => void }) {
   return (
     <Modale etiquette="Confirmer la suppression" onEchap={p.onAnnuler}>
-      <h3>Confirmer la suppression</h3>
+      <h2 className="okavix-modal-titre">Confirmer la suppression</h2>
       <p>
         Voulez-vous supprimer définitivement {p.libelle} ? Cette opération est enregistrée dans le journal d'audit SHA-256.
       </p>
@@ -30,7 +30,7 @@ export function DialogueProtectionSaisie(p: {
 }) {
   return (
     <Modale etiquette="Modifications non enregistrées" testId="modal-protection-saisie" onEchap={p.onContinuer}>
-      <h3>Modifications non enregistrées</h3>
+      <h2 className="okavix-modal-titre">Modifications non enregistrées</h2>
       <p>
         Vous avez commencé à renseigner ce formulaire. Souhaitez-vous enregistrer avant de quitter ou abandonner vos
         modifications ?

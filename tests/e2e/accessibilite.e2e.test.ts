@@ -11,6 +11,9 @@ import { activerPartage, attendreCote, creerCollaborateur, fichesProprietaire, l
 
 afterAll(toutArreter);
 
+/** A screenshot's name from a walk's label: accents dropped, other signs as dashes. */
+const nomFichier = (texte: string) => texte.normalize("NFD").replace(/[\u0300-\u036f]/g, "").replace(/\W+/g, "-");
+
 const MODULES = ["module1", "module2", "module3", "module4", "module5"];
 
 /** Opens a screen from the side bar (wide layouts) or the Modules drawer (phone). */
@@ -41,7 +44,7 @@ async function parcourir(nav: Navigateur, releve: ReleveAccessibilite, prefixe: 
     await parcourirEcrans(nav, releve, prefixe, telephone);
   } catch (erreur) {
     // What was found so far, and the screen where the walk stopped, help more than the bare error.
-    await capturer(nav, `accessibilite-arret-${prefixe.replace(/\W+/g, "-")}`).catch(() => {});
+    await capturer(nav, `accessibilite-arret-${nomFichier(prefixe)}`).catch(() => {});
     releve.imprimerMineurs(prefixe);
     console.log(ReleveAccessibilite.lignes(releve.graves()));
     throw erreur;
@@ -54,7 +57,7 @@ async function parcourirEcrans(nav: Navigateur, releve: ReleveAccessibilite, pre
     await auditer(nav, releve, `${prefixe} · ${quoi}`);
     duree += Date.now() - debut;
     // Pictures of both themes from Chromium only (the window's walk stays short).
-    if (capture && prefixe.startsWith("chromium")) await capturerThemes(nav, `accessibilite-${prefixe.replace(/\W+/g, "-")}-${capture}`);
+    if (capture && prefixe.startsWith("chromium")) await capturerThemes(nav, `accessibilite-${nomFichier(prefixe)}-${capture}`);
   };
   let duree = 0;
 
