@@ -1,7 +1,8 @@
-// The main path with the keyboard alone, no pointer action at all, in Chromium and in the desktop window: set-up, lock and sign in, open
-// a register, create a record with its date picked in the calendar, save, open its sheet's PDF in
-// the viewer, close it with Escape (the focus comes back to the button), and lock. The page is
-// only read (which element has the focus, what a field holds), never clicked.
+// The main path with the keyboard alone, no pointer action at all, in Chromium and in the desktop
+// window: set-up, lock and sign in, open a register, create a record with its date picked in the
+// calendar, save, open its sheet's PDF in the viewer, close it with Escape (the focus comes back to
+// the button), and lock. The page is only read (which element has the focus, what a field holds),
+// never clicked.
 import { afterAll, describe, expect, it } from "vitest";
 import { demarrerBureau, homeTemporaire, ouvrirDansChromium, servirDist, toutArreter, type Navigateur } from "./harness.ts";
 import { attendre, attendreAccueil, attendreConnexion, PIN, present } from "./page.ts";
