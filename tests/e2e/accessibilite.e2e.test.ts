@@ -159,15 +159,26 @@ describe("accessibility of the owner's screens", () => {
     conclure(releve, "Chromium, phone size");
   }, 300000);
 
-  it("in the desktop window", async () => {
+  it.each([
+    ["desktop", false],
+    ["phone", true],
+  ] as const)("in the desktop window at %s size", async (taille, telephone) => {
     const session = await demarrerBureau(homeTemporaire());
     const releve = new ReleveAccessibilite();
     try {
-      await parcourir(session.navigateur, releve, "fenêtre", false);
+      if (telephone) {
+        // The window narrowed to a phone's width: the page takes its phone layout.
+        await session.navigateur.setWindowSize(TELEPHONE.largeur, TELEPHONE.hauteur);
+        await session.navigateur.waitUntil(() => session.navigateur.execute(() => window.innerWidth <= 639), {
+          timeout: 10000,
+          timeoutMsg: "the window did not narrow to a phone's width",
+        });
+      }
+      await parcourir(session.navigateur, releve, `fenêtre ${taille}`, telephone);
     } finally {
       await session.fermer();
     }
-    conclure(releve, "desktop window");
+    conclure(releve, `desktop window, ${taille} size`);
   }, 300000);
 
   it("on a colleague's phone: the join screen, the banner, a register and the conflict window; the owner's team screen while sharing", async () => {
