@@ -33,8 +33,12 @@ async function tabulerVers(nav: Navigateur, selecteur: string, { arriere = false
 
 const testid = (id: string) => `[data-testid="${id}"]`;
 
+/**
+ * Types the text one key at a time: WebKitWebDriver drops the second of two equal keys sent in one
+ * action and the plain space character, so each key goes alone and the space as the Space key.
+ */
 async function taper(nav: Navigateur, texte: string): Promise<void> {
-  await nav.keys(texte.split(""));
+  for (const c of texte) await nav.keys([c === " " ? "\uE00D" : c]);
 }
 
 async function valeur(nav: Navigateur, id: string): Promise<string> {
@@ -75,6 +79,7 @@ async function parcoursClavier(nav: Navigateur): Promise<void> {
   for (const [cle, texte] of [["beneficiaire_nom", nom], ["telephone_usager", "+242 06 000 00 00"], ["juriste_referent", "Me Clavier"]]) {
     await tabulerVers(nav, testid(`champ-${cle}`));
     await taper(nav, texte);
+    expect(await valeur(nav, `champ-${cle}`), cle).toBe(texte);
   }
   // Required lists start empty: the down arrow on a closed list takes its next option.
   for (const cle of ["profil_usager", "domaine_droit", "statut"]) {
@@ -107,7 +112,7 @@ async function parcoursClavier(nav: Navigateur): Promise<void> {
       await nav.keys(["Tab"]);
     }
   }
-  expect(await nav.execute(() => document.activeElement?.closest("tr")?.textContent ?? "")).toContain(nom);
+  expect(await nav.execute(() => document.activeElement?.closest("tr")?.textContent ?? ""), `focus on ${await focus(nav)}`).toContain(nom);
   await nav.keys(["Enter"]);
   await attendre(nav, "fiche-module1");
   expect(await nav.execute(() => document.querySelector('[data-testid="fiche-module1"]')?.textContent ?? "")).toContain(hier());
