@@ -45,7 +45,12 @@ export function ModaleConflitsSync({ utilisateur, onResolu, onErreur, resoudre =
 
   const lignes = lignesComparaison(premier.table, premier.local as Record<string, unknown> | null, premier.distant as Record<string, unknown>);
   return (
-    <Modale etiquette="Résolution de conflit de synchronisation" testId="modale-conflits-sync" classeFeuille="okavix-conflits-feuille">
+    <Modale
+      etiquette="Résolution de conflit de synchronisation"
+      testId="modale-conflits-sync"
+      classeFeuille="okavix-conflits-feuille"
+      onEchap={viderConflits}
+    >
       <h2>{titreConflits(file.length)}</h2>
       <p>
         Module : {nomModule(premier.table)} · Fiche {premier.id.slice(0, 12)} ·{" "}
