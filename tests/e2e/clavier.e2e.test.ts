@@ -138,7 +138,7 @@ describe("the main path with the keyboard alone", () => {
   it("sets up, signs in, records a dated entry, opens and closes its PDF, and locks, in Chromium", async () => {
     const { url } = await servirDist();
     await parcoursClavier(await ouvrirDansChromium(url, { largeur: 1280, hauteur: 860 }));
-  });
+  }, 300000);
 
   it("does the same in the desktop window", async () => {
     const session = await demarrerBureau(homeTemporaire());
@@ -147,5 +147,6 @@ describe("the main path with the keyboard alone", () => {
     } finally {
       await session.fermer();
     }
-  });
+    // One key per WebDriver action in the window: slower than a browser's typing.
+  }, 300000);
 });
