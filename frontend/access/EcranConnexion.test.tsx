@@ -134,6 +134,21 @@ describe("sign-in screen", () => {
     expect(tid("connexion-statut").textContent).toBe("Saisie en cours : 4 / 6 chiffres");
     expect((tid("pave-ok") as HTMLButtonElement).disabled).toBe(true);
   });
+
+  it("takes the keyboard's digits and Backspace while the focus is on the keypad, and signs in with Enter on OK", async () => {
+    const onConnexion = vi.fn();
+    render(<EcranConnexion comptes={[compte("chef", "proprietaire", "123456")]} raison="" onConnexion={onConnexion} deriver={deriver} />);
+    tid("pave-5").focus();
+    for (const key of ["1", "2", "9", "Backspace", "3", "4", "5", "6", "a"]) fireEvent.keyDown(document.activeElement!, { key });
+    expect(valeur("connexion-pin")).toBe("123456");
+    tid("pave-ok").focus();
+    await act(async () => {
+      // A focused button answers Enter with a click, as browsers do.
+      fireEvent.click(document.activeElement!);
+      await new Promise((r) => setTimeout(r, 5));
+    });
+    expect(onConnexion).toHaveBeenCalledTimes(1);
+  });
 });
 
 describe("keypad bursts", () => {

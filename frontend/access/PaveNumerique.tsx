@@ -1,4 +1,6 @@
 /** The on-screen keypad of the sign-in screen: 1 to 9, then "Effacer", 0 and "OK". */
+import type { KeyboardEvent } from "react";
+
 interface Props {
   longueur: number;
   occupe: boolean;
@@ -14,8 +16,19 @@ export function PaveNumerique({ longueur, occupe, onChiffre, onEffacer, onValide
   const sauf = (action: () => void) => () => {
     if (!occupe) action();
   };
+  // With the focus on the keypad, the keyboard's own digits and Backspace work as its keys.
+  const toucheClavier = (evenement: KeyboardEvent<HTMLDivElement>) => {
+    if (evenement.ctrlKey || evenement.altKey || evenement.metaKey) return;
+    if (/^[0-9]$/.test(evenement.key)) {
+      evenement.preventDefault();
+      sauf(() => onChiffre(evenement.key))();
+    } else if (evenement.key === "Backspace") {
+      evenement.preventDefault();
+      sauf(onEffacer)();
+    }
+  };
   return (
-    <div className="okavix-pave" role="group" aria-label="Clavier du code PIN" data-testid="pave-numerique">
+    <div className="okavix-pave" role="group" aria-label="Clavier du code PIN" data-testid="pave-numerique" onKeyDown={toucheClavier}>
       {CHIFFRES.map((chiffre) => (
         <button key={chiffre} type="button" className="okavix-pave-touche" data-testid={`pave-${chiffre}`} aria-disabled={occupe} onClick={sauf(() => onChiffre(chiffre))}>
           {chiffre}

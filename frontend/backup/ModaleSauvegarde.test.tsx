@@ -61,6 +61,12 @@ describe("backup modal", () => {
     expect(screen.getAllByRole("button").map((b) => b.textContent)).toEqual(["Annuler", action]);
   });
 
+  it("closes on Escape like Annuler", () => {
+    const { onFermer } = ouvrir("export");
+    fireEvent.keyDown(champ(), { key: "Escape" });
+    expect(onFermer).toHaveBeenCalledTimes(1);
+  });
+
   it("refuses a 5-character passphrase before any work, and typing clears the message", async () => {
     const invoke = installerHote();
     const { onFermer, onMessage } = ouvrir("export");

@@ -87,7 +87,13 @@ export function ModaleSauvegarde(props: ProprietesModaleSauvegarde) {
   }
 
   return (
-    <Modale etiquette="Sauvegarde chiffrée AES-256-GCM" descriptionId="okavix-sauvegarde-texte" classeFeuille="okavix-modale-sauvegarde" testId="modal-sauvegarde">
+    <Modale
+      etiquette="Sauvegarde chiffrée AES-256-GCM"
+      descriptionId="okavix-sauvegarde-texte"
+      classeFeuille="okavix-modale-sauvegarde"
+      testId="modal-sauvegarde"
+      onEchap={occupe ? undefined : props.onFermer}
+    >
       <form onSubmit={soumettre} aria-busy={occupe} noValidate>
         <h2 className="okavix-modal-titre">{TEXTES[mode].titre}</h2>
         <p id="okavix-sauvegarde-texte">

@@ -1,8 +1,9 @@
 /**
  * The one modal frame of the application: a veil over the page and a sheet announced as a modal
- * dialog. Every dialog draws its content inside it.
+ * dialog. Every dialog draws its content inside it, and gets its keyboard handling from it.
  */
-import type { ReactNode } from "react";
+import { useRef, type ReactNode } from "react";
+import { useFocusDialogue } from "./focusDialogue.ts";
 
 interface Props {
   /** Accessible name of the dialog. */
@@ -15,13 +16,18 @@ interface Props {
   testId?: string;
   /** A press on the veil outside the sheet closes the dialog, when given. */
   onFermer?: () => void;
+  /** Escape closes the dialog through this; without it the dialog handles Escape itself. */
+  onEchap?: () => void;
   children: ReactNode;
 }
 
-export function Modale({ etiquette, descriptionId, classeFeuille, testIdVoile, testId, onFermer, children }: Props) {
+export function Modale({ etiquette, descriptionId, classeFeuille, testIdVoile, testId, onFermer, onEchap, children }: Props) {
+  const feuille = useRef<HTMLDivElement>(null);
+  useFocusDialogue(feuille, { onEchap });
   return (
     <div className="okavix-modal-backdrop" data-testid={testIdVoile} onClick={onFermer}>
       <div
+        ref={feuille}
         className={classeFeuille ? `okavix-modal-sheet ${classeFeuille}` : "okavix-modal-sheet"}
         role="dialog"
         aria-modal="true"

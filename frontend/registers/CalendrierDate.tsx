@@ -1,7 +1,10 @@
 // The calendar popover of the date input: month and year selects, ten-year jumps, the days
-// of the month from Monday, and "Aujourd'hui", "Système" and "Fermer".
+// of the month from Monday, and "Aujourd'hui", "Système" and "Fermer". With the keyboard, the
+// focus starts on the chosen day (else today, else the 1st) and arrow keys walk the days.
+import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { useFocusDialogue } from "../commun/focusDialogue.ts";
 import { aujourdhui } from "../config/index.ts";
-import { ANNEE_MAX_CALENDRIER, ANNEE_MIN_CALENDRIER, JOURS_SEMAINE, MOIS, formaterDate, grilleMois } from "./dateSaisie.ts";
+import { ANNEE_MAX_CALENDRIER, ANNEE_MIN_CALENDRIER, JOURS_SEMAINE, MOIS, formaterDate, grilleMois, jourAtteint } from "./dateSaisie.ts";
 
 export interface MoisAffiche {
   mois: number;
@@ -27,8 +30,36 @@ export interface ProprietesCalendrier {
 
 export function CalendrierDate(p: ProprietesCalendrier) {
   const { decalage, jours } = grilleMois(p.vue.mois, p.vue.annee);
+  const racine = useRef<HTMLDivElement>(null);
+  const jourInitial = useRef<HTMLButtonElement>(null);
+  const [jourDepart] = useState(() => {
+    const suffixe = `/${String(p.vue.mois).padStart(2, "0")}/${p.vue.annee}`;
+    const choisi = [p.jourActif, aujourdhui()].find((d) => d?.endsWith(suffixe));
+    return choisi ? Number(choisi.slice(0, 2)) : 1;
+  });
+  useFocusDialogue(racine, { focusInitial: jourInitial });
+
+  // A key that leaves the shown month changes the month first, then focuses the day reached.
+  const [jourAFocaliser, setJourAFocaliser] = useState<number | null>(null);
+  useEffect(() => {
+    if (jourAFocaliser === null) return;
+    racine.current?.querySelector<HTMLButtonElement>(`[data-jour="${jourAFocaliser}"]`)?.focus();
+    setJourAFocaliser(null);
+  }, [jourAFocaliser, p.vue]);
+
+  function toucheGrille(evenement: KeyboardEvent<HTMLDivElement>) {
+    const jour = Number((evenement.target as HTMLElement).dataset.jour);
+    if (!jour) return;
+    const atteint = jourAtteint(jour, p.vue, evenement.key);
+    if (!atteint) return;
+    evenement.preventDefault();
+    if (atteint.mois !== p.vue.mois || atteint.annee !== p.vue.annee) p.onVue({ mois: atteint.mois, annee: atteint.annee });
+    setJourAFocaliser(atteint.jour);
+  }
+
   return (
     <div
+      ref={racine}
       className={`okavix-calendrier${p.aDroite ? " a-droite" : ""}`}
       role="dialog"
       aria-label={`Calendrier ${p.libelle}`}
@@ -78,9 +109,9 @@ export function CalendrierDate(p: ProprietesCalendrier) {
           +10a
         </button>
       </div>
-      <div className="okavix-calendrier-grille">
+      <div className="okavix-calendrier-grille" onKeyDown={toucheGrille}>
         {JOURS_SEMAINE.map((j) => (
-          <span key={j} className="okavix-calendrier-entete">
+          <span key={j} className="okavix-calendrier-entete" aria-hidden="true">
             {j}
           </span>
         ))}
@@ -93,6 +124,10 @@ export function CalendrierDate(p: ProprietesCalendrier) {
             <button
               type="button"
               key={texte}
+              ref={i + 1 === jourDepart ? jourInitial : undefined}
+              data-jour={i + 1}
+              aria-label={`${i + 1} ${MOIS[p.vue.mois - 1].toLowerCase()} ${p.vue.annee}`}
+              aria-pressed={texte === p.jourActif}
               className={`okavix-calendrier-jour${texte === p.jourActif ? " actif" : ""}`}
               onClick={() => p.onChoisir(texte)}
             >

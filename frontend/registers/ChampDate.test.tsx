@@ -69,7 +69,7 @@ describe("calendar popover", () => {
     expect((screen.getByTestId("cal-mois-date_x") as HTMLSelectElement).value).toBe("11");
     expect((screen.getByTestId("cal-annee-date_x") as HTMLSelectElement).value).toBe("2026");
     expect(popover.querySelector(".actif")?.textContent).toBe("20");
-    await userEvent.click(screen.getByRole("button", { name: "5" }));
+    await userEvent.click(screen.getByRole("button", { name: "5 novembre 2026" }));
     expect(boite().value).toBe("05/11/2026");
     expect(screen.queryByTestId("calendrier-popover-date_x")).toBeNull();
   });
@@ -117,5 +117,23 @@ describe("calendar popover", () => {
     await ouvrir();
     await userEvent.click(screen.getByRole("button", { name: "Fermer" }));
     expect(ouvert()).toBe(false);
+  });
+
+  it("works from the keyboard: focus on the chosen day, arrows across months, Enter picks, Escape gives the focus back", async () => {
+    render(<Hote initial="30/11/2026" />);
+    const bouton = screen.getByTestId("calendrier-date_x");
+    bouton.focus();
+    await userEvent.keyboard("{Enter}");
+    expect(document.activeElement?.getAttribute("aria-label")).toBe("30 novembre 2026");
+    await userEvent.keyboard("{ArrowRight}");
+    expect((screen.getByTestId("cal-mois-date_x") as HTMLSelectElement).value).toBe("12");
+    expect(document.activeElement?.getAttribute("aria-label")).toBe("1 décembre 2026");
+    await userEvent.keyboard("{ArrowDown}{Enter}");
+    expect(boite().value).toBe("08/12/2026");
+    expect(document.activeElement).toBe(bouton);
+    await userEvent.keyboard("{Enter}");
+    await userEvent.keyboard("{Escape}");
+    expect(screen.queryByTestId("calendrier-popover-date_x")).toBeNull();
+    expect(document.activeElement).toBe(bouton);
   });
 });

@@ -4,8 +4,8 @@ import { Modale } from "../commun/Modale.tsx";
 
 export function DialogueSuppression(p: { libelle: string; onAnnuler: () => void; onConfirmer: () => void }) {
   return (
-    <Modale etiquette="Confirmer la suppression">
-      <h3>Confirmer la suppression</h3>
+    <Modale etiquette="Confirmer la suppression" onEchap={p.onAnnuler}>
+      <h2 className="okavix-modal-titre">Confirmer la suppression</h2>
       <p>
         Voulez-vous supprimer définitivement {p.libelle} ? Cette opération est enregistrée dans le journal d'audit SHA-256.
       </p>
@@ -29,8 +29,8 @@ export function DialogueProtectionSaisie(p: {
   onEnregistrer: () => void;
 }) {
   return (
-    <Modale etiquette="Modifications non enregistrées" testId="modal-protection-saisie">
-      <h3>Modifications non enregistrées</h3>
+    <Modale etiquette="Modifications non enregistrées" testId="modal-protection-saisie" onEchap={p.onContinuer}>
+      <h2 className="okavix-modal-titre">Modifications non enregistrées</h2>
       <p>
         Vous avez commencé à renseigner ce formulaire. Souhaitez-vous enregistrer avant de quitter ou abandonner vos
         modifications ?
@@ -76,6 +76,7 @@ export function FeuilleActionsLigne(p: {
       classeFeuille="okavix-feuille-bas"
       testId={`menu-actions-ligne-${p.moduleId}`}
       onFermer={p.onFermer}
+      onEchap={p.onFermer}
     >
       <div className="okavix-feuille-barre">
         <button type="button" className="okavix-btn" data-testid="btn-retour-actions-ligne" onClick={p.onFermer}>

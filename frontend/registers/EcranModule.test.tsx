@@ -142,7 +142,7 @@ describe("list, search, filter, indicators", () => {
     monter(module5);
     await waitFor(() => expect(lignes("module5").length).toBeGreaterThan(0));
     const tableau = screen.getByTestId("liste-module5");
-    expect(within(tableau).getAllByRole("columnheader").map((h) => h.textContent)).toEqual(["", "Réf.", "Date ▼", "Dotation", ""]);
+    expect(within(tableau).getAllByRole("columnheader").map((h) => h.textContent)).toEqual(["", "Réf.", "Date ▼", "Dotation", "Actions"]);
     expect(screen.getByTestId("ligne-totaux-module5").textContent).toBe("Total (3)485 000 FCFA");
     await userEvent.click(screen.getAllByTestId("btn-actions-ligne-module5")[0]);
     expect(screen.getByRole("dialog", { name: "Actions — FND-JVP-03" })).toBeTruthy();

@@ -35,9 +35,9 @@ export function FicheLecture(p: ProprietesFicheLecture) {
     <section className="okavix-fiche okavix-card" data-testid={`fiche-${module.id}`}>
       <div className="okavix-fiche-entete">
         <div>
-          <h2>
+          <h1>
             Fiche {module.objetCentral} — {titre}
-          </h2>
+          </h1>
           <div className="okavix-muted">Version {String(fiche.version_enregistrement ?? 1)}</div>
         </div>
         {statut && <BadgeStatut statut={fiche[statut.cle]} />}

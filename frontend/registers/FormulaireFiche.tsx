@@ -138,9 +138,9 @@ export function FormulaireFiche(p: ProprietesFormulaire) {
   return (
     <form className="okavix-formulaire okavix-card" onSubmit={soumettre} noValidate>
       <div className="okavix-formulaire-entete">
-        <h2>
+        <h1>
           {p.nouveau ? "Enregistrer" : "Modifier"} — {p.module.objetCentral}
-        </h2>
+        </h1>
         {p.nouveau && !p.formation && p.onEntrainement && (
           <button type="button" className="okavix-btn" onClick={p.onEntrainement}>
             S'entraîner sur ce formulaire

@@ -35,7 +35,9 @@ export function ListeEtroite(p: ProprietesListeEtroite) {
                 </button>
               </th>
             ))}
-            <th aria-label="Actions" />
+            <th>
+              <span className="okavix-texte-lecteur">Actions</span>
+            </th>
           </tr>
         </thead>
         <tbody>

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
   grilleMois,
+  jourAtteint,
   masquerDate,
   segmentSousCurseur,
   verifierDateComplete,
@@ -69,5 +70,23 @@ describe("calendar helpers", () => {
     expect(grilleMois(11, 2026)).toEqual({ decalage: 6, jours: 30 });
     expect(grilleMois(6, 2026)).toEqual({ decalage: 0, jours: 30 });
     expect(grilleMois(2, 2028).jours).toBe(29);
+  });
+  it.each([
+    // day, month, year, key → month, year, day reached (null: key not used or out of the calendar's years)
+    [15, 6, 2026, "ArrowLeft", { mois: 6, annee: 2026, jour: 14 }],
+    [30, 6, 2026, "ArrowRight", { mois: 7, annee: 2026, jour: 1 }],
+    [3, 3, 2026, "ArrowUp", { mois: 2, annee: 2026, jour: 24 }],
+    [28, 12, 2026, "ArrowDown", { mois: 1, annee: 2027, jour: 4 }],
+    [31, 3, 2026, "PageDown", { mois: 4, annee: 2026, jour: 30 }],
+    [15, 1, 2026, "PageUp", { mois: 12, annee: 2025, jour: 15 }],
+    // 10 June 2026 is a Wednesday; 2 November 2026 a Monday.
+    [10, 6, 2026, "Home", { mois: 6, annee: 2026, jour: 8 }],
+    [10, 6, 2026, "End", { mois: 6, annee: 2026, jour: 14 }],
+    [2, 11, 2026, "End", { mois: 11, annee: 2026, jour: 8 }],
+    [1, 1, 1920, "ArrowLeft", null],
+    [31, 12, 2050, "ArrowDown", null],
+    [10, 6, 2026, "a", null],
+  ])("from %i/%i/%i, %s reaches %o", (jour, mois, annee, touche, attendu) => {
+    expect(jourAtteint(jour, { mois, annee }, touche)).toEqual(attendu);
   });
 });

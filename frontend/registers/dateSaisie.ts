@@ -89,3 +89,29 @@ export function grilleMois(mois: number, annee: number): { decalage: number; jou
   const premier = new Date(annee, mois - 1, 1).getDay(); // 0 = Sunday
   return { decalage: (premier + 6) % 7, jours: new Date(annee, mois, 0).getDate() };
 }
+
+/** Arrow keys move a day or a week, Page keys a month, Home and End to the ends of the week. */
+const DEPLACEMENTS_JOURS: Record<string, number> = { ArrowLeft: -1, ArrowRight: 1, ArrowUp: -7, ArrowDown: 7 };
+
+/**
+ * The calendar day reached from `jour` of the shown month by a key, as the month to show and the
+ * day to focus; null for a key the grid does not use. Stays within the calendar's years.
+ */
+export function jourAtteint(jour: number, vue: { mois: number; annee: number }, touche: string): { mois: number; annee: number; jour: number } | null {
+  let date: Date;
+  if (touche in DEPLACEMENTS_JOURS) {
+    date = new Date(vue.annee, vue.mois - 1, jour + DEPLACEMENTS_JOURS[touche]);
+  } else if (touche === "PageUp" || touche === "PageDown") {
+    const cible = new Date(vue.annee, vue.mois - 1 + (touche === "PageUp" ? -1 : 1), 1);
+    const dernier = new Date(cible.getFullYear(), cible.getMonth() + 1, 0).getDate();
+    date = new Date(cible.getFullYear(), cible.getMonth(), Math.min(jour, dernier));
+  } else if (touche === "Home" || touche === "End") {
+    const jourSemaine = (new Date(vue.annee, vue.mois - 1, jour).getDay() + 6) % 7;
+    const { jours } = grilleMois(vue.mois, vue.annee);
+    date = new Date(vue.annee, vue.mois - 1, touche === "Home" ? Math.max(1, jour - jourSemaine) : Math.min(jours, jour + 6 - jourSemaine));
+  } else {
+    return null;
+  }
+  if (date.getFullYear() < ANNEE_MIN_CALENDRIER || date.getFullYear() > ANNEE_MAX_CALENDRIER) return null;
+  return { mois: date.getMonth() + 1, annee: date.getFullYear(), jour: date.getDate() };
+}

@@ -34,6 +34,7 @@ import {
   ecranAutorise,
   etatInitial,
   fermerTiroirs,
+  ECRANS_AVEC_TITRE_PRINCIPAL,
   MODELE_NAVIGATION,
   naviguer,
   quitterSansEnregistrer,
@@ -351,6 +352,7 @@ export function InterfacePrincipale(props: Props) {
           {modele.afficherBarreContextuelle && (
             <BarreContextuelle
               titre={modele.titreDefaut}
+              titrePrincipal={!ECRANS_AVEC_TITRE_PRINCIPAL.has(etat.ecran)}
               afficherAccueil={modele.afficherBoutonAccueil}
               onRetour={retourArriere}
               onAccueil={() => allerA({ type: "ecran", ecran: "accueil", reinitialiser: true })}

@@ -6,7 +6,7 @@ export function ModaleProtectionSaisie({ onContinuer, onQuitter }: { onContinuer
   const continuer = useRef<HTMLButtonElement>(null);
   useEffect(() => continuer.current?.focus(), []);
   return (
-    <Modale etiquette="Quitter le formulaire en cours" descriptionId="okavix-quitter-texte" testIdVoile="modal-quitter-formulaire">
+    <Modale etiquette="Quitter le formulaire en cours" descriptionId="okavix-quitter-texte" testIdVoile="modal-quitter-formulaire" onEchap={onContinuer}>
       <h2 className="okavix-modal-titre">Modifications non enregistrées</h2>
       <p id="okavix-quitter-texte">
         Un formulaire en cours comporte des modifications non enregistrées. Voulez-vous rester sur ce formulaire ou quitter sans enregistrer ?

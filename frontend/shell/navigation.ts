@@ -47,6 +47,12 @@ export const MODELE_NAVIGATION: Readonly<Record<Ecran, ModeleEcran>> = {
   apropos: modele("À propos", true, false, true),
 };
 
+/**
+ * Screens that draw their own level-one heading: there the context bar's title is not a second
+ * main heading (one per screen for screen readers).
+ */
+export const ECRANS_AVEC_TITRE_PRINCIPAL: ReadonlySet<Ecran> = new Set<Ecran>(["journal", "formation", "mises_a_jour", "aide", "apropos"]);
+
 export interface Destination {
   ecran: Ecran;
   moduleId?: string;

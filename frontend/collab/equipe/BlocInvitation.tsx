@@ -29,7 +29,7 @@ export function BlocInvitation({ invitation, message, onCopierLien, onCopierMess
             Lien exact : <code data-testid="equipe-invitation-lien">{lien}</code>
           </p>
         )}
-        <pre className="okavix-equipe-message" data-testid="equipe-invitation-message">
+        <pre className="okavix-equipe-message" data-testid="equipe-invitation-message" tabIndex={0}>
           {message}
         </pre>
         <div className="okavix-equipe-actions">

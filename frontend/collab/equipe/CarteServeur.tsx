@@ -69,7 +69,7 @@ export function CarteServeur(props: Props) {
               Aucun collaborateur connecté pour le moment. Créez un collaborateur ci-dessous et partagez-lui son QR Code ou son lien d'invitation (15 min).
             </p>
           ) : (
-            <div className="okavix-equipe-tableau">
+            <div className="okavix-equipe-tableau" tabIndex={0} role="region" aria-label="Appareils secondaires connectés">
               <table>
                 <thead>
                   <tr>

@@ -11,7 +11,7 @@ interface Props {
 
 export function TableauComptes({ comptes, onInviter, onBasculer }: Props) {
   return (
-    <div className="okavix-equipe-tableau">
+    <div className="okavix-equipe-tableau" tabIndex={0} role="region" aria-label="Liste des comptes">
       <table data-testid="equipe-comptes">
         <thead>
           <tr>

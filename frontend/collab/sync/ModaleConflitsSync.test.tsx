@@ -44,6 +44,17 @@ describe("ModaleConflitsSync", () => {
     expect(await db.tableModule(TABLE).get(local!.id)).toEqual(local);
   });
 
+  it("Escape puts the conflicts off like Reporter, without touching a record", async () => {
+    const local = await enregistrerFiche(TABLE, { id: "0123456789abcdef", beneficiaire_nom: "Mme A" }, "chef");
+    ajouterConflits([{ table: TABLE, id: local!.id, local, distant: { ...local, beneficiaire_nom: "Mme B" }, source: "wifi" }]);
+    render(<ModaleConflitsSync utilisateur="chef" />);
+    expect(screen.getByRole("dialog").contains(document.activeElement)).toBe(true);
+    await userEvent.keyboard("{Escape}");
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(conflitsEnAttente()).toEqual([]);
+    expect(await db.tableModule(TABLE).get(local!.id)).toEqual(local);
+  });
+
   it("keeping the local version stores it above both versions and journals the choice", async () => {
     const local = await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "Mme A" }, "chef");
     await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "Mme A." }, "chef");

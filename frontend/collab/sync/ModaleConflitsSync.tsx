@@ -96,7 +96,12 @@ export function ModaleConflitsSync({ utilisateur, onResolu, onErreur, resoudre =
   );
   const provenances = cotes.map((c) => [enteteCote(c), provenance(c)]).filter(([, texte]) => texte !== "");
   return (
-    <Modale etiquette="Résolution de conflit de synchronisation" testId="modale-conflits-sync" classeFeuille="okavix-conflits-feuille">
+    <Modale
+      etiquette="Résolution de conflit de synchronisation"
+      testId="modale-conflits-sync"
+      classeFeuille="okavix-conflits-feuille"
+      onEchap={viderConflits}
+    >
       <h2>{titreConflits(file.length)}</h2>
       <p>
         Module : {nomModule(premier.table)} · Fiche {premier.id.slice(0, 12)} ·{" "}
@@ -115,7 +120,7 @@ export function ModaleConflitsSync({ utilisateur, onResolu, onErreur, resoudre =
           ))}
         </ul>
       )}
-      <div className="okavix-conflits-comparaison">
+      <div className="okavix-conflits-comparaison" tabIndex={0} role="region" aria-label="Comparaison des versions">
         <table>
           <thead>
             <tr>

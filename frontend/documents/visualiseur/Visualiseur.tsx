@@ -284,7 +284,7 @@ export function Visualiseur(props: ProprietesVisualiseur) {
           </div>
         </div>
 
-        <div className="okavix-visualiseur-scene" ref={scene}>
+        <div className="okavix-visualiseur-scene" ref={scene} tabIndex={0} role="region" aria-label="Page du document">
           <div className="okavix-visualiseur-echelle" style={{ zoom }}>
             {certificat ? props.feuilleCertificat : <FeuilleA4 options={options} page={page} totalPages={pages.length} />}
           </div>
