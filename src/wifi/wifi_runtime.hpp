@@ -73,8 +73,9 @@ struct WifiRuntime {
   std::map<plateforme::Socket, ConnexionSuivie> socketsOuverts;
   std::map<std::uint32_t, std::size_t> connexionsParAdresse;  // by peer IPv4 address, host order (not evicted)
   std::size_t connexionsEnService = 0;                        // not evicted; bounded by connexionsMax
-  // Bytes held by all connections: what they read, their own answers, the parsed form of their bodies,
-  // and once each, the shared registers copies they are sending.
+  // Bytes held by all connections: what they read, their own answers, the parsed form of their bodies.
+  // The registers copies that slow readers keep after the registers changed count against the same
+  // budget (copiesTenues), the current one being the state's own.
   std::atomic<std::size_t> octetsEnMemoire{0};
   struct CopieTenue {
     std::size_t lecteurs = 0;

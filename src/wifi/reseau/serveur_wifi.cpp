@@ -29,8 +29,9 @@ constexpr auto kDureeVidageMax = std::chrono::milliseconds(1000);
 constexpr auto kPauseBudget = std::chrono::milliseconds(5);
 // How long a request waits for memory that other connections hold, before it is closed unanswered.
 constexpr auto kAttenteBudgetMax = std::chrono::milliseconds(2000);
-// Parsing a JSON body builds a tree of about ten to fifteen times its size in bytes.
-constexpr std::size_t kFacteurAnalyse = 16;
+// Parsing a JSON body builds a tree of ten to fifteen times its size in bytes, and up to about thirty
+// times for a body made of empty objects: the reservation takes the worst case.
+constexpr std::size_t kFacteurAnalyse = 32;
 
 using plateforme::Attente;
 using plateforme::Socket;
@@ -122,17 +123,25 @@ void changerPhase(WifiRuntime& runtime, Socket fd, ConnexionSuivie::Phase phase)
   if (const auto it = runtime.socketsOuverts.find(fd); it != runtime.socketsOuverts.end()) it->second.phase = phase;
 }
 
+/** Bytes of the registers copies held by readers, but `courante` (caller holds verrouSockets). */
+std::size_t octetsAnciennesCopies(const WifiRuntime& runtime, const std::string* courante) {
+  std::size_t total = 0;
+  for (const auto& [copie, tenue] : runtime.copiesTenues) total += copie == courante ? 0 : tenue.taille;
+  return total;
+}
+
 /**
- * Cuts short the connections that are sending a registers copy other than `garder`, oldest first, so
- * that their copies are given back (caller holds verrouSockets). They are the readers too slow to
+ * Cuts short every connection that is sending a registers copy other than `garder`, so that their
+ * copies are given back (caller holds verrouSockets). They are the readers too slow to
  * finish before the registers changed; their devices read again.
  */
 void evincerLecteursDeCopiesAnciennes(WifiRuntime& runtime, const std::string* garder);
 
 /**
- * Holds the shared registers copy for one answer: the first reader of a copy counts its size in the
- * budget, the last one gives it back. When the budget cannot hold it, the readers of older copies are
- * cut short and their bytes awaited for a bounded time. False: the answer cannot be held.
+ * Holds the shared registers copy for one answer. The current copy is the state's own, shared by every
+ * reader; a copy that changes left behind lives on only for its slow readers, so those copies count in
+ * the budget. When the budget cannot hold them, the readers of older copies are cut short and their
+ * bytes awaited for a bounded time. False: the answer cannot be held.
  */
 class CopieLue {
  public:
@@ -143,10 +152,8 @@ class CopieLue {
     if (copie_ == nullptr) return;
     std::lock_guard verrou(runtime_.verrouSockets);
     auto it = runtime_.copiesTenues.find(copie_);
-    if (it != runtime_.copiesTenues.end() && --it->second.lecteurs == 0) {
-      runtime_.octetsEnMemoire -= it->second.taille;
-      runtime_.copiesTenues.erase(it);
-    }
+    if (it != runtime_.copiesTenues.end() && --it->second.lecteurs == 0) runtime_.copiesTenues.erase(it);
+    if (const auto c = runtime_.socketsOuverts.find(fd_); c != runtime_.socketsOuverts.end()) c->second.copieTenue = nullptr;
   }
 
   bool tenir(const std::string* copie) {
@@ -155,8 +162,8 @@ class CopieLue {
     while (true) {
       {
         std::lock_guard verrou(runtime_.verrouSockets);
-        WifiRuntime::CopieTenue& tenue = runtime_.copiesTenues[copie];
-        if (tenue.lecteurs > 0 || prendreBudget(copie->size())) {
+        if (octetsAnciennesCopies(runtime_, copie) + runtime_.octetsEnMemoire.load() <= runtime_.options.octetsEnMemoireMax) {
+          WifiRuntime::CopieTenue& tenue = runtime_.copiesTenues[copie];
           tenue.taille = copie->size();
           ++tenue.lecteurs;
           copie_ = copie;
@@ -165,7 +172,6 @@ class CopieLue {
           }
           return true;
         }
-        runtime_.copiesTenues.erase(copie);
         if (!evinces) evincerLecteursDeCopiesAnciennes(runtime_, copie);
         evinces = true;
       }
@@ -175,13 +181,6 @@ class CopieLue {
   }
 
  private:
-  bool prendreBudget(std::size_t n) {
-    const std::size_t avant = runtime_.octetsEnMemoire.fetch_add(n);
-    if (avant + n <= runtime_.options.octetsEnMemoireMax) return true;
-    runtime_.octetsEnMemoire -= n;
-    return false;
-  }
-
   WifiRuntime& runtime_;
   Socket fd_;
   const std::string* copie_ = nullptr;
