@@ -39,7 +39,7 @@ struct OptionsServeurWifi {
 
 /** What the server knows of one connection it handles, to share the slots and the memory fairly. */
 struct ConnexionSuivie {
-  enum class Phase { Lecture, Traitement, Ecriture };
+  enum class Phase { Lecture, Traitement, Ecriture, Fermeture };  // Fermeture: answered, draining the peer
   std::uint32_t adresse = 0;  // peer IPv4 address, host order
   std::chrono::steady_clock::time_point debut;
   Phase phase = Phase::Lecture;

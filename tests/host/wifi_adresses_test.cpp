@@ -86,10 +86,11 @@ TEST_F(WifiAdresses, LesEchecsDUnCompteNeSontPasChassesParDAutresAdresses) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(seConnecter("proprio", "000000", "", adresseAppareil(i)).code, 401);
   EXPECT_EQ(seConnecter("proprio", "000000", "", adresseAppareil(5)).code, 429);
   for (int i = 0; i < 4'100; ++i) {
+    serveur.maintenant += 1;  // each failure later than the account's
     const std::string source = "127.1." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250);
     ASSERT_EQ(seConnecter("inconnu" + std::to_string(i), "0", "", source).code, 401) << i;
   }
-  serveur.maintenant += 1'000;  // the first wait over: one more guess, then waiting again
+  // The first wait is over by now: one more guess, then waiting again.
   EXPECT_EQ(seConnecter("proprio", "000001", "", adresseAppareil(6)).code, 401);
   EXPECT_EQ(seConnecter("proprio", "000002", "", adresseAppareil(7)).code, 429);
 }
@@ -145,7 +146,7 @@ TEST_F(WifiAdresses, UnRoleInconnuNAAucunePermission) {
     Json& comptes = serveur.runtime.etat.comptes;
     comptes.push_back({{"id", "c-maj"}, {"identifiant", "majuscule"}, {"role", "Lecteur"}, {"actif", true}, {"pin_hash_hex", "p1"}});
     comptes.push_back({{"id", "c-vide"}, {"identifiant", "vide"}, {"role", ""}, {"actif", true}, {"pin_hash_hex", "p2"}});
-    comptes.push_back({{"id", "c-gest"}, {"identifiant", "gest2"}, {"role", "Gestionnaire"}, {"actif", true}, {"pin_hash_hex", "p3"}});
+    comptes.push_back({{"id", "c-gest-maj"}, {"identifiant", "gest2"}, {"role", "Gestionnaire"}, {"actif", true}, {"pin_hash_hex", "p3"}});
   }
   const std::pair<const char*, const char*> comptes[] = {{"majuscule", "p1"}, {"vide", "p2"}, {"gest2", "p3"}};
   int appareil = 60;

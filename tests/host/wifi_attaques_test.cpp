@@ -18,7 +18,7 @@ using namespace okavix::wifi::test;
 
 namespace {
 
-using Horloge = std::chrono::steady_clock;
+using Chrono = std::chrono::steady_clock;
 
 /** This process's resident memory in MiB (0 where /proc is missing: the memory checks are skipped). */
 std::size_t memoireResidenteMio() {
@@ -102,9 +102,9 @@ TEST(WifiAttaques, EnTeteInacheveeFermeeApresSonDelai) {
   const int fd = connecter(port, 5000, "127.0.3.1");
   ASSERT_GE(fd, 0);
   envoyer(fd, "GET /api/wifi/info HTTP/1.1\r\nHost: 127.0.0.1\r\n");
-  const auto debut = Horloge::now();
+  const auto debut = Chrono::now();
   EXPECT_EQ(toutLire(fd), "");  // closed without an answer
-  EXPECT_LT(Horloge::now() - debut, std::chrono::seconds(3));
+  EXPECT_LT(Chrono::now() - debut, std::chrono::seconds(3));
   fermerSocket(fd);
   // A request sent whole is unaffected by the short deadline, its body included.
   const auto r = requete(port, "POST", "/api/wifi/login",
@@ -119,7 +119,7 @@ TEST(WifiAttaques, LecteursLentsDeCopiesSuccessivesRestentDansLeBudget) {
   t.runtime.options.octetsEnMemoireMax = 16u << 20;
   Json snapshot = snapshotBureau();
   Json& fiches = snapshot["tables"][kEcoutes];
-  for (int i = 0; i < 10'000; ++i) fiches.push_back({{"id", "f" + std::to_string(i)}, {"objet", std::string(400, 'a' + i % 26)}});
+  for (int i = 0; i < 10'000; ++i) fiches.push_back({{"id", "f" + std::to_string(i)}, {"objet", std::string(400, static_cast<char>('a' + i % 26))}});
   const std::uint16_t port = t.demarrer(snapshot);
   const std::string jeton = connexion(port, "gerant", "pin-gest", "mdp-gest");
   ASSERT_EQ(requete(port, "GET", "/api/wifi/snapshot", std::nullopt, jeton).code, 200);
@@ -147,7 +147,9 @@ TEST(WifiAttaques, LecteursLentsDeCopiesSuccessivesRestentDansLeBudget) {
   for (int fd : lecteurs) fermerSocket(fd);
   EXPECT_TRUE(attendreConnexions(t.runtime, 0));
   // 48 copies of 4 MB would be 200 MB; the budget is 16 MiB, plus the copy being read and slack.
-  if (avant > 0) EXPECT_LT(pic - avant, 80u) << "avant " << avant << " Mio, pic " << pic << " Mio";
+  if (avant > 0) {
+    EXPECT_LT(pic - avant, 80u) << "avant " << avant << " Mio, pic " << pic << " Mio";
+  }
 }
 
 TEST(WifiAttaques, CorpsAnalysesEnsembleRestentDansLeBudget) {
@@ -172,7 +174,12 @@ TEST(WifiAttaques, CorpsAnalysesEnsembleRestentDansLeBudget) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   SuiviMemoire suivi;
-  for (int fd : fds) envoyer(fd, corps.substr(corps.size() - 1));
+  {
+    // The state lock is busy meanwhile (a large publish, a pull): parsed bodies wait for it.
+    std::lock_guard occupe(t.runtime.verrou);
+    for (int fd : fds) envoyer(fd, corps.substr(corps.size() - 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
   int refuses = 0;
   for (int fd : fds) {
     const auto r = decouper(toutLire(fd));
@@ -183,8 +190,10 @@ TEST(WifiAttaques, CorpsAnalysesEnsembleRestentDansLeBudget) {
   EXPECT_GT(refuses, 0);
   EXPECT_TRUE(attendreConnexions(t.runtime, 0));
   EXPECT_EQ(t.runtime.octetsEnMemoire.load(), 0u);
-  // Parsed all at once they take about 1.5 GB; the 32 MiB budget keeps the peak far below.
-  if (avant > 0) EXPECT_LT(pic - avant, 120u) << "avant " << avant << " Mio, pic " << pic << " Mio";
+  // Parsed all at once they take about 350 MB; the 32 MiB budget keeps the peak far below.
+  if (avant > 0) {
+    EXPECT_LT(pic - avant, 120u) << "avant " << avant << " Mio, pic " << pic << " Mio";
+  }
 }
 
 TEST(WifiAttaques, LaListeDesSessionsResteBornee) {

@@ -205,11 +205,15 @@ void evincerLecteursDeCopiesAnciennes(WifiRuntime& runtime, const std::string* g
 
 /**
  * All slots taken and a connection arrives from an address holding `depuisNouvelle` of them: the
- * connection to cut is one of the address holding the most, if it holds more than the newcomer's,
- * still reading its request rather than sending an answer, and the oldest. None: the newcomer is
+ * connection to cut is one already answered, else one of the address holding the most, if it holds
+ * more than the newcomer's, still reading its request rather than sending an answer, and the oldest. None: the newcomer is
  * refused. So an address can always win back its share, and idle connections go first.
  */
 std::optional<Socket> choisirAEvincer(const WifiRuntime& runtime, std::size_t depuisNouvelle) {
+  // A connection already answered and only waiting for its peer to close goes first, whoever holds it.
+  for (const auto& [fd, connexion] : runtime.socketsOuverts) {
+    if (!connexion.evincee && connexion.phase == ConnexionSuivie::Phase::Fermeture) return fd;
+  }
   std::optional<Socket> choisi;
   std::tuple<std::size_t, bool, Horloge::time_point> meilleur{};
   for (const auto& [fd, connexion] : runtime.socketsOuverts) {
@@ -300,7 +304,9 @@ void traiterConnexion(WifiRuntime& runtime, Socket fd, const std::string& adress
     for (std::size_t j = i + 1; j < std::size(morceaux); ++j) suiteNonVide = suiteNonVide || !morceaux[j].empty();
     envoye = envoyerTout(fd, morceaux[i], suiteNonVide, limiteEcriture);
   }
-  if (envoye) viderAvantFermeture(fd);
+  if (!envoye) return;
+  changerPhase(runtime, fd, ConnexionSuivie::Phase::Fermeture);
+  viderAvantFermeture(fd);
 }
 
 void demarrerConnexion(WifiRuntime& runtime, Socket fd, std::uint32_t adresse) {
