@@ -190,7 +190,7 @@ TEST(WifiAttaques, CorpsAnalysesEnsembleRestentDansLeBudget) {
   EXPECT_GT(refuses, 0);
   EXPECT_TRUE(attendreConnexions(t.runtime, 0));
   EXPECT_EQ(t.runtime.octetsEnMemoire.load(), 0u);
-  // Parsed all at once they take about 350 MB; the 32 MiB budget keeps the peak far below.
+  // Parsed all at once they take about 450 MB; the 32 MiB budget keeps the peak far below.
   if (avant > 0) {
     EXPECT_LT(pic - avant, 120u) << "avant " << avant << " Mio, pic " << pic << " Mio";
   }
