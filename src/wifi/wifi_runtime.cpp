@@ -24,7 +24,7 @@ WifiRuntime::~WifiRuntime() {
   // once) and wait until the last one is gone.
   {
     std::lock_guard garde(verrouSockets);
-    for (plateforme::Socket s : socketsOuverts) plateforme::interrompre(s);
+    for (const auto& [s, connexion] : socketsOuverts) plateforme::interrompre(s);
   }
   while (connexionsOuvertes.load() != 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
@@ -32,11 +32,24 @@ WifiRuntime::~WifiRuntime() {
 namespace wifi {
 
 void sauvegarderEtat(WifiRuntime& runtime) {
+  if (const auto sauvegarde = preparerSauvegarde(runtime)) ecrireSauvegarde(runtime, *sauvegarde);
+}
+
+std::optional<SauvegardePreparee> preparerSauvegarde(WifiRuntime& runtime) {
   // The file may hold changes not yet stored by the owner: it is read before anything replaces it.
   assurerEtatCharge(runtime);
   const auto dossier = runtime.dossierDonnees();
-  if (!dossier) return;
-  ecrireFichierEtat(cheminFichierEtatApplication(*dossier), contenuFichierEtat(runtime.etat));
+  if (!dossier) return std::nullopt;
+  return SauvegardePreparee{cheminFichierEtatApplication(*dossier), contenuFichierEtat(runtime.etat),
+                            ++runtime.sauvegardesPreparees};
+}
+
+void ecrireSauvegarde(WifiRuntime& runtime, const SauvegardePreparee& sauvegarde) {
+  std::lock_guard verrou(runtime.verrouFichierEtat);
+  // A later content holds everything this one does: writing this one would go back in time.
+  if (sauvegarde.numero <= runtime.sauvegardeEcrite) return;
+  ecrireFichierEtat(sauvegarde.chemin, sauvegarde.contenu);
+  runtime.sauvegardeEcrite = sauvegarde.numero;
 }
 
 void chargerEtat(WifiRuntime& runtime) {

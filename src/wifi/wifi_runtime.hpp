@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -29,10 +30,21 @@ struct OptionsServeurWifi {
   std::size_t connexionsParAdresseMax = 16;         // the same from one peer address (a browser opens 6)
   std::size_t octetsEnMemoireMax = 64u << 20;       // requests and answers held by all connections together
   int delaiLectureRequeteMs = 15'000;               // whole request, header and body, per connection
+  int delaiEnTeteMs = 3'000;                        // the header section alone: a device sends it at once
   int delaiSocketMs = 5'000;                        // each read and each write
   int delaiEcritureReponseMs = 60'000;              // whole answer, per connection (a 2.6 MB snapshot on slow Wi-Fi)
   int attenteAcceptMs = 40;                         // how long the accept loop waits on the listener
   bool chercherAdresseReseau = true;                // false: keep "127.0.0.1" (tests)
+};
+
+/** What the server knows of one connection it handles, to share the slots and the memory fairly. */
+struct ConnexionSuivie {
+  enum class Phase { Lecture, Traitement, Ecriture, Fermeture };  // Fermeture: answered, draining the peer
+  std::uint32_t adresse = 0;  // peer IPv4 address, host order
+  std::chrono::steady_clock::time_point debut;
+  Phase phase = Phase::Lecture;
+  bool evincee = false;                     // cut short to make room; no longer counted
+  const std::string* copieTenue = nullptr;  // the shared registers copy it is sending, if any
 };
 
 struct WifiRuntime {
@@ -58,19 +70,45 @@ struct WifiRuntime {
   // Sockets of the connections being handled, so that the end of the program can cut them short
   // instead of waiting for their deadlines. Its own small lock, never held with the state lock.
   std::mutex verrouSockets;
-  std::set<plateforme::Socket> socketsOuverts;
-  std::map<std::uint32_t, std::size_t> connexionsParAdresse;  // by peer IPv4 address, host order
-  std::atomic<std::size_t> octetsEnMemoire{0};                // held by all connections (their own bytes)
+  std::map<plateforme::Socket, ConnexionSuivie> socketsOuverts;
+  std::map<std::uint32_t, std::size_t> connexionsParAdresse;  // by peer IPv4 address, host order (not evicted)
+  std::size_t connexionsEnService = 0;                        // not evicted; bounded by connexionsMax
+  // Bytes held by all connections: what they read, their own answers, the parsed form of their bodies.
+  // The registers copies that slow readers keep after the registers changed count against the same
+  // budget (copiesTenues), the current one being the state's own.
+  std::atomic<std::size_t> octetsEnMemoire{0};
+  struct CopieTenue {
+    std::size_t lecteurs = 0;
+    std::size_t taille = 0;
+  };
+  std::map<const std::string*, CopieTenue> copiesTenues;  // under verrouSockets
   // Parsing a body takes about ten times its size in memory: with every connection finishing a large
   // body at the same moment, that would add up to hundreds of megabytes. Large bodies take turns.
   static constexpr std::size_t kGrandCorps = 64 * 1024;
   std::counting_semaphore<> analysesGrandsCorps{4};
+
+  // State-file writes: prepared under the state lock (numbered in that order), written under a lock
+  // of their own so that other requests go on meanwhile. A write older than the file on disk is skipped.
+  std::uint64_t sauvegardesPreparees = 0;  // guarded by verrou
+  std::mutex verrouFichierEtat;            // taken after verrou or alone, never before it
+  std::uint64_t sauvegardeEcrite = 0;      // guarded by verrouFichierEtat
 };
 
 namespace wifi {
 
 /** Writes the state file from the state (caller holds the lock); failures ignored. */
 void sauvegarderEtat(WifiRuntime& runtime);
+
+/** The state file's content at this moment, numbered (caller holds the lock); nothing without a data folder. */
+struct SauvegardePreparee {
+  std::filesystem::path chemin;
+  std::string contenu;
+  std::uint64_t numero = 0;
+};
+std::optional<SauvegardePreparee> preparerSauvegarde(WifiRuntime& runtime);
+
+/** Writes a prepared content unless a later one is already written (the state lock need not be held). */
+void ecrireSauvegarde(WifiRuntime& runtime, const SauvegardePreparee& sauvegarde);
 
 /** Reads the state file and merges it into the state (caller holds the lock); a missing file changes nothing. */
 void chargerEtat(WifiRuntime& runtime);

@@ -16,18 +16,6 @@ using namespace okavix::wifi::test;
 
 namespace {
 
-/** Waits (bounded) until the server handles `nombre` connections. */
-bool attendreConnexions(okavix::WifiRuntime& runtime, std::size_t nombre) {
-  for (int i = 0; i < 500; ++i) {
-    if (runtime.connexionsOuvertes.load() == nombre) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
-/** The loopback address standing for device number `n` (127.0.1.n, then 127.0.2.x...). */
-std::string adresseAppareil(int n) { return "127.0." + std::to_string(1 + n / 250) + "." + std::to_string(1 + n % 250); }
-
 /** `nombre` connections that never finish their headers, from `source` or each from its own address. */
 std::vector<int> ouvrirInactives(std::uint16_t port, int nombre, const char* source = "127.0.0.1") {
   std::vector<int> fds;

@@ -15,6 +15,8 @@
 #endif
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -166,8 +168,12 @@ struct RuntimeTest {
  * loopback address the client speaks from (127.0.0.1 by default; any 127.x.y.z stands for another
  * device, since the server counts connections and failures per peer address).
  */
-inline int connecter(std::uint16_t port, int delaiMs = 5000, const char* source = nullptr) {
+inline int connecter(std::uint16_t port, int delaiMs = 5000, const char* source = nullptr, int tamponReception = 0) {
   const int fd = nouveauSocket();
+  if (tamponReception > 0) {
+    // Before connecting, so that the window the server sees is small: a reader that reads slowly.
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&tamponReception), sizeof tamponReception);
+  }
   if (source != nullptr) {
     sockaddr_in depuis{};
     depuis.sin_family = AF_INET;
@@ -209,6 +215,18 @@ inline std::string toutLire(int fd) {
   }
   return recu;
 }
+
+/** Waits (bounded) until the server handles `nombre` connections. */
+inline bool attendreConnexions(okavix::WifiRuntime& runtime, std::size_t nombre) {
+  for (int i = 0; i < 500; ++i) {
+    if (runtime.connexionsOuvertes.load() == nombre) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+/** The loopback address standing for device number `n` (127.0.1.n, then 127.0.2.x...). */
+inline std::string adresseAppareil(int n) { return "127.0." + std::to_string(1 + n / 250) + "." + std::to_string(1 + n % 250); }
 
 /** Sends raw bytes on a new connection and returns the raw answer ("" when closed without one). */
 inline std::string echangeBrut(std::uint16_t port, std::string_view octets, int delaiMs = 5000,

@@ -305,6 +305,22 @@ describe("join, salt and sign-in answers as the join screen shows them", () => {
     expect(await client(api).demanderSel("juriste1")).toEqual(attendu);
   });
 
+  it("sign-in: the device token of the last successful sign-in goes with the next one, per account", async () => {
+    const { api } = apiFactice();
+    const c = client(api);
+    const corpsEnvoye = (n: number) => (api.connexion.mock.calls as unknown as [Record<string, unknown>][])[n][0];
+    api.connexion.mockResolvedValueOnce({ ok: true, token: "t1", compte: COMPTE, jeton_appareil: "app-1" } as never);
+    expect(await c.connecter(DEMANDE)).toBeNull();
+    expect(corpsEnvoye(0)).not.toHaveProperty("jeton_appareil"); // never signed in here before
+    api.connexion.mockResolvedValueOnce({ ok: false, erreur: "Code PIN incorrect.", jeton_appareil: "autre" } as never);
+    await c.connecter({ ...DEMANDE, identifiant: " Juriste1 " });
+    expect(corpsEnvoye(1)).toMatchObject({ jeton_appareil: "app-1" });
+    await c.connecter(DEMANDE); // a refusal does not replace the kept token
+    expect(corpsEnvoye(2)).toMatchObject({ jeton_appareil: "app-1" });
+    await c.connecter({ ...DEMANDE, identifiant: "juriste2" });
+    expect(corpsEnvoye(3)).not.toHaveProperty("jeton_appareil"); // another account: its own token
+  });
+
   it.each<[string, ReponseApi, string]>([
     ["wrong PIN", { ok: false, erreur: "Code PIN incorrect." }, "Code PIN incorrect."],
     ["no token", { ok: true, compte: COMPTE }, "Connexion refusée par l'appareil maître."],

@@ -25,6 +25,7 @@ import type {
 } from "./contrat.ts";
 import { ajouterALaFile, appartientA, cleFiche, libererRetenues, lireFile, reglerFile, retirerFiche, type Stockage } from "./fileHorsLigne.ts";
 import { surveillerInactivite, type CibleEvenements, type SurveillanceInactivite } from "./inactivite.ts";
+import { lireJetonAppareil, retenirJetonAppareil } from "./jetonAppareil.ts";
 import { libelleAppareil } from "./libelleAppareil.ts";
 import { MESSAGES_COLLABORATEUR as M } from "./messages.ts";
 import { construireRegistres, garderInchanges } from "./registres.ts";
@@ -396,10 +397,13 @@ export function creerClientCollaborateur(info: InfoProprietaire, options: Option
       } catch {
         return M.connexionRefusee;
       }
+      const jetonAppareil = lireJetonAppareil(local, demande.identifiant);
+      if (jetonAppareil) corps.jeton_appareil = jetonAppareil;
       const reponse: ReponseApi = await api.connexion(corps);
       if (reponse.horsLigne) return M.connexionReseau;
       const token = texte(reponse.token);
       if (!reponse.ok || !token || !estObjet(reponse.compte)) return texte(reponse.erreur) || M.connexionRefusee;
+      retenirJetonAppareil(local, demande.identifiant, reponse.jeton_appareil);
       ouvrirSession(token);
       const compte = reponse.compte as VueCompteCollaborateur;
       libererRetenues(local, String(compte.id ?? ""));

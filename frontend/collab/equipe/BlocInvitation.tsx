@@ -4,7 +4,7 @@
  */
 import { useMemo } from "react";
 import { imageQr } from "../qr/qrCode.ts";
-import type { Invitation } from "./invitations.ts";
+import { avisAnnulation, type Invitation } from "./invitations.ts";
 
 interface Props {
   invitation: Invitation;
@@ -18,9 +18,15 @@ export function BlocInvitation({ invitation, message, onCopierLien, onCopierMess
   const lien = invitation.lien_local;
   // A link too long for the largest symbol gets no image rather than a cut, wrong one.
   const qr = useMemo(() => (lien ? imageQr(lien, 200) : null), [lien]);
+  const avis = avisAnnulation(invitation);
   return (
     <div className="okavix-equipe-invitation" data-testid="equipe-invitation">
       <div className="okavix-equipe-invitation-texte">
+        {avis && (
+          <p className="okavix-equipe-avis" role="alert" data-testid="equipe-invitation-annulee">
+            {avis}
+          </p>
+        )}
         <p>
           Code d'invitation 15 minutes : <strong className="okavix-equipe-code" data-testid="equipe-invitation-code">{invitation.code}</strong>
         </p>

@@ -306,4 +306,23 @@ describe("équipe : partage Wi-Fi et synchronisation", () => {
     abonne!({ ...bilan, comptesChanges: true });
     await waitFor(() => expect(screen.queryByTestId("equipe-compte-binta")).not.toBeNull());
   });
+
+  it("une invitation annulée par le serveur après trop de codes erronés dit pourquoi", async () => {
+    let abonne: ((bilan: BilanApplication) => void) | null = null;
+    monter({ courant: actif() }, { abonnerApplications: (cb) => ((abonne = cb), () => (abonne = null)) });
+    await waitFor(() => expect(screen.getByTestId("equipe-badge-serveur").textContent).toBe(`Actif · ${SERVEUR}`));
+    await creer("Awa Diallo", "awa");
+    await waitFor(() => expect(screen.getByTestId("equipe-invitation-code").textContent).toBe("048213"));
+    expect(screen.queryByTestId("equipe-invitation-annulee")).toBeNull();
+
+    // What the owner's pull stores when the server cancelled the live invitations.
+    const annulees = (await invitationsStockees()).map((i) => ({ ...i, statut: "annulee", motif_annulation: "codes_errones" }));
+    await db.meta.put({ cle: CLE_INVITATIONS, valeur: annulees });
+    abonne!({ fichesChangees: false, comptesChanges: false, invitationsChangees: true, conflits: [], resteEnAttente: false });
+    await waitFor(() =>
+      expect(screen.getByTestId("equipe-invitation-annulee").textContent).toBe(
+        "Invitation annulée par sécurité : trop de codes d'invitation erronés ont été essayés sur le réseau local. Générez une nouvelle invitation.",
+      ),
+    );
+  });
 });

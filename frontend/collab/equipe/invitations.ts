@@ -18,6 +18,8 @@ export interface Invitation {
   expire_le: string;
   expire_le_ms: number;
   statut: StatutInvitation | string;
+  /** Set by the owner device's server when it cancelled the invitation itself. */
+  motif_annulation?: string;
 }
 
 export const CLE_INVITATIONS = "invitations_equipe";
@@ -91,6 +93,17 @@ export const MESSAGES_VALIDITE = {
   expiree: "Cette invitation de 15 minutes a expiré. Demandez-en une nouvelle au propriétaire.",
   incorrect: "Code d'invitation incorrect.",
 } as const;
+
+/** `motif_annulation` of invitations the server cancelled after too many wrong codes from the network. */
+export const MOTIF_CODES_ERRONES = "codes_errones";
+
+export const AVIS_CODES_ERRONES =
+  "Invitation annulée par sécurité : trop de codes d'invitation erronés ont été essayés sur le réseau local. Générez une nouvelle invitation.";
+
+/** Why the server cancelled this invitation, for the team screen; null when it did not. */
+export function avisAnnulation(invitation: Invitation): string | null {
+  return invitation.statut === "annulee" && invitation.motif_annulation === MOTIF_CODES_ERRONES ? AVIS_CODES_ERRONES : null;
+}
 
 function instantExpiration(invitation: Invitation): number {
   const ms = Number(invitation.expire_le_ms);

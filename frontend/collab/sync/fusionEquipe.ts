@@ -52,6 +52,9 @@ export function invitationsFusionnees(locales: readonly Invitation[], tirees: un
   return locales.map((locale) => {
     const tiree = parCode.get(String(locale.code));
     if (!tiree || typeof tiree.statut !== "string" || STATUTS_DEFINITIFS_PROPRIETAIRE.has(String(locale.statut))) return locale;
-    return tiree.statut === locale.statut ? locale : { ...locale, statut: tiree.statut };
+    if (tiree.statut === locale.statut) return locale;
+    // The server says why it cancelled an invitation (too many wrong codes): the team screen shows it.
+    const motif = typeof tiree.motif_annulation === "string" ? { motif_annulation: tiree.motif_annulation } : {};
+    return { ...locale, statut: tiree.statut, ...motif };
   });
 }

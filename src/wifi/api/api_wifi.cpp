@@ -216,6 +216,15 @@ std::string valeurRequete(std::string_view chaineRequete, std::string_view cle) 
   }
 }
 
+std::optional<ReponseHttp> refusAvantAnalyse(ContexteApi& c, bool connexion) {
+  const GardeAcces& garde = c.etat.garde;
+  std::uint64_t attente =
+      garde.parAdresse.attente(std::string(connexion ? kPrefixeConnexion : kPrefixeRejoindre) + c.adressePair, c.maintenantMs);
+  if (!connexion) attente = std::max(attente, garde.bureau.attente(kCleBureau, c.maintenantMs));
+  if (attente == 0) return std::nullopt;
+  return reponseErreur(429, messageTropDeTentatives(attente));
+}
+
 ReponseHttp apiInfo(ContexteApi& c) {
   const EtatCollaboration& etat = c.etat;
   return reponseJson(200, {{"mode_principal", true},
@@ -226,9 +235,18 @@ ReponseHttp apiInfo(ContexteApi& c) {
 }
 
 ReponseHttp apiSalt(ContexteApi& c, std::string_view chaineRequete) {
+  // Under the sign-in's address limit: an unknown name counts as a failed sign-in, so that accounts
+  // (and which of them signs in with a PIN alone) cannot be listed at thousands of names a second.
+  const std::string clePair = std::string(kPrefixeConnexion) + c.adressePair;
+  if (const std::uint64_t attente = c.etat.garde.parAdresse.attente(clePair, c.maintenantMs)) {
+    return reponseErreur(429, messageTropDeTentatives(attente));
+  }
   const std::string identifiant = minusculesUnicode(rogner(valeurRequete(chaineRequete, "identifiant")));
   const Json* compte = compteParIdentifiant(c.etat, identifiant);
-  if (compte == nullptr) return reponseErreur(404, "Identifiant collaborateur introuvable sur l'appareil maître.");
+  if (compte == nullptr) {
+    c.etat.garde.parAdresse.echec(clePair, c.maintenantMs);
+    return reponseErreur(404, "Identifiant collaborateur introuvable sur l'appareil maître.");
+  }
   if (!champVrai(*compte, "actif")) return reponseErreur(403, "Ce compte a été révoqué par le Propriétaire.");
   return reponseJson(200, {{"ok", true},
                            {"sel_hex", champTexte(*compte, "sel_hex")},
@@ -290,18 +308,42 @@ ReponseHttp rejoindre(ContexteApi& c, const Json& corps) {
                            {"sel_hex", champTexte(*compte, "sel_hex")}});
 }
 
+/**
+ * Too many wrong codes: every invitation a colleague could still join with is cancelled, with the
+ * reason, which the owner's team screen shows once the owner device has pulled it.
+ */
+void annulerInvitationsVivantes(ContexteApi& c) {
+  bool annulee = false;
+  for (Json& invitation : c.etat.invitations) {
+    if (!invitation.is_object()) continue;
+    const std::string statut = champTexte(invitation, "statut");
+    if (statut == "consommee" || statut == "annulee" || statut == "expiree") continue;
+    invitation["motif_annulation"] = kMotifCodesErrones;
+    changerStatutInvitation(c.etat, invitation, "annulee");
+    annulee = true;
+  }
+  if (annulee) c.sauvegarder();
+}
+
 }  // namespace
 
 ReponseHttp apiRejoindre(ContexteApi& c, const Json& corps) {
   // Six-digit codes: every refused join from a peer makes its next ones wait, so the million codes
   // cannot be tried within an invitation's 15 minutes. Successes do not reset the count (a peer
-  // holding one valid code could otherwise keep guessing others).
-  const std::string clePair = "rejoindre:" + c.adressePair;
-  if (const std::uint64_t attente = c.etat.tentatives.attente(clePair, c.maintenantMs)) {
-    return reponseErreur(429, messageTropDeTentatives(attente));
-  }
+  // holding one valid code could otherwise keep guessing others). Wrong codes also count for the
+  // whole office, whatever address they come from: past a handful every address waits, and past
+  // more the live invitations are cancelled.
+  GardeAcces& garde = c.etat.garde;
+  const std::string clePair = std::string(kPrefixeRejoindre) + c.adressePair;
+  const std::uint64_t attente =
+      std::max(garde.parAdresse.attente(clePair, c.maintenantMs), garde.bureau.attente(kCleBureau, c.maintenantMs));
+  if (attente > 0) return reponseErreur(429, messageTropDeTentatives(attente));
   ReponseHttp reponse = rejoindre(c, corps);
-  if (reponse.code != 200) c.etat.tentatives.echec(clePair, c.maintenantMs);
+  if (reponse.code != 200) garde.parAdresse.echec(clePair, c.maintenantMs);
+  if (reponse.code == 404 && !c.etat.invitations.empty()) {
+    garde.bureau.echec(kCleBureau, c.maintenantMs);
+    if (garde.bureau.echecs(kCleBureau, c.maintenantMs) % kCodesErronesAvantAnnulation == 0) annulerInvitationsVivantes(c);
+  }
   return reponse;
 }
 
@@ -309,8 +351,12 @@ ReponseHttp apiLogin(ContexteApi& c, const Json& corps) {
   EtatCollaboration& etat = c.etat;
   // Failures count per peer address and per account: a PIN cannot be guessed from one device, nor
   // from many devices against one account. Checked before any credential is compared.
-  const std::string clePair = "connexion:" + c.adressePair;
-  if (const std::uint64_t attente = etat.tentatives.attente(clePair, c.maintenantMs)) {
+  // A device that signed in to the account before (it shows the token it then received) skips the
+  // account's wait: failures from other devices cannot lock the colleague out of his own phone. The
+  // address limit holds for every device.
+  GardeAcces& garde = etat.garde;
+  const std::string clePair = std::string(kPrefixeConnexion) + c.adressePair;
+  if (const std::uint64_t attente = garde.parAdresse.attente(clePair, c.maintenantMs)) {
     return reponseErreur(429, messageTropDeTentatives(attente));
   }
   const std::string identifiant = minusculesUnicode(rogner(champTexte(corps, "identifiant")));
@@ -320,16 +366,21 @@ ReponseHttp apiLogin(ContexteApi& c, const Json& corps) {
                                    : std::string("Appareil collaborateur");
   Json* compte = compteParIdentifiant(etat, identifiant);
   if (compte == nullptr) {
-    etat.tentatives.echec(clePair, c.maintenantMs);
+    garde.parAdresse.echec(clePair, c.maintenantMs);
     return reponseErreur(401, "Identifiant introuvable sur l'appareil maître.");
   }
-  const std::string cleCompte = "compte:" + identifiant;
-  if (const std::uint64_t attente = etat.tentatives.attente(cleCompte, c.maintenantMs)) {
-    return reponseErreur(429, messageTropDeTentatives(attente));
+  const std::string compteId = champTexte(*compte, "id");
+  const std::string jetonAppareil = champTexte(corps, "jeton_appareil");
+  const bool appareilConnu = garde.appareilConnu(compteId, jetonAppareil);
+  const std::string cleCompte = identifiant;
+  if (!appareilConnu) {
+    if (const std::uint64_t attente = garde.parCompte.attente(cleCompte, c.maintenantMs)) {
+      return reponseErreur(429, messageTropDeTentatives(attente));
+    }
   }
   const auto echec = [&](int code, std::string_view message) {
-    etat.tentatives.echec(clePair, c.maintenantMs);
-    etat.tentatives.echec(cleCompte, c.maintenantMs);
+    garde.parAdresse.echec(clePair, c.maintenantMs);
+    if (!appareilConnu) garde.parCompte.echec(cleCompte, c.maintenantMs);
     return reponseErreur(code, message);
   };
   if (!champVrai(*compte, "actif")) return echec(403, "Ce compte collaborateur a été révoqué par le Propriétaire.");
@@ -340,8 +391,10 @@ ReponseHttp apiLogin(ContexteApi& c, const Json& corps) {
       !egauxTempsConstant(champTexte(corps, "mot_de_passe_hash_hex"), champTexte(*compte, "mot_de_passe_hash_hex"))) {
     return echec(401, "Mot de passe incorrect.");
   }
-  etat.tentatives.reussite(clePair);
-  etat.tentatives.reussite(cleCompte);
+  garde.parAdresse.reussite(clePair);
+  // A known device's success leaves the account's count alone: it proves nothing about the guesses
+  // made from elsewhere.
+  if (!appareilConnu) garde.parCompte.reussite(cleCompte);
   if (champVrai(*compte, "premier_acces")) {
     // The client sends a 32-digit salt and 64-digit digests; anything else would be stored as the
     // account's credentials and lock its owner out.
@@ -368,12 +421,16 @@ ReponseHttp apiLogin(ContexteApi& c, const Json& corps) {
     }
   }
   const std::string jeton = nouveauJeton();
-  etat.sessions.push_back({jeton, champTexte(*compte, "id"), champTexte(*compte, "identifiant"),
-                           champTexte(*compte, "nom_complet"), texteOu(*compte, "role", "operateur"), appareil,
-                           c.maintenantMs, c.maintenantMs, c.maintenantMs + kDureeSessionMs, false});
+  ouvrirSession(etat,
+                {jeton, champTexte(*compte, "id"), champTexte(*compte, "identifiant"), champTexte(*compte, "nom_complet"),
+                 texteOu(*compte, "role", "operateur"), appareil, c.maintenantMs, c.maintenantMs,
+                 c.maintenantMs + kDureeSessionMs, false},
+                c.maintenantMs);
   c.sauvegarder();
+  const std::string jetonAppareilRetenu = garde.retenirAppareil(compteId, jetonAppareil, c.maintenantMs);
   return reponseJson(200, {{"ok", true},
                            {"token", jeton},
+                           {"jeton_appareil", jetonAppareilRetenu},
                            {"compte", vueCompte(*compte)},
                            {"structure", etat.structure},
                            {"revision", etat.revision}});
@@ -415,7 +472,9 @@ ReponseHttp apiMutate(ContexteApi& c, const std::string& jeton, const Json& corp
   const std::string type = champTexte(corps, "type");
   const std::string table = champTexte(corps, "table");
   const std::string opUuid = champTexte(corps, "op_uuid");
-  if (role == "lecteur") return reponseErreur(403, "Rôle Lecteur : accès strictement en lecture seule.");
+  // Only the roles that may write are named; any other value, "Lecteur" or "" included, is a reader.
+  const bool peutEcrire = role == "proprietaire" || role == "gestionnaire" || role == "operateur";
+  if (!peutEcrire) return reponseErreur(403, "Rôle Lecteur : accès strictement en lecture seule.");
   if (role == "operateur" && type == "delete") {
     return reponseErreur(403, "Rôle Opérateur : suppression réservée au Gestionnaire ou au Propriétaire.");
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "wifi/etat/etat_collaboration.hpp"
@@ -13,12 +14,25 @@ namespace okavix::wifi {
 
 inline constexpr std::size_t kProfondeurCorpsMax = 64;  // nesting of a request body; records are flat
 
+// Keys of the address limit: sign-ins and salt look-ups share one, joins have theirs.
+inline constexpr std::string_view kPrefixeConnexion = "connexion:";
+inline constexpr std::string_view kPrefixeRejoindre = "rejoindre:";
+inline const std::string kCleBureau = "rejoindre";  // wrong codes from every address
+// `motif_annulation` of the invitations cancelled after too many wrong codes.
+inline constexpr std::string_view kMotifCodesErrones = "codes_errones";
+
 struct ContexteApi {
   EtatCollaboration& etat;
   std::uint64_t maintenantMs;
   std::function<void()> sauvegarder;  // writes the state file; failures are the saver's business
   std::string adressePair = {};       // the peer's address: failed sign-ins and joins count per address
 };
+
+/**
+ * The "429" a sign-in or join from this peer would get now whatever its body says, if any: checked
+ * before the body is parsed, so that a peer made to wait costs no parsing.
+ */
+std::optional<ReponseHttp> refusAvantAnalyse(ContexteApi& c, bool connexion);
 
 ReponseHttp apiInfo(ContexteApi& c);
 ReponseHttp apiSalt(ContexteApi& c, std::string_view chaineRequete);

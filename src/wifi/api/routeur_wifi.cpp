@@ -29,7 +29,22 @@ constexpr std::array<EntreeRoute, 7> kRoutesApi{{
     {"POST", "/api/wifi/rejoindre", Route::Rejoindre},
 }};
 
+ReponseHttp repondreApi(Route route, ContexteApi& contexte, const Requete& requete, const Json& corps) {
+  switch (route) {
+    case Route::Info: return apiInfo(contexte);
+    case Route::Salt: return apiSalt(contexte, requete.requete);
+    case Route::Login: return apiLogin(contexte, corps);
+    case Route::Logout: return apiLogout(contexte, requete.jeton);
+    case Route::Mutate: return apiMutate(contexte, requete.jeton, corps);
+    case Route::Snapshot: return apiSnapshot(contexte, requete.jeton, requete.siAucuneCorrespondance);
+    case Route::Rejoindre: return apiRejoindre(contexte, corps);
+    default: return reponseTexte(500, "");
+  }
+}
+
 }  // namespace
+
+bool routeAvecCorps(Route route) { return route == Route::Login || route == Route::Mutate || route == Route::Rejoindre; }
 
 Route choisirRoute(std::string_view methode, std::string_view chemin) {
   if (methode == "OPTIONS") return Route::Options;
@@ -54,11 +69,17 @@ ReponseHttp traiterRequete(const Requete& requete, WifiRuntime& runtime) {
     case Route::MethodeRefusee: return reponseTexte(405, "Method Not Allowed");
     default: break;
   }
-  // The body is parsed before the lock is taken.
-  const bool avecCorps = route == Route::Login || route == Route::Mutate || route == Route::Rejoindre;
+  // The body is parsed before the lock is taken; a sign-in or join from a peer made to wait is
+  // refused before its body costs any parsing.
+  const bool avecCorps = routeAvecCorps(route);
   // Another site's page may post plain text here without the browser asking first; only a JSON body
   // needs the browser's permission, which this server never gives.
   if (avecCorps && !estTypeJson(requete.typeContenu)) return reponseErreur(400, "Contenu JSON attendu par l'appareil maître.");
+  if (route == Route::Login || route == Route::Rejoindre) {
+    std::lock_guard verrou(runtime.verrou);
+    ContexteApi contexte{runtime.etat, runtime.horloge(), [] {}, requete.adressePair};
+    if (auto refus = refusAvantAnalyse(contexte, route == Route::Login)) return std::move(*refus);
+  }
   Json corps = Json::object();
   if (avecCorps && requete.corps.size() > WifiRuntime::kGrandCorps) {
     runtime.analysesGrandsCorps.acquire();
@@ -70,18 +91,19 @@ ReponseHttp traiterRequete(const Requete& requete, WifiRuntime& runtime) {
   } else if (avecCorps) {
     corps = corpsJson(requete.corps);
   }
-  std::lock_guard verrou(runtime.verrou);
-  ContexteApi contexte{runtime.etat, runtime.horloge(), [&runtime] { sauvegarderEtat(runtime); }, requete.adressePair};
-  switch (route) {
-    case Route::Info: return apiInfo(contexte);
-    case Route::Salt: return apiSalt(contexte, requete.requete);
-    case Route::Login: return apiLogin(contexte, corps);
-    case Route::Logout: return apiLogout(contexte, requete.jeton);
-    case Route::Mutate: return apiMutate(contexte, requete.jeton, corps);
-    case Route::Snapshot: return apiSnapshot(contexte, requete.jeton, requete.siAucuneCorrespondance);
-    case Route::Rejoindre: return apiRejoindre(contexte, corps);
-    default: return reponseTexte(500, "");
+  // The state file is written after the lock is released: a sign-in or a change does not hold up the
+  // requests that do not wait for the file. The answer still leaves only once the file is written.
+  std::optional<SauvegardePreparee> sauvegarde;
+  ReponseHttp reponse;
+  {
+    std::lock_guard verrou(runtime.verrou);
+    bool aSauvegarder = false;
+    ContexteApi contexte{runtime.etat, runtime.horloge(), [&aSauvegarder] { aSauvegarder = true; }, requete.adressePair};
+    reponse = repondreApi(route, contexte, requete, corps);
+    if (aSauvegarder) sauvegarde = preparerSauvegarde(runtime);
   }
+  if (sauvegarde) ecrireSauvegarde(runtime, *sauvegarde);
+  return reponse;
 }
 
 }  // namespace okavix::wifi

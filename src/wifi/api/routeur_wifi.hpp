@@ -17,6 +17,9 @@ enum class Route { Options, Info, Salt, Login, Logout, Mutate, Snapshot, Rejoind
 /** Method already upper-cased; path decoded and compared exactly. */
 Route choisirRoute(std::string_view methode, std::string_view chemin);
 
+/** Does this route read a JSON body (parsed before the handler runs)? */
+bool routeAvecCorps(Route route);
+
 /** Routes and answers one request. Front-end files are served without the lock. */
 ReponseHttp traiterRequete(const Requete& requete, WifiRuntime& runtime);
 

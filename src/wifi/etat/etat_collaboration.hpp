@@ -11,7 +11,7 @@
 
 #include "wifi/etat/enregistrements_hote.hpp"
 #include "wifi/http/lecture_json.hpp"
-#include "wifi/etat/limiteur_tentatives.hpp"
+#include "wifi/etat/garde_acces.hpp"
 
 namespace okavix::wifi {
 
@@ -56,7 +56,7 @@ struct EtatCollaboration {
   // the file is a copy of memory, and memory knows what has been pulled since.
   bool fichierDejaCharge = false;
 
-  LimiteurTentatives tentatives;  // failed sign-ins and joins, per account and per peer address
+  GardeAcces garde;  // failed sign-ins, look-ups and joins; devices known to each account
 
   // `tables` serialised, kept until the next change: every collaborator reads the whole registers every
   // few seconds, and serialising them is the costly part of that answer. Shared by the answers being

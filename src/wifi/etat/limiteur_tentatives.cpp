@@ -15,6 +15,12 @@ std::uint64_t LimiteurTentatives::attente(const std::string& cle, std::uint64_t 
   return it->second.libreAPartirDeMs - maintenantMs;
 }
 
+std::uint32_t LimiteurTentatives::echecs(const std::string& cle, std::uint64_t maintenantMs) const {
+  const auto it = suivis_.find(cle);
+  if (it == suivis_.end() || oublie(it->second, maintenantMs)) return 0;
+  return it->second.echecs;
+}
+
 void LimiteurTentatives::echec(const std::string& cle, std::uint64_t maintenantMs) {
   auto it = suivis_.find(cle);
   if (it == suivis_.end()) {

@@ -28,6 +28,9 @@ class LimiteurTentatives {
   /** A failed attempt under this key. */
   void echec(const std::string& cle, std::uint64_t maintenantMs);
 
+  /** Failures counted under this key and not yet forgotten. */
+  std::uint32_t echecs(const std::string& cle, std::uint64_t maintenantMs) const;
+
   /** A successful attempt: the key starts afresh. */
   void reussite(const std::string& cle) { suivis_.erase(cle); }
 

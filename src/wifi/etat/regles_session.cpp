@@ -56,6 +56,22 @@ Json sessionsActives(const EtatCollaboration& etat, std::uint64_t maintenantMs) 
   return actives;
 }
 
+void ouvrirSession(EtatCollaboration& etat, Session session, std::uint64_t maintenantMs) {
+  std::erase_if(etat.sessions, [&](const Session& s) { return inactivite(s, maintenantMs) > kInactiviteMaxMs; });
+  std::size_t duCompte = 0;
+  for (const Session& s : etat.sessions) duCompte += !s.revoquee && s.compteId == session.compteId;
+  // Sign-in order is creation order: the first ones found are the oldest.
+  for (auto it = etat.sessions.begin(); duCompte >= kSessionsParCompteMax && it != etat.sessions.end();) {
+    if (!it->revoquee && it->compteId == session.compteId) {
+      it = etat.sessions.erase(it);
+      --duCompte;
+    } else {
+      ++it;
+    }
+  }
+  etat.sessions.push_back(std::move(session));
+}
+
 bool revoquerJeton(EtatCollaboration& etat, const std::string& jeton) {
   bool trouve = false;
   for (Session& session : etat.sessions) {

@@ -25,6 +25,18 @@ bool sessionActive(const Session& session, std::uint64_t maintenantMs);
 /** The active sessions as JSON objects (token included), in list order. */
 Json sessionsActives(const EtatCollaboration& etat, std::uint64_t maintenantMs);
 
+// Live sessions one account may hold (a colleague's few devices, each signed in again now and then);
+// a sign-in past it ends the account's oldest session.
+inline constexpr std::size_t kSessionsParCompteMax = 10;
+
+/**
+ * Adds a new session: first forgets the sessions idle past the inactivity limit (ended ones included,
+ * so that a device learns why its session ended for a while, not forever), then ends and forgets the
+ * account's oldest live sessions past kSessionsParCompteMax. The list stays bounded however often
+ * anyone signs in.
+ */
+void ouvrirSession(EtatCollaboration& etat, Session session, std::uint64_t maintenantMs);
+
 /** Ends every session holding this token (constant-time comparison); true when one matched. */
 bool revoquerJeton(EtatCollaboration& etat, const std::string& jeton);
 

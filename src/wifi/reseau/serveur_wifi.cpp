@@ -7,6 +7,8 @@
 #include <exception>
 #include <iterator>
 #include <mutex>
+#include <optional>
+#include <tuple>
 #include <thread>
 
 #include "platform/plateforme.hpp"
@@ -24,6 +26,12 @@ using Horloge = std::chrono::steady_clock;
 
 constexpr auto kPauseErreurAccept = std::chrono::milliseconds(60);
 constexpr auto kDureeVidageMax = std::chrono::milliseconds(1000);
+constexpr auto kPauseBudget = std::chrono::milliseconds(5);
+// How long a request waits for memory that other connections hold, before it is closed unanswered.
+constexpr auto kAttenteBudgetMax = std::chrono::milliseconds(2000);
+// Parsing a JSON body builds a tree of ten to fifteen times its size in bytes, and up to about thirty
+// times for a body made of empty objects: the reservation takes the worst case.
+constexpr std::size_t kFacteurAnalyse = 32;
 
 using plateforme::Attente;
 using plateforme::Socket;
@@ -83,6 +91,23 @@ class ReservationOctets {
     return true;
   }
 
+  /** Like prendre, waiting a bounded time for other connections to give bytes back. */
+  bool prendreEnAttendant(std::size_t n, std::chrono::milliseconds delai) {
+    const auto limite = Horloge::now() + delai;
+    while (!prendre(n)) {
+      if (Horloge::now() >= limite) return false;
+      std::this_thread::sleep_for(kPauseBudget);
+    }
+    return true;
+  }
+
+  /** Gives back `n` bytes taken earlier (what the connection no longer holds). */
+  void rendre(std::size_t n) {
+    n = std::min(n, tenus_);
+    tenus_ -= n;
+    total_ -= n;
+  }
+
  private:
   std::atomic<std::size_t>& total_;
   std::size_t max_;
@@ -93,16 +118,136 @@ void signalerErreur(const char* quand, const char* quoi) {
   std::fprintf(stderr, "okavix : serveur Wi-Fi local, %s : %s\n", quand, quoi);
 }
 
+void changerPhase(WifiRuntime& runtime, Socket fd, ConnexionSuivie::Phase phase) {
+  std::lock_guard verrou(runtime.verrouSockets);
+  if (const auto it = runtime.socketsOuverts.find(fd); it != runtime.socketsOuverts.end()) it->second.phase = phase;
+}
+
+/** Bytes of the registers copies held by readers, but `courante` (caller holds verrouSockets). */
+std::size_t octetsAnciennesCopies(const WifiRuntime& runtime, const std::string* courante) {
+  std::size_t total = 0;
+  for (const auto& [copie, tenue] : runtime.copiesTenues) total += copie == courante ? 0 : tenue.taille;
+  return total;
+}
+
+/**
+ * Cuts short every connection that is sending a registers copy other than `garder`, so that their
+ * copies are given back (caller holds verrouSockets). They are the readers too slow to
+ * finish before the registers changed; their devices read again.
+ */
+void evincerLecteursDeCopiesAnciennes(WifiRuntime& runtime, const std::string* garder);
+
+/**
+ * Holds the shared registers copy for one answer. The current copy is the state's own, shared by every
+ * reader; a copy that changes left behind lives on only for its slow readers, so those copies count in
+ * the budget. When the budget cannot hold them, the readers of older copies are cut short and their
+ * bytes awaited for a bounded time. False: the answer cannot be held.
+ */
+class CopieLue {
+ public:
+  CopieLue(WifiRuntime& runtime, Socket fd) : runtime_(runtime), fd_(fd) {}
+  CopieLue(const CopieLue&) = delete;
+  CopieLue& operator=(const CopieLue&) = delete;
+  ~CopieLue() {
+    if (copie_ == nullptr) return;
+    std::lock_guard verrou(runtime_.verrouSockets);
+    auto it = runtime_.copiesTenues.find(copie_);
+    if (it != runtime_.copiesTenues.end() && --it->second.lecteurs == 0) runtime_.copiesTenues.erase(it);
+    if (const auto c = runtime_.socketsOuverts.find(fd_); c != runtime_.socketsOuverts.end()) c->second.copieTenue = nullptr;
+  }
+
+  bool tenir(const std::string* copie) {
+    const auto limite = Horloge::now() + kAttenteBudgetMax;
+    bool evinces = false;
+    while (true) {
+      {
+        std::lock_guard verrou(runtime_.verrouSockets);
+        if (octetsAnciennesCopies(runtime_, copie) + runtime_.octetsEnMemoire.load() <= runtime_.options.octetsEnMemoireMax) {
+          WifiRuntime::CopieTenue& tenue = runtime_.copiesTenues[copie];
+          tenue.taille = copie->size();
+          ++tenue.lecteurs;
+          copie_ = copie;
+          if (const auto it = runtime_.socketsOuverts.find(fd_); it != runtime_.socketsOuverts.end()) {
+            it->second.copieTenue = copie;
+          }
+          return true;
+        }
+        if (!evinces) evincerLecteursDeCopiesAnciennes(runtime_, copie);
+        evinces = true;
+      }
+      if (Horloge::now() >= limite) return false;
+      std::this_thread::sleep_for(kPauseBudget);
+    }
+  }
+
+ private:
+  WifiRuntime& runtime_;
+  Socket fd_;
+  const std::string* copie_ = nullptr;
+};
+
+/** Marks a connection evicted, frees its slot at once and wakes its thread (caller holds verrouSockets). */
+void evincer(WifiRuntime& runtime, Socket fd, ConnexionSuivie& connexion) {
+  connexion.evincee = true;
+  if (--runtime.connexionsParAdresse[connexion.adresse] == 0) runtime.connexionsParAdresse.erase(connexion.adresse);
+  --runtime.connexionsEnService;
+  plateforme::interrompre(fd);
+}
+
+void evincerLecteursDeCopiesAnciennes(WifiRuntime& runtime, const std::string* garder) {
+  for (auto& [fd, connexion] : runtime.socketsOuverts) {
+    if (!connexion.evincee && connexion.phase == ConnexionSuivie::Phase::Ecriture && connexion.copieTenue != nullptr &&
+        connexion.copieTenue != garder) {
+      evincer(runtime, fd, connexion);
+    }
+  }
+}
+
+/**
+ * All slots taken and a connection arrives from an address holding `depuisNouvelle` of them: the
+ * connection to cut is one already answered, else one of the address holding the most, if it holds
+ * more than the newcomer's, still reading its request rather than sending an answer, and the oldest. None: the newcomer is
+ * refused. So an address can always win back its share, and idle connections go first.
+ */
+std::optional<Socket> choisirAEvincer(const WifiRuntime& runtime, std::size_t depuisNouvelle) {
+  // A connection already answered and only waiting for its peer to close goes first, whoever holds it.
+  for (const auto& [fd, connexion] : runtime.socketsOuverts) {
+    if (!connexion.evincee && connexion.phase == ConnexionSuivie::Phase::Fermeture) return fd;
+  }
+  std::optional<Socket> choisi;
+  std::tuple<std::size_t, bool, Horloge::time_point> meilleur{};
+  for (const auto& [fd, connexion] : runtime.socketsOuverts) {
+    if (connexion.evincee || connexion.phase == ConnexionSuivie::Phase::Traitement) continue;
+    const auto it = runtime.connexionsParAdresse.find(connexion.adresse);
+    const std::size_t nombre = it == runtime.connexionsParAdresse.end() ? 0 : it->second;
+    if (nombre <= depuisNouvelle) continue;
+    // Larger count first, then reading before writing, then older (a negated age sorts as larger).
+    const std::tuple<std::size_t, bool, Horloge::time_point> cle{
+        nombre, connexion.phase == ConnexionSuivie::Phase::Lecture,
+        Horloge::time_point{} + (Horloge::time_point::max() - connexion.debut)};
+    if (!choisi || cle > meilleur) {
+      choisi = fd;
+      meilleur = cle;
+    }
+  }
+  return choisi;
+}
+
 void traiterConnexion(WifiRuntime& runtime, Socket fd, const std::string& adressePair) {
   const OptionsServeurWifi options = runtime.options;
   plateforme::reglerConnexion(fd, options.delaiSocketMs);
   ReservationOctets reservation(runtime.octetsEnMemoire, options.octetsEnMemoireMax);
 
   // Each read waits at most the socket time-out, and all reads together at most the request deadline,
-  // so a peer trickling one byte at a time cannot keep its thread forever. Every byte read counts
-  // against the shared budget: when it is spent the connection is closed without an answer (its peer
-  // sees a network failure and tries again later).
-  const auto limite = Horloge::now() + std::chrono::milliseconds(options.delaiLectureRequeteMs);
+  // so a peer trickling one byte at a time cannot keep its thread forever. The header section has a
+  // shorter deadline of its own: a device sends it at once, and a slot held without one is a slot
+  // taken from the others. Every byte read counts against the shared budget: when it is spent the
+  // connection is closed without an answer (its peer sees a network failure and tries again later).
+  const auto debut = Horloge::now();
+  const auto limiteRequete = debut + std::chrono::milliseconds(options.delaiLectureRequeteMs);
+  auto limite = std::min(limiteRequete, debut + std::chrono::milliseconds(options.delaiEnTeteMs));
+  std::uint32_t finEnTete = 0;  // the last bytes seen, to notice the CR LF CR LF that ends the header
+  bool enTeteFinie = false;
   const SourceOctets source = [&](char* tampon, std::size_t capacite) -> std::ptrdiff_t {
     while (true) {
       const auto reste = std::chrono::duration_cast<std::chrono::milliseconds>(limite - Horloge::now()).count();
@@ -113,6 +258,13 @@ void traiterConnexion(WifiRuntime& runtime, Socket fd, const std::string& adress
       if (attente != Attente::Prete) return -1;
       const std::ptrdiff_t n = plateforme::recevoir(fd, tampon, capacite);
       if (n > 0 && !reservation.prendre(static_cast<std::size_t>(n))) return -1;
+      for (std::ptrdiff_t i = 0; i < n && !enTeteFinie; ++i) {
+        finEnTete = (finEnTete << 8) | static_cast<unsigned char>(tampon[i]);
+        if (finEnTete == 0x0D0A0D0A) {
+          enTeteFinie = true;
+          limite = limiteRequete;
+        }
+      }
       return n;
     }
   };
@@ -120,6 +272,12 @@ void traiterConnexion(WifiRuntime& runtime, Socket fd, const std::string& adress
   auto requete = lireRequete(source);
   if (!requete) return;  // closed without an answer
   requete->adressePair = adressePair;
+  changerPhase(runtime, fd, ConnexionSuivie::Phase::Traitement);
+  // The parsed form of a body counts too, before it is built: many bodies parsed at once cannot take
+  // more than the budget. A body waits a little for room, else its peer tries again later.
+  const std::size_t analyse =
+      routeAvecCorps(choisirRoute(requete->methode, requete->chemin)) ? requete->corps.size() * kFacteurAnalyse : 0;
+  if (analyse > 0 && !reservation.prendreEnAttendant(analyse, kAttenteBudgetMax)) return;
   ReponseHttp reponse;
   try {
     reponse = traiterRequete(*requete, runtime);
@@ -127,9 +285,13 @@ void traiterConnexion(WifiRuntime& runtime, Socket fd, const std::string& adress
     signalerErreur(("réponse à " + requete->methode + " " + requete->chemin).c_str(), e.what());
     reponse = reponseTexte(500, "Internal Server Error");
   }
+  reservation.rendre(analyse);
   const std::string entete = enTeteReponse(reponse);
   // A shared part is held once for all readers; what is this answer's own counts here.
-  if (!reservation.prendre(entete.size() + reponse.corps.size() + reponse.fin.size())) return;
+  if (!reservation.prendreEnAttendant(entete.size() + reponse.corps.size() + reponse.fin.size(), kAttenteBudgetMax)) return;
+  CopieLue copie(runtime, fd);
+  if (reponse.corpsPartage && !copie.tenir(reponse.corpsPartage.get())) return;
+  changerPhase(runtime, fd, ConnexionSuivie::Phase::Ecriture);
   // The answer is written after the state lock is released: a peer that does not read cannot hold the
   // lock for the length of the send time-out.
   const auto limiteEcriture = Horloge::now() + std::chrono::milliseconds(options.delaiEcritureReponseMs);
@@ -142,31 +304,47 @@ void traiterConnexion(WifiRuntime& runtime, Socket fd, const std::string& adress
     for (std::size_t j = i + 1; j < std::size(morceaux); ++j) suiteNonVide = suiteNonVide || !morceaux[j].empty();
     envoye = envoyerTout(fd, morceaux[i], suiteNonVide, limiteEcriture);
   }
-  if (envoye) viderAvantFermeture(fd);
+  if (!envoye) return;
+  changerPhase(runtime, fd, ConnexionSuivie::Phase::Fermeture);
+  viderAvantFermeture(fd);
 }
 
 void demarrerConnexion(WifiRuntime& runtime, Socket fd, std::uint32_t adresse) {
   {
-    // Over the bound, in all or from this address: closed at once, the others go on. One peer cannot
-    // take every connection the server will hold.
+    // Over the bound from this address: closed at once. Over the bound in all: the address holding
+    // the most slots gives one up to the newcomer, else the newcomer is closed. One peer, or many
+    // addresses together, cannot take every connection the server will hold.
     std::lock_guard verrou(runtime.verrouSockets);
     std::size_t& depuisAdresse = runtime.connexionsParAdresse[adresse];
-    if (runtime.connexionsOuvertes.load() >= runtime.options.connexionsMax ||
-        depuisAdresse >= runtime.options.connexionsParAdresseMax) {
-      if (depuisAdresse == 0) runtime.connexionsParAdresse.erase(adresse);
+    bool accepte = depuisAdresse < runtime.options.connexionsParAdresseMax;
+    if (accepte && runtime.connexionsEnService >= runtime.options.connexionsMax) {
+      const auto victime = choisirAEvincer(runtime, depuisAdresse);
+      if (victime) {
+        evincer(runtime, *victime, runtime.socketsOuverts.at(*victime));
+      } else {
+        accepte = false;
+      }
+    }
+    if (!accepte) {
+      if (runtime.connexionsParAdresse[adresse] == 0) runtime.connexionsParAdresse.erase(adresse);
       plateforme::fermer(fd);
       return;
     }
-    ++depuisAdresse;
+    ++runtime.connexionsParAdresse[adresse];
+    ++runtime.connexionsEnService;
     ++runtime.connexionsOuvertes;
-    runtime.socketsOuverts.insert(fd);
+    runtime.socketsOuverts[fd] = ConnexionSuivie{adresse, Horloge::now()};
   }
   const auto fermer = [&runtime, fd, adresse] {
     {
       // Forgotten before it is closed, so the number is never shut down after the system reuses it.
       std::lock_guard verrou(runtime.verrouSockets);
-      runtime.socketsOuverts.erase(fd);
-      if (--runtime.connexionsParAdresse[adresse] == 0) runtime.connexionsParAdresse.erase(adresse);
+      const auto it = runtime.socketsOuverts.find(fd);
+      if (it != runtime.socketsOuverts.end() && !it->second.evincee) {
+        if (--runtime.connexionsParAdresse[adresse] == 0) runtime.connexionsParAdresse.erase(adresse);
+        --runtime.connexionsEnService;
+      }
+      if (it != runtime.socketsOuverts.end()) runtime.socketsOuverts.erase(it);
     }
     plateforme::fermer(fd);
     --runtime.connexionsOuvertes;  // last touch of the runtime
