@@ -21,10 +21,10 @@ export function construireDefinitionPdf(options: OptionsDocument): DefinitionPdf
     enteteTroisColonnes(document),
     doubleFilet(geo.largeurUtilePt),
     ...titreEtSousTitre(document),
-    ...blocsPaires(document.pairesFiche ?? [], geo.pairesParLigne),
+    ...blocsPaires(document.pairesFiche ?? [], geo.pairesParLigne, geo.largeurUtilePt),
   ];
   if (aUnTableau(document)) contenu.push(tableau(document));
-  for (const section of document.sections ?? []) contenu.push(blocSection(section));
+  for (const section of document.sections ?? []) contenu.push(blocSection(section, geo.largeurUtilePt));
   if (document.signable) contenu.push(blocSignature(document.structure, document.dateDocument));
 
   return {

@@ -1,6 +1,6 @@
 // The table of a document: blue header repeated on every page, striped body, totals row,
 // per-cell alignment and padding, rows never split across pages.
-import { COULEURS } from "../geometrie.ts";
+import { COULEURS, geometrie } from "../geometrie.ts";
 import { alignementCorps, alignementEntete, alignementTotaux, taillePoliceTableau } from "../regles.ts";
 import type { AlignementCellule, AlignementVertical, Densite, OptionsDocument, Orientation } from "../types.ts";
 import type { DispositionTableau, Marges, Noeud, NoeudTableau } from "./contenu.ts";
@@ -55,8 +55,8 @@ function disposition(orientation: Orientation | undefined, densite: Densite): Di
   const nbLignes = (n: NoeudTableau) => n.table.body.length;
   const nbColonnes = (n: NoeudTableau) => n.table.widths.length;
   return {
-    hLineWidth: (i, n) => (estBord(i, nbLignes(n)) || i === 1 ? 0.9 : 0.65),
-    vLineWidth: (i, n) => (estBord(i, nbColonnes(n)) ? 0.9 : 0.65),
+    hLineWidth: (i, n) => (estBord(i, nbLignes(n)) || i === 1 ? TRAIT_EXTERIEUR : TRAIT_INTERIEUR),
+    vLineWidth: (i, n) => (estBord(i, nbColonnes(n)) ? TRAIT_EXTERIEUR : TRAIT_INTERIEUR),
     hLineColor: (i, n) => (estBord(i, nbLignes(n)) ? COULEURS.filetExterieur : COULEURS.filetTableau),
     vLineColor: (i, n) => (estBord(i, nbColonnes(n)) ? COULEURS.filetExterieur : COULEURS.filetTableau),
     paddingLeft: () => horizontal,
@@ -64,6 +64,23 @@ function disposition(orientation: Orientation | undefined, densite: Densite): Di
     paddingTop: () => vertical,
     paddingBottom: () => vertical,
   };
+}
+
+const TRAIT_EXTERIEUR = 0.9;
+const TRAIT_INTERIEUR = 0.65;
+
+/**
+ * Equal column widths (pt, text area of a cell) that fill the usable width exactly, rules and
+ * padding included. Fixed widths matter: given "*", pdfmake widens a column to its longest word
+ * and pushes the others off the page; with a fixed width it breaks a word that cannot fit.
+ */
+export function largeursColonnesPt(orientation: Orientation | undefined, densite: Densite, nbColonnes: number): number[] {
+  if (nbColonnes <= 0) return [];
+  const { horizontal } = remplissageCellulePt(densite, orientation);
+  const traits = 2 * TRAIT_EXTERIEUR + (nbColonnes - 1) * TRAIT_INTERIEUR;
+  const texte = (geometrie(orientation).largeurUtilePt - traits - 2 * horizontal * nbColonnes) / nbColonnes;
+  // A hundredth of a point less, so rounding never pushes the table past the margin.
+  return Array.from({ length: nbColonnes }, () => Math.floor(texte * 100) / 100);
 }
 
 export function tableau(options: OptionsDocument): Noeud {
@@ -96,7 +113,7 @@ export function tableau(options: OptionsDocument): Noeud {
     table: {
       headerRows: 1,
       dontBreakRows: true,
-      widths: Array.from({ length: nbColonnes }, () => "*"),
+      widths: largeursColonnesPt(orientation, densite, nbColonnes),
       body: [entetes, ...corps, ...totaux],
     },
     layout: disposition(orientation, densite),
