@@ -14,6 +14,7 @@ import {
 } from "./actions.ts";
 import { FeuilleA4 } from "./FeuilleA4.tsx";
 import { paginer } from "./pagination.ts";
+import { usePrechargementPdf } from "./prechargement.ts";
 import { pourcentageZoom, zoomArriere, zoomAvant, zoomDuMode, zoomRetenu, type Dimensions, type ModeZoom } from "./zoom.ts";
 import "./visualiseur.css";
 
@@ -75,6 +76,7 @@ export function Visualiseur(props: ProprietesVisualiseur) {
   const geo = geometrie(orientation);
   const certificat = props.feuilleCertificat !== undefined;
   const pages = useMemo(() => paginer(options, certificat), [options, certificat]);
+  usePrechargementPdf();
 
   const [mode, setMode] = useState<ModeZoom>("width");
   const [zoom, setZoom] = useState(1);
