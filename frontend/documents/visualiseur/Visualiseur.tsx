@@ -75,7 +75,7 @@ export function Visualiseur(props: ProprietesVisualiseur) {
   const options = useMemo(() => ({ ...props.options, orientation }), [props.options, orientation]);
   const geo = geometrie(orientation);
   const certificat = props.feuilleCertificat !== undefined;
-  const pages = useMemo(() => paginer(options, certificat), [options, certificat]);
+  const { document, pages } = useMemo(() => paginer(options, certificat), [options, certificat]);
   usePrechargementPdf();
 
   const [mode, setMode] = useState<ModeZoom>("width");
@@ -288,7 +288,7 @@ export function Visualiseur(props: ProprietesVisualiseur) {
 
         <div className="okavix-visualiseur-scene" ref={scene}>
           <div className="okavix-visualiseur-echelle" style={{ zoom }}>
-            {certificat ? props.feuilleCertificat : <FeuilleA4 options={options} page={page} totalPages={pages.length} />}
+            {certificat ? props.feuilleCertificat : <FeuilleA4 options={{ ...document, orientation }} page={page} totalPages={pages.length} />}
           </div>
         </div>
 

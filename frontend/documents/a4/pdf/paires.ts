@@ -3,6 +3,7 @@
 import { COULEURS } from "../geometrie.ts";
 import type { PaireFiche } from "../types.ts";
 import { cadre, dispositionUniforme, type Noeud } from "./contenu.ts";
+import { TAILLE_VALEUR_PLEINE_LARGEUR } from "../mise-en-page/hauteurs.ts";
 
 const DISPOSITION_BOITE = dispositionUniforme(0.65, COULEURS.filetClair, { gauche: 6, droite: 6, haut: 5, bas: 5 });
 const DISPOSITION_PLEINE_LARGEUR = dispositionUniforme(0.65, COULEURS.filetClair, { gauche: 7, droite: 7, haut: 5, bas: 5 });
@@ -13,13 +14,13 @@ function libelle(paire: PaireFiche): Noeud {
 
 function boite(paire: PaireFiche, largeurPt: number): Noeud {
   const valeur: Noeud = paire.estMontant
-    ? { text: paire.valeur, fontSize: 9.5, bold: true, color: COULEURS.bleu, alignment: "right" }
-    : { text: paire.valeur, fontSize: 9.5, color: COULEURS.texte, alignment: "left" };
+    ? { text: paire.valeur, fontSize: paire.taillePoliceValeur ?? 9.5, bold: true, color: COULEURS.bleu, alignment: "right" }
+    : { text: paire.valeur, fontSize: paire.taillePoliceValeur ?? 9.5, color: COULEURS.texte, alignment: "left" };
   return cadre({ stack: [libelle(paire), valeur] }, paire.estMontant ? COULEURS.fondMontant : COULEURS.fondClair, DISPOSITION_BOITE, largeurPt);
 }
 
 function boitePleineLargeur(paire: PaireFiche, largeurPt: number): Noeud {
-  const valeur: Noeud = { text: paire.valeur, fontSize: 9.2, color: COULEURS.texte };
+  const valeur: Noeud = { text: paire.valeur, fontSize: paire.taillePoliceValeur ?? TAILLE_VALEUR_PLEINE_LARGEUR, color: COULEURS.texte };
   return cadre({ stack: [libelle(paire), valeur] }, COULEURS.fondClair, DISPOSITION_PLEINE_LARGEUR, largeurPt, [0, 0, 0, 6]);
 }
 

@@ -83,7 +83,8 @@ export function largeursColonnesPt(orientation: Orientation | undefined, densite
   return Array.from({ length: nbColonnes }, () => Math.floor(texte * 100) / 100);
 }
 
-export function tableau(options: OptionsDocument): Noeud {
+/** The table's rows [debut, fin) under its header row, with the totals row when asked (all by default). */
+export function tableau(options: OptionsDocument, debut = 0, fin = options.lignes.length, avecTotaux = true): Noeud {
   const orientation = options.orientation;
   const densite = options.densiteTableau ?? "normal";
   const nbColonnes = options.entetes.length;
@@ -95,8 +96,9 @@ export function tableau(options: OptionsDocument): Noeud {
     alignment: alignementEntete(options, c),
     ...placement(options.alignementsEntetes?.[c], densite),
   }));
-  const corps = options.lignes.map((ligne, l) =>
-    ajuster(ligne, nbColonnes).map((texte, c) => {
+  const corps = options.lignes.slice(debut, fin).map((ligneBrute, i) => {
+    const l = debut + i;
+    return ajuster(ligneBrute, nbColonnes).map((texte, c) => {
       const cellule: Noeud = {
         text: texte,
         alignment: alignementCorps(options, l, c),
@@ -104,9 +106,9 @@ export function tableau(options: OptionsDocument): Noeud {
       };
       if (l % 2 === 1) cellule.fillColor = COULEURS.fondClair;
       return cellule;
-    }),
-  );
-  const totaux = options.ligneTotaux
+    });
+  });
+  const totaux = avecTotaux && options.ligneTotaux
     ? [ajuster(options.ligneTotaux, nbColonnes).map((texte, c) => ({ text: texte, bold: true, fillColor: COULEURS.fondTotaux, alignment: alignementTotaux(options, c) }))]
     : [];
   return {
