@@ -3,7 +3,7 @@
 // page count is pdfinfo's, each PDF page holds the rows the viewer shows on that sheet, the totals
 // row and the signature share the last page, no page holds the signature alone, and a record
 // sheet with long notes stays on one page (its text cut with "… (suite)" and continued after).
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -13,7 +13,7 @@ import { composerDocumentModule, type FicheDocument } from "../modules/compositi
 import { paginer } from "../visualiseur/pagination.ts";
 import { STRUCTURE_TEST } from "./exemple-test.ts";
 import { construireDefinitionPdf } from "./pdf/definition.ts";
-import { nombrePagesPdf, pagesAvecBoites } from "./poppler-test.ts";
+import { nombrePagesPdf, outilPoppler, pagesAvecBoites } from "./poppler-test.ts";
 import { rendreOctetsPdf } from "./rendu.ts";
 import type { OptionsDocument, Orientation } from "./types.ts";
 
@@ -80,9 +80,15 @@ const DOCUMENTS: { nom: string; options: () => OptionsDocument }[] = [
   },
 ];
 
+const APERCUS = join(import.meta.dirname, "..", "..", "..", "build", "pdf-apercus");
+
+/** Renders the PDF, and leaves its pages as PNG in build/pdf-apercus/ for a human look. */
 async function rendre(nom: string, options: OptionsDocument): Promise<string> {
-  const chemin = join(dossier, `${nom.replace(/\W+/g, "-")}.pdf`);
+  const fichier = nom.replace(/\W+/g, "-");
+  const chemin = join(dossier, `${fichier}.pdf`);
   writeFileSync(chemin, await rendreOctetsPdf(construireDefinitionPdf(options)));
+  mkdirSync(APERCUS, { recursive: true });
+  outilPoppler("pdftoppm", "-r", "50", "-png", chemin, join(APERCUS, `pages-${fichier}`));
   return chemin;
 }
 
