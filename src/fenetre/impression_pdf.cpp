@@ -83,13 +83,9 @@ Resultat<IssueImpression> imprimerPdf(GtkWindow* parent, std::string_view titre,
 
   GtkPrintOperationAction action = GTK_PRINT_OPERATION_ACTION_PRINT_DIALOG;
   if (!fichierSortie.empty()) {
-    RefGlib<GtkPrintSettings> reglages = adopter(gtk_print_settings_new());
-    g_autofree char* uri = g_filename_to_uri(fichierSortie.c_str(), nullptr, nullptr);
-    gtk_print_settings_set_printer(reglages.get(), "Print to File");
-    gtk_print_settings_set(reglages.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-    gtk_print_settings_set(reglages.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    gtk_print_operation_set_print_settings(operation.get(), reglages.get());
-    action = GTK_PRINT_OPERATION_ACTION_PRINT;
+    // The same pages, set up and drawn as for a printer, written by GTK as a PDF file.
+    gtk_print_operation_set_export_filename(operation.get(), fichierSortie.c_str());
+    action = GTK_PRINT_OPERATION_ACTION_EXPORT;
   }
 
   g_autoptr(GError) erreurImpression = nullptr;

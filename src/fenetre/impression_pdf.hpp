@@ -16,8 +16,8 @@ enum class IssueImpression { Envoyee, Annulee };
 
 /**
  * Prints the PDF `octetsPdf` under the job name `titre`, through the print dialog over `parent`;
- * with `fichierSortie` (driven test runs), to that PDF file through GTK's "Print to File" printer,
- * without a dialog. Returns when the dialog is closed and the job handed over.
+ * with `fichierSortie` (driven test runs), the same print operation writes its pages to that PDF
+ * file, without a dialog. Returns when the dialog is closed and the job handed over.
  */
 Resultat<IssueImpression> imprimerPdf(GtkWindow* parent, std::string_view titre, std::string_view octetsPdf,
                                       const std::string& fichierSortie);

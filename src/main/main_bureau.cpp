@@ -24,7 +24,7 @@ okavix::fenetre::OptionsFenetre optionsDeConstruction([[maybe_unused]] int argc,
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) options.automatisation = true;
   }
-  // Driven test runs print to this file through GTK's "Print to File" printer, without a dialog.
+  // Driven test runs print to this file (GTK writes the print operation's pages), without a dialog.
   if (const char* fichier = std::getenv("OKAVIX_IMPRESSION_FICHIER"); fichier != nullptr) options.fichierImpression = fichier;
 #endif
   return options;

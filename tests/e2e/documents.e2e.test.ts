@@ -1,6 +1,6 @@
 // Module documents end to end: module5's list statement saved as PDF from the viewer in the real
 // desktop window (the file under $HOME/Documents, checked with poppler) and opened for the external
-// reader; a statement of long cells shown, saved and printed (through GTK's print, to a file) with
+// reader; a statement of long cells shown, saved and printed (the window's print operation, to a file) with
 // every column and the same pages; and the viewer on a phone in Chromium.
 import { execFileSync } from "node:child_process";
 import { chmodSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -152,7 +152,7 @@ describe("a long-cell statement in the desktop window: viewer, PDF and paper agr
   let session: SessionBureau;
   let nav: Navigateur;
   let documents = "";
-  // The window prints to this file through GTK's "Print to File" printer instead of showing the dialog.
+  // The window's print operation writes its pages to this file instead of showing the dialog.
   const impression = () => fichierImpression(session.home);
 
   beforeAll(async () => {

@@ -122,7 +122,7 @@ function environnementIsole(home: string, display: string): NodeJS.ProcessEnv {
     XDG_RUNTIME_DIR: home,
     LANG: "fr_FR.UTF-8",
     TMPDIR: tmpdir(),
-    // "Imprimer" prints through GTK's "Print to File" printer to this file: no dialog ever blocks a run.
+    // "Imprimer" prints to this file (the window's print operation, written as PDF): no dialog ever blocks a run.
     OKAVIX_IMPRESSION_FICHIER: fichierImpression(home),
   };
 }
