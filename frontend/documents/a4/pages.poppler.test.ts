@@ -119,13 +119,17 @@ describe("the viewer shows the PDF's pages", () => {
     DELAI_TEST_MS,
   );
 
-  it.each(["portrait", "landscape"] as const)(
+  it.each([
+    ["portrait", NOTES, "Phrase 160 du"],
+    ["landscape", NOTES, "Phrase 160 du"],
+    ["portrait", `${"z".repeat(20000)}FIN`, "zzzFIN"],
+  ] as const)(
     "a record sheet with long notes keeps to one page in %s, its text continued after",
-    async (orientation) => {
-      const fiche = { ...module1.exemples[0], id: "id-1", observations: NOTES };
+    async (orientation, notes, fin) => {
+      const fiche = { ...module1.exemples[0], id: "id-1", observations: notes };
       const options = composerDocumentModule({ module: module1, type: "fiche", fiches: [fiche], orientation, structure: STRUCTURE, date: "05/03/2026" });
       const { pages } = paginer(options);
-      const chemin = await rendre(`fiche-${orientation}`, options);
+      const chemin = await rendre(`fiche-${orientation}-${notes.length}`, options);
       expect(nombrePagesPdf(chemin)).toBe(pages.length);
       const pdf = pagesAvecBoites(chemin);
       // The whole sheet and its signature on page 1; only the continued text after it.
@@ -133,8 +137,8 @@ describe("the viewer shows the PDF's pages", () => {
       expect(pdf[0]!.texte).toContain("… (suite)");
       expect(pdf[1]!.texte).toContain("(suite)");
       expect(pages.slice(1).every((p) => !p.signature && p.paires[1] === p.paires[0])).toBe(true);
-      // Nothing of the text is lost: the last sentence is on the last page.
-      expect(pdf.at(-1)!.texte).toContain("Phrase 160 du");
+      // Nothing of the text is lost: its end is on the last page.
+      expect(pdf.at(-1)!.mots.map((m) => m.texte).join("")).toContain(fin.replace(/\s/g, ""));
     },
     DELAI_TEST_MS,
   );

@@ -186,7 +186,8 @@ function hauteurPaires(options: OptionsDocument): number {
 
 /** The longest start of `texte`, cut between words and followed by " … (suite)", that keeps to `hauteurMax`. */
 export function couperTexte(texte: string, largeur: number, police: { taille: number }, hauteurMax: number): { debut: string; reste: string } {
-  const mots = texte.split(/(?<=\s)/);
+  // Words with their trailing spaces; a very long word in pieces, so even it can be cut.
+  const mots = (texte.match(/\S+\s*/g) ?? [texte]).flatMap((m) => (m.length > 40 ? (m.match(/[\s\S]{1,40}/g) ?? [m]) : [m]));
   const essai = (n: number) => `${mots.slice(0, n).join("").trimEnd()} ${MARQUE_SUITE}`;
   let bas = 0;
   let haut = mots.length - 1;
