@@ -3,7 +3,10 @@
 import { cleanup, render } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 
-const moteur = vi.hoisted(() => ({ chargerMoteurPdf: vi.fn(() => Promise.resolve({})) }));
+const moteur = vi.hoisted(() => ({
+  chargerMoteurPdf: vi.fn(() => Promise.resolve({})),
+  rendreOctetsPdf: vi.fn(() => Promise.resolve(new Uint8Array())),
+}));
 vi.mock("../a4/rendu.ts", async (original) => ({ ...(await original<object>()), ...moteur }));
 
 import { optionsTest, tableauTest } from "../a4/exemple-test.ts";
@@ -23,8 +26,19 @@ describe("loading the PDF library from the viewer", () => {
     expect(moteur.chargerMoteurPdf).not.toHaveBeenCalled();
     await vi.advanceTimersByTimeAsync(1000);
     expect(moteur.chargerMoteurPdf).toHaveBeenCalledTimes(1);
+    expect(moteur.rendreOctetsPdf).not.toHaveBeenCalled();
     rerender(<Visualiseur options={optionsTest({ ...tableauTest(3, 3), orientation: "landscape" })} {...props} />);
     await vi.advanceTimersByTimeAsync(1000);
     expect(moteur.chargerMoteurPdf).toHaveBeenCalledTimes(1);
+  });
+
+  it("renders a small PDF once loaded, so the first save finds pdfmake's code already run", async () => {
+    vi.useFakeTimers();
+    moteur.chargerMoteurPdf.mockClear();
+    const props = { typeDocument: "liste" as const, onOrientation: vi.fn(), onImprimer: vi.fn(), onEnregistrerPdf: vi.fn(), onFermer: vi.fn() };
+    render(<Visualiseur options={optionsTest(tableauTest(3, 3))} {...props} />);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(moteur.chargerMoteurPdf).toHaveBeenCalledTimes(1);
+    expect(moteur.rendreOctetsPdf).toHaveBeenCalledTimes(1);
   });
 });
