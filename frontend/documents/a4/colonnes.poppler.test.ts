@@ -6,10 +6,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { moduleParId } from "../../config/index.ts";
-import type { EntreeJournal } from "../../data/index.ts";
-import { composerDocumentJournal } from "../../journal/presentation.ts";
 import { composerDocumentModule, type FicheDocument } from "../modules/composition.ts";
-import { STRUCTURE_TEST } from "./exemple-test.ts";
+import { STRUCTURE_TEST, documentJournalTest } from "./exemple-test.ts";
 import { MARGES_PDF_PT } from "./geometrie.ts";
 import { construireDefinitionPdf } from "./pdf/definition.ts";
 import { pagesAvecBoites, type PagePdf } from "./poppler-test.ts";
@@ -89,17 +87,14 @@ describe("tables with hostile cells keep every column on the page", () => {
   it.each(ORIENTATIONS)(
     "audit journal with record targets in %s",
     async (orientation) => {
-      const entrees: EntreeJournal[] = Array.from({ length: 60 }, (_, i) => ({
-        id: `e-${i}`,
-        horodatage: new Date(Date.UTC(2026, 2, 5, 8, i)).toISOString(),
-        utilisateur: "proprietaire",
-        action: "MODIFICATION_FICHE",
-        cible: `permanences_ecoute_juridique:${UUID}`,
-        details: "",
-        hash_precedent: "0".repeat(64),
-        hash_courant: `${String(i).padStart(4, "0")}${"ab".repeat(30)}`,
-      }));
-      const options = { ...composerDocumentJournal(entrees, "60 opération(s)", STRUCTURE, "05/03/2026"), orientation };
+      const lignes = Array.from({ length: 60 }, (_, i) => [
+        `2026-03-05 08:${String(i).padStart(2, "0")}:00`,
+        "proprietaire",
+        "MODIFICATION_FICHE",
+        `permanences_ecoute_juridique:${UUID}`,
+        `${String(i).padStart(4, "0")}${"ab".repeat(6)}`,
+      ]);
+      const options = documentJournalTest(lignes, orientation);
       const pages = await pagesDe(`journal-${orientation}`, options);
       verifierColonnes(pages, options.entetes);
       // The long target is broken inside its column, never dropped.

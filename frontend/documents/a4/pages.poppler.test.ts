@@ -8,10 +8,9 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { moduleParId } from "../../config/index.ts";
-import { composerDocumentJournal } from "../../journal/presentation.ts";
 import { composerDocumentModule, type FicheDocument } from "../modules/composition.ts";
 import { paginer } from "../visualiseur/pagination.ts";
-import { STRUCTURE_TEST } from "./exemple-test.ts";
+import { STRUCTURE_TEST, documentJournalTest } from "./exemple-test.ts";
 import { construireDefinitionPdf } from "./pdf/definition.ts";
 import { nombrePagesPdf, outilPoppler, pagesAvecBoites } from "./poppler-test.ts";
 import { rendreOctetsPdf } from "./rendu.ts";
@@ -62,20 +61,14 @@ const DOCUMENTS: { nom: string; options: () => OptionsDocument }[] = [
   {
     nom: "audit journal, portrait",
     options: () =>
-      composerDocumentJournal(
-        Array.from({ length: 80 }, (_, i) => ({
-          id: `e${i}`,
-          horodatage: new Date(Date.UTC(2026, 2, 5, 8, i)).toISOString(),
-          utilisateur: "proprietaire",
-          action: "MODIFICATION_FICHE",
-          cible: `permanences_ecoute_juridique:3f9c2b7e-8d41-4a6f-b0c5-1e2d3a4b5c${String(i).padStart(2, "0")}`,
-          details: "",
-          hash_precedent: "0".repeat(64),
-          hash_courant: `R-${String(i + 1).padStart(3, "0")}`.padEnd(64, "a"),
-        })),
-        "80 opération(s)",
-        STRUCTURE,
-        "05/03/2026",
+      documentJournalTest(
+        Array.from({ length: 80 }, (_, i) => [
+          `2026-03-05 08:${String(i % 60).padStart(2, "0")}:00`,
+          "proprietaire",
+          "MODIFICATION_FICHE",
+          `permanences_ecoute_juridique:3f9c2b7e-8d41-4a6f-b0c5-1e2d3a4b5c${String(i).padStart(2, "0")}`,
+          `R-${String(i + 1).padStart(3, "0")}`.padEnd(16, "a"),
+        ]),
       ),
   },
 ];
