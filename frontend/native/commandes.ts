@@ -87,6 +87,8 @@ export const COMMANDES_HOTE = {
   tirer_mutations_wifi: commande({}, json<ResultatTirage>()),
   confirmer_mutations_wifi: commande({ lot: "texte" }, json<ResultatConfirmation>()),
   revoquer_session_wifi: commande({ token: "texte" }, rien),
+  /** Prints a PDF through the system's print dialog: "envoyee", or "annulee" when the user cancelled. */
+  imprimer_pdf: commande({ titre: "texte", contenuBase64: "texte" }, texte),
   /** The host's platform name ("linux", "windows"), sent with the update check. */
   plateforme_hote: commande({}, texte),
   verifier_manifeste_maj_http: commande({ url: "texte" }, json<ReponseManifesteMaj>()),

@@ -15,6 +15,8 @@ import { chargeMachine, cliquerDansLaPage, mesurer, mo, resume, texteDansLaPage 
 
 const LIGNES = 1000;
 const REPETITIONS = 3;
+/** A person looks at the preview before saving; the viewer loads pdfmake and its fonts meanwhile. */
+const LECTURE_APERCU_MS = 3000;
 const DOSSIER_APP = "OKAVIX Jurivex Pro";
 
 afterAll(toutArreter);
@@ -79,6 +81,7 @@ async function unEnregistrement(nav: Navigateur, reussite: RegExp): Promise<numb
 
 async function mesurerEnregistrements(nav: Navigateur, nom: string, dossier: string, reussite: RegExp): Promise<void> {
   await ouvrirEtat(nav);
+  await nav.pause(LECTURE_APERCU_MS);
   const premier = await unEnregistrement(nav, reussite);
   const suivants: number[] = [];
   for (let r = 0; r < REPETITIONS; r++) suivants.push(await unEnregistrement(nav, reussite));
@@ -86,7 +89,7 @@ async function mesurerEnregistrements(nav: Navigateur, nom: string, dossier: str
   const dernier = join(dossier, fichiers.at(-1)!);
   const pages = /Pages:\s+(\d+)/.exec(execFileSync("pdfinfo", [dernier]).toString())?.[1];
   console.log(`documents ${nom}: PDF of a ${LIGNES}-row landscape list statement (${fichiers.length} files, ${pages} pages, ${mo(statSync(dernier).size)})`);
-  console.log(`  first save after start (loads pdfmake and its fonts): ${(premier / 1000).toFixed(2)} s`);
+  console.log(`  first save after start, clicked ${LECTURE_APERCU_MS / 1000} s after the viewer opened (it loads pdfmake and its fonts from its first paint): ${(premier / 1000).toFixed(2)} s`);
   console.log(`  save click to file saved: ${resume(suivants)}, ${chargeMachine()}`);
 }
 

@@ -138,6 +138,10 @@ std::string FenetrePrincipale::adresseEntree() const {
   return std::string(config::kSchemaCoquille) + "://" + std::string(config::kHoteCoquille) + "/index.html";
 }
 
+Resultat<IssueImpression> FenetrePrincipale::imprimerPdf(std::string_view titre, std::string_view octetsPdf) {
+  return fenetre::imprimerPdf(GTK_WINDOW(fenetre_.get()), titre, octetsPdf, options_.fichierImpression);
+}
+
 void FenetrePrincipale::executer() {
   webkit_web_view_load_uri(vue_.get(), adresseEntree().c_str());
   gtk_widget_show_all(fenetre_.get());

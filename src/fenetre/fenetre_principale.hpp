@@ -9,6 +9,7 @@
 #include <string>
 
 #include "commun/resultat.hpp"
+#include "fenetre/impression_pdf.hpp"
 #include "fenetre/objet_glib.hpp"
 #include "fenetre/origine_page.hpp"
 #include "fenetre/pont_page.hpp"
@@ -18,6 +19,7 @@ namespace okavix::fenetre {
 struct OptionsFenetre {
   bool automatisation = false;        // started by WebKitWebDriver (test builds only)
   bool serveurDeveloppement = false;  // page from the Vite dev server instead of the asset store
+  std::string fichierImpression;      // driven test runs: print to this PDF file, without a dialog
 };
 
 /** The origins the window accepts for these options (the development server only when asked). */
@@ -34,6 +36,9 @@ class FenetrePrincipale {
 
   /** Shows the window, loads the entry page and runs the event loop until the window closes. */
   void executer();
+
+  /** Prints a finished PDF through the system's print dialog over this window. */
+  Resultat<IssueImpression> imprimerPdf(std::string_view titre, std::string_view octetsPdf);
 
  private:
   FenetrePrincipale(const OptionsFenetre& options, TraiterAppel traiter);

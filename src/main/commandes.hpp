@@ -48,6 +48,8 @@ using Reponse = Resultat<std::optional<std::string>>;
 /** What every command may use besides its arguments; the page can neither supply nor replace it. */
 struct ContexteCommande {
   WifiRuntime& wifi;
+  /** Prints a PDF (title, file bytes): "envoyee" or "annulee"; absent where there is no window. */
+  std::function<Resultat<std::string>(std::string_view, std::string_view)> imprimerPdf = {};
 };
 
 struct Commande {

@@ -24,6 +24,8 @@ okavix::fenetre::OptionsFenetre optionsDeConstruction([[maybe_unused]] int argc,
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--automation") == 0) options.automatisation = true;
   }
+  // Driven test runs print to this file (GTK writes the print operation's pages), without a dialog.
+  if (const char* fichier = std::getenv("OKAVIX_IMPRESSION_FICHIER"); fichier != nullptr) options.fichierImpression = fichier;
 #endif
   return options;
 }
@@ -53,6 +55,12 @@ int main(int argc, char** argv) {
                  fenetre.erreur().c_str());
     return 1;
   }
+  contexte.imprimerPdf = [f = fenetre.valeur().get()](std::string_view titre,
+                                                       std::string_view octets) -> okavix::Resultat<std::string> {
+    auto issue = f->imprimerPdf(titre, octets);
+    if (!issue) return okavix::erreur(issue.erreur());
+    return std::string(issue.valeur() == okavix::fenetre::IssueImpression::Envoyee ? "envoyee" : "annulee");
+  };
   fenetre.valeur()->executer();
   return 0;
 }

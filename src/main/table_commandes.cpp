@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "fichiers/export_fichier.hpp"
+#include "fichiers/nom_fichier.hpp"
 #include "main/commandes.hpp"
 #include "mises_a_jour/commandes_maj.hpp"
 #include "platform/plateforme.hpp"
@@ -55,6 +56,13 @@ Reponse revoquerSessionWifi(const Arguments& a, ContexteCommande& c) {
   return std::nullopt;
 }
 
+Reponse imprimerPdf(const Arguments& a, ContexteCommande& c) {
+  if (!c.imprimerPdf) return erreur("Impression indisponible sans la fenêtre de l'application.");
+  auto octets = fichiers::decoderBase64Strict(a.texte("contenuBase64"));
+  if (!octets) return erreur(octets.erreur());
+  return c.imprimerPdf(a.texte("titre"), octets.valeur());
+}
+
 Reponse plateformeHote(const Arguments&, ContexteCommande&) { return std::string(plateforme::kNomPlateforme); }
 
 Reponse verifierManifesteMajHttp(const Arguments& a, ContexteCommande&) {
@@ -82,6 +90,7 @@ const std::vector<Commande>& tableDesCommandes() {
       {"confirmer_mutations_wifi", {{"lot", Texte}}, Fil::Principal, confirmerMutationsWifi},
       {"revoquer_session_wifi", {{"token", Texte}}, Fil::Principal, revoquerSessionWifi},
       {"plateforme_hote", {}, Fil::Principal, plateformeHote},
+      {"imprimer_pdf", {{"titre", Texte}, {"contenuBase64", Texte}}, Fil::Principal, imprimerPdf},
       {"verifier_manifeste_maj_http", {{"url", Texte}}, Fil::Tache, verifierManifesteMajHttp},
       {"telecharger_et_lancer_maj_exe",
        {{"url", Texte}, {"nomFichier", Texte}, {"sha256Attendu", Texte}},

@@ -5,8 +5,8 @@ import { execFileSync } from "node:child_process";
 import { existsSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { capturer, DOSSIER_CAPTURES, demarrerBureau, homeTemporaire, toutArreter, type Navigateur, type SessionBureau } from "./harness.ts";
-import { attendre, cliquer, creerProprietaire, impressionsEnregistrees, intercepterImpressions, present, sel, statutVisualiseur, texte } from "./page.ts";
+import { capturer, DOSSIER_CAPTURES, demarrerBureau, fichierImpression, homeTemporaire, toutArreter, type Navigateur, type SessionBureau } from "./harness.ts";
+import { attendre, cliquer, creerProprietaire, present, sel, statutVisualiseur, texte } from "./page.ts";
 
 const DOSSIER_APP = "OKAVIX Jurivex Pro";
 const TITRE_GUIDE = "Guide d'utilisation hors ligne — OKAVIX Jurivex Pro";
@@ -111,12 +111,14 @@ describe("help screen in the desktop window", () => {
     expect(vu).toContain("Utilisez « Fiche vierge » en tête de liste pour imprimer un relevé papier de terrain.");
   });
 
-  it("prints the guide through the web view's print call", async () => {
-    await intercepterImpressions(nav);
+  it("prints the guide's PDF through the window's print, page for page", async () => {
+    const total = Number(/sur (\d+)/.exec(await texte(nav, "doc-page-ind"))![1]);
     await cliquer(nav, "apercu-imprimer");
     await statutVisualiseur(nav, /^Aperçu d'impression A4 envoyé vers l'imprimante\.$/);
-    const impressions = await impressionsEnregistrees(nav);
-    expect(impressions).toEqual([`cadre:${TITRE_GUIDE}`]);
+    const imprime = fichierImpression(session.home);
+    await fichierAttendu(imprime);
+    expect(Number(/^Pages:\s+(\d+)/m.exec(execFileSync("pdfinfo", [imprime]).toString())?.[1])).toBe(total);
+    expect(execFileSync("pdftotext", ["-f", String(total), "-l", String(total), imprime, "-"]).toString()).toContain(`A4 Portrait · Page ${total} sur ${total}`);
   });
 
   it("saves the guide as a PDF of several A4 pages under Documents", async () => {

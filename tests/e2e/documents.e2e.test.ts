@@ -1,6 +1,7 @@
 // Module documents end to end: module5's list statement saved as PDF from the viewer in the real
-// desktop window (the file under $HOME/Documents, checked with poppler), opened for the external
-// reader, printed through the web view's print; and the viewer on a phone in Chromium.
+// desktop window (the file under $HOME/Documents, checked with poppler) and opened for the external
+// reader; a statement of long cells shown, saved and printed (the window's print operation, to a file) with
+// every column and the same pages; and the viewer on a phone in Chromium.
 import { execFileSync } from "node:child_process";
 import { chmodSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -10,6 +11,7 @@ import {
   capturer,
   DOSSIER_CAPTURES,
   demarrerBureau,
+  fichierImpression,
   homeTemporaire,
   ouvrirDansChromium,
   servirDist,
@@ -18,7 +20,7 @@ import {
   type SessionBureau,
 } from "./harness.ts";
 import { randomUUID } from "node:crypto";
-import { attendre, chargerExemples, cliquer, creerProprietaire, ecrireLignes, impressionsEnregistrees, intercepterImpressions, nouveauFichier, present, statutVisualiseur, texte } from "./page.ts";
+import { attendre, chargerExemples, cliquer, creerProprietaire, ecrireLignes, nouveauFichier, present, statutVisualiseur, texte } from "./page.ts";
 
 const DOSSIER_APP = "OKAVIX Jurivex Pro";
 const PAYSAGE = "(Paysage (A4 horizontal))";
@@ -43,10 +45,10 @@ async function ouvrirModule5(nav: Navigateur, decompte = "3 éléments (exemples
   });
 }
 
-/** Twelve real fund lines of 10 000 FCFA each, written straight into the local database. */
-function lignesDeFonds(): Record<string, unknown>[] {
-  return Array.from({ length: 12 }, (_, i) => {
-    const instant = new Date(Date.UTC(2026, 10, 1 + i)).toISOString();
+/** Real fund lines of 10 000 FCFA each (twelve by default), written straight into the local database. */
+function lignesDeFonds(n = 12): Record<string, unknown>[] {
+  return Array.from({ length: n }, (_, i) => {
+    const instant = new Date(Date.UTC(2026, 10, 1 + (i % 28))).toISOString();
     return {
       id: randomUUID(),
       op_uuid: randomUUID(),
@@ -56,7 +58,7 @@ function lignesDeFonds(): Record<string, unknown>[] {
       est_exemple: false,
       est_formation: false,
       code_ligne: `FND-T-${String(i + 1).padStart(2, "0")}`,
-      date_operation: `${String(i + 1).padStart(2, "0")}/11/2026`,
+      date_operation: `${String((i % 28) + 1).padStart(2, "0")}/11/2026`,
       libelle_source: "Fonds de test",
       montant_attendu: 10000,
       montant_verse: 10000,
@@ -129,14 +131,81 @@ describe("module documents in the desktop window", () => {
     expect(readFileSync(ouvertures, "utf8").trim().split("\n")).toEqual([join(documents, nom)]);
   });
 
-  it("prints through the web view's print call", async () => {
-    await intercepterImpressions(nav);
-    await cliquer(nav, "apercu-imprimer");
-    await statutVisualiseur(nav, new RegExp(`^Aperçu d'impression A4 envoyé vers l'imprimante\\. \\(Paysage`));
-    const impressions = await impressionsEnregistrees(nav);
-    expect(impressions).toEqual(["cadre:État — Subventions ONG & Fonds d'appui légal"]);
+  it("closes the viewer", async () => {
     await cliquer(nav, "fermer-apercu");
     expect(await present(nav, "visualiseur-a4-interne")).toBe(false);
+  });
+});
+
+/** Fund lines whose funder and use are texts no column is wide enough for. */
+function lignesLongues(n: number): Record<string, unknown>[] {
+  return lignesDeFonds(n).map((ligne, i) => ({
+    ...ligne,
+    code_ligne: `LNG-${String(i + 1).padStart(3, "0")}`,
+    libelle_source: i % 2 ? "coordination@cliniquedroit.org" : "x".repeat(40) + "Anticonstitutionnellement" + "y".repeat(21),
+    rubrique_sociale: "Désinstitutionnalisation",
+    mode_reglement: "Virement projet",
+  }));
+}
+
+describe("a long-cell statement in the desktop window: viewer, PDF and paper agree", () => {
+  let session: SessionBureau;
+  let nav: Navigateur;
+  let documents = "";
+  // The window's print operation writes its pages to this file instead of showing the dialog.
+  const impression = () => fichierImpression(session.home);
+
+  beforeAll(async () => {
+    session = await demarrerBureau(homeTemporaire());
+    nav = session.navigateur;
+    documents = join(session.home, "Documents", DOSSIER_APP);
+    await creerProprietaire(nav);
+    await ecrireLignes(nav, "fonds_aide_juridique", lignesLongues(30));
+    await ouvrirModule5(nav, "30 éléments");
+    await cliquer(nav, "apercu-module5");
+    await attendre(nav, "visualiseur-a4-interne");
+    await cliquer(nav, "orientation-apercu-landscape");
+  });
+
+  it("shows as many sheets as the saved PDF has pages, every column on each", async () => {
+    const total = Number(/sur (\d+)/.exec(await texte(nav, "doc-page-ind"))![1]);
+    await capturer(nav, "bureau-visualiseur-cellules-longues-page-1");
+    await cliquer(nav, "apercu-telecharger-pdf");
+    await statutVisualiseur(nav, /^Fichier enregistré dans : /);
+    const chemin = join(documents, await nouveauFichier(documents, /^module5-landscape-\d{13}\.pdf$/));
+    expect(Number(/Pages:\s+(\d+)/.exec(execFileSync("pdfinfo", [chemin]).toString())![1])).toBe(total);
+    execFileSync("pdftoppm", ["-r", "60", "-png", chemin, join(DOSSIER_CAPTURES, "pdf-cellules-longues")]);
+    for (let page = 1; page <= total; page++) {
+      const entetes: string[] = await nav.execute(() => [...document.querySelectorAll('[data-testid="apercu-feuille-a4"] th')].map((th) => th.textContent ?? ""));
+      expect(entetes).toHaveLength(9);
+      const lu = espaces(execFileSync("pdftotext", ["-f", String(page), "-l", String(page), chemin, "-"]).toString()).replace(/\s+/g, " ");
+      for (const entete of ["N° pièce / ligne", "Montant exécuté", "Affectation", "Mode", "Statut"]) expect(lu).toContain(entete);
+      if (page === total) {
+        await capturer(nav, `bureau-visualiseur-cellules-longues-page-${page}`);
+        expect(lu).toContain("TOTAL (30)");
+        expect(lu).toContain("Fait à");
+      } else {
+        await cliquer(nav, "doc-page-suiv");
+      }
+    }
+  });
+
+  it("prints from \"Imprimer\" what the PDF shows: landscape pages, the header on each, \"Page k sur N\"", async () => {
+    const total = Number(/sur (\d+)/.exec(await texte(nav, "doc-page-ind"))![1]);
+    await cliquer(nav, "apercu-imprimer");
+    await statutVisualiseur(nav, /^Aperçu d'impression A4 envoyé vers l'imprimante\. \(Paysage \(A4 horizontal\)\)$/);
+    for (let i = 0; i < 100 && !existsSync(impression()); i++) await new Promise((r) => setTimeout(r, 200));
+    const infos = execFileSync("pdfinfo", ["-f", "1", "-l", String(total), impression()]).toString();
+    expect(Number(/Pages:\s+(\d+)/.exec(infos)![1])).toBe(total);
+    const tailles = [...infos.matchAll(/Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts/g)].map(([, l, h]) => [Math.round(Number(l)), Math.round(Number(h))]);
+    expect(tailles).toEqual(Array.from({ length: total }, () => [842, 595]));
+    execFileSync("pdftoppm", ["-r", "40", "-f", "1", "-l", "1", "-png", "-singlefile", impression(), join(DOSSIER_CAPTURES, "impression-bureau-page-1")]);
+    for (let page = 1; page <= total; page++) {
+      const lu = espaces(execFileSync("pdftotext", ["-f", String(page), "-l", String(page), impression(), "-"]).toString()).replace(/\s+/g, " ");
+      expect(lu).toContain(`A4 Paysage · Page ${page} sur ${total}`);
+      expect(lu).toContain("N° pièce / ligne");
+      expect(lu).toContain("Statut");
+    }
   });
 });
 
@@ -149,27 +218,25 @@ describe("module documents on a phone in Chromium", () => {
       await nav.sendCommandAndGetResult("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: telechargements });
       await creerProprietaire(nav);
       await chargerExemples(nav);
-      // Fifteen rows: two pages of a landscape statement (12 rows a page).
-      await ecrireLignes(nav, "fonds_aide_juridique", lignesDeFonds());
-      await ouvrirModule5(nav, "15 éléments");
+      // 33 rows: more than one landscape page.
+      await ecrireLignes(nav, "fonds_aide_juridique", lignesDeFonds(30));
+      await ouvrirModule5(nav, "33 éléments");
       await cliquer(nav, "pdf-liste-mobile-module5");
       await attendre(nav, "visualiseur-a4-interne");
-      expect(await texte(nav, "doc-page-ind")).toBe("Page 1 sur 2");
+      const total = Number(/^Page 1 sur (\d+)$/.exec(await texte(nav, "doc-page-ind"))![1]);
+      expect(total).toBeGreaterThan(1);
       await capturer(nav, "chromium-telephone-visualiseur-module5");
-      await cliquer(nav, "doc-page-suiv");
-      expect(await texte(nav, "doc-page-ind")).toBe("Page 2 sur 2");
+      for (let page = 2; page <= total; page++) await cliquer(nav, "doc-page-suiv");
+      expect(await texte(nav, "doc-page-ind")).toBe(`Page ${total} sur ${total}`);
       expect(await (await nav.$('[data-testid="doc-page-suiv"]')).isEnabled()).toBe(false);
-      // In portrait the rows fit one table page (18), but with the totals and the signature block the
-      // sheet's height runs out: the viewer continues on a second sheet rather than draw past A4.
-      await cliquer(nav, "orientation-apercu-portrait");
-      expect(await texte(nav, "doc-page-ind")).toBe("Page 1 sur 2");
-      await cliquer(nav, "orientation-apercu-landscape");
       await cliquer(nav, "apercu-telecharger-pdf");
       const nom = await nouveauFichier(telechargements, /^module5-landscape-\d{13}\.pdf$/);
       await statutVisualiseur(nav, /^Fichier « module5-landscape-\d{13}\.pdf » téléchargé\. \(Paysage/);
+      // The downloaded PDF has the pages the viewer showed.
+      expect(Number(/Pages:\s+(\d+)/.exec(execFileSync("pdfinfo", [join(telechargements, nom)]).toString())![1])).toBe(total);
       const textePdf = espaces(execFileSync("pdftotext", ["-layout", join(telechargements, nom), "-"]).toString());
-      expect(textePdf).toContain("TOTAL (15)");
-      expect(textePdf).toContain("605 000 FCFA");
+      expect(textePdf).toContain("TOTAL (33)");
+      expect(textePdf).toContain("785 000 FCFA");
     } finally {
       rmSync(telechargements, { recursive: true, force: true });
     }

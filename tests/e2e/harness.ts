@@ -122,7 +122,14 @@ function environnementIsole(home: string, display: string): NodeJS.ProcessEnv {
     XDG_RUNTIME_DIR: home,
     LANG: "fr_FR.UTF-8",
     TMPDIR: tmpdir(),
+    // "Imprimer" prints to this file (the window's print operation, written as PDF): no dialog ever blocks a run.
+    OKAVIX_IMPRESSION_FICHIER: fichierImpression(home),
   };
+}
+
+/** Where the desktop window of a session with this HOME prints. */
+export function fichierImpression(home: string): string {
+  return join(home, "impression.pdf");
 }
 
 /**

@@ -87,6 +87,32 @@ TEST(PontDeCommandes, RejetsAvantExecution) {
   }
 }
 
+TEST(PontDeCommandes, ImpressionPdf) {
+  // Without a window (the command tool) there is nothing to print with.
+  const Reponse sansFenetre = appeler("imprimer_pdf", {{"titre", "État"}, {"contenuBase64", "JVBERi0="}});
+  ASSERT_FALSE(sansFenetre.ok());
+  EXPECT_EQ(sansFenetre.erreur(), "Impression indisponible sans la fenêtre de l'application.");
+
+  // With one, the decoded file bytes reach it; bad base64 never does.
+  WifiRuntime wifi;
+  std::string recu;
+  ContexteCommande contexte{wifi, [&](std::string_view titre, std::string_view octets) -> Resultat<std::string> {
+                              recu = std::string(titre) + "|" + std::string(octets);
+                              return std::string("envoyee");
+                            }};
+  Reponse r = erreur("aucune réponse");
+  appelerCommande("imprimer_pdf", {{"titre", "État"}, {"contenuBase64", "JVBERi0="}}, contexte,
+                  [&](Reponse x) { r = std::move(x); });
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.valeur(), std::optional<std::string>("envoyee"));
+  EXPECT_EQ(recu, "État|%PDF-");
+  recu.clear();
+  appelerCommande("imprimer_pdf", {{"titre", "État"}, {"contenuBase64", "%%%"}}, contexte,
+                  [&](Reponse x) { r = std::move(x); });
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(recu, "");
+}
+
 TEST(PontDeCommandes, EntierSeizeBits) {
   const Commande commande{"essai", {{"port", TypeArgument::Entier16}}, Fil::Principal, nullptr};
   struct Cas {

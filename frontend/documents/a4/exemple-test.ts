@@ -40,3 +40,19 @@ export function tableauTest(nbLignes: number, nbColonnes: number): Pick<OptionsD
     lignes: Array.from({ length: nbLignes }, (_, l) => Array.from({ length: nbColonnes }, (_, c) => `L${l + 1}C${c + 1}`)),
   };
 }
+
+/** The audit journal's A4 table as its screen composes it: five columns, the long record targets included. */
+export function documentJournalTest(lignes: string[][], orientation: "portrait" | "landscape" = "portrait"): OptionsDocument {
+  return {
+    titre: "Journal d'audit chaîné SHA-256",
+    sousTitre: `${lignes.length} opération(s)`,
+    reference: "AUD-JVP",
+    dateDocument: "05/03/2026",
+    structure: STRUCTURE_TEST,
+    entetes: ["Horodatage UTC", "Utilisateur", "Action", "Cible", "Empreinte SHA-256"],
+    alignements: ["left", "left", "left", "left", "left"],
+    lignes,
+    signable: true,
+    orientation,
+  };
+}

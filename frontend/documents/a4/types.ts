@@ -19,6 +19,14 @@ export interface PaireFiche {
   valeur: string;
   estMontant: boolean;
   pleineLargeur: boolean;
+  /** Value text size (pt) when a long record sheet had to be shrunk to fit its page. */
+  taillePoliceValeur?: number;
+}
+
+/** The rest of a record sheet's long text, cut with "… (suite)" on the sheet and continued on a further page. */
+export interface SuiteFiche {
+  libelle: string;
+  texte: string;
 }
 
 export type Encadre = "simple" | "juridique";
@@ -67,4 +75,6 @@ export interface OptionsDocument {
   sections?: readonly SectionDocument[];
   signable: boolean;
   orientation?: Orientation;
+  /** Continuations of record-sheet texts cut to keep the sheet on one page. */
+  suitesFiche?: readonly SuiteFiche[];
 }

@@ -1,6 +1,9 @@
 // One page of a document drawn as a proportional A4 sheet (794 × 1123 px, or swapped).
 import type { CSSProperties } from "react";
-import { REMPLISSAGE_ECRAN, geometrie } from "../a4/geometrie.ts";
+import { geometrie } from "../a4/geometrie.ts";
+import { titreSuite } from "../a4/mise-en-page/hauteurs.ts";
+import { sectionDuMorceau } from "../a4/mise-en-page/pages.ts";
+import { remplissageCellulePt } from "../a4/pdf/tableau.ts";
 import {
   TEXTE_SIGNATURE_IMPORTEE,
   TEXTE_SIGNATURE_MANUSCRITE,
@@ -15,6 +18,7 @@ import {
   logoAffiche,
   nomSignataire,
   texteBasDePage,
+  taillePoliceTableau,
   texteFaitA,
   titreEnMajuscules,
 } from "../a4/regles.ts";
@@ -29,11 +33,16 @@ interface Props {
   totalPages: number;
 }
 
-function styleCellule(h: AlignementHorizontal, alignement: AlignementCellule | undefined, densite: Densite): CSSProperties {
+/** CSS pixels per PDF point: the sheet is the page at 96 dpi. */
+const PX_PAR_PT = 96 / 72;
+
+/** The cell as the PDF pads it, so a sheet holds the rows its page holds. */
+function styleCellule(h: AlignementHorizontal, alignement: AlignementCellule | undefined, densite: Densite, orientation: Orientation): CSSProperties {
+  const { horizontal, vertical } = remplissageCellulePt(alignement?.pad ?? densite, orientation);
   return {
     textAlign: h,
     verticalAlign: alignement?.v ?? "middle",
-    padding: REMPLISSAGE_ECRAN[alignement?.pad ?? densite] ?? REMPLISSAGE_ECRAN.normal,
+    padding: `${vertical * PX_PAR_PT}px ${horizontal * PX_PAR_PT}px`,
   };
 }
 
@@ -73,24 +82,27 @@ function Paires({ options, page }: { options: OptionsDocument; page: PageVisuali
       {paires.map((p, i) => (
         <div key={i} className={`okavix-a4-paire${p.estMontant ? " montant" : ""}${p.pleineLargeur ? " pleine" : ""}`}>
           <div className="okavix-a4-paire-libelle">{p.libelle}</div>
-          <div className="okavix-a4-paire-valeur">{p.valeur}</div>
+          <div className="okavix-a4-paire-valeur" style={p.taillePoliceValeur ? { fontSize: `${p.taillePoliceValeur * PX_PAR_PT}px` } : undefined}>
+            {p.valeur}
+          </div>
         </div>
       ))}
     </section>
   );
 }
 
-function Tableau({ options, page }: { options: OptionsDocument; page: PageVisualiseur }) {
+function Tableau({ options, page }: { options: OptionsDocument & { orientation: Orientation }; page: PageVisualiseur }) {
   if (!page.tableau) return null;
   const nb = options.entetes.length;
   const densite = options.densiteTableau ?? "normal";
   const lignes = options.lignes.slice(page.debut, page.fin);
+  const o = options.orientation;
   return (
-    <table className="okavix-a4-tableau">
+    <table className="okavix-a4-tableau" style={{ fontSize: `${taillePoliceTableau(o, nb) * PX_PAR_PT}px` }}>
       <thead>
         <tr>
           {ligneComplete(options.entetes, nb).map((t, c) => (
-            <th key={c} style={styleCellule(alignementEntete(options, c), options.alignementsEntetes?.[c], densite)}>
+            <th key={c} style={styleCellule(alignementEntete(options, c), options.alignementsEntetes?.[c], densite, o)}>
               {t}
             </th>
           ))}
@@ -102,7 +114,7 @@ function Tableau({ options, page }: { options: OptionsDocument; page: PageVisual
           return (
             <tr key={l}>
               {ligneComplete(ligne, nb).map((t, c) => (
-                <td key={c} style={styleCellule(alignementCorps(options, l, c), options.alignementsCellules?.[l]?.[c], densite)}>
+                <td key={c} style={styleCellule(alignementCorps(options, l, c), options.alignementsCellules?.[l]?.[c], densite, o)}>
                   {t}
                 </td>
               ))}
@@ -112,7 +124,7 @@ function Tableau({ options, page }: { options: OptionsDocument; page: PageVisual
         {page.totaux && options.ligneTotaux && (
           <tr className="okavix-a4-totaux">
             {ligneComplete(options.ligneTotaux, nb).map((t, c) => (
-              <td key={c} style={styleCellule(alignementTotaux(options, c), undefined, densite)}>
+              <td key={c} style={styleCellule(alignementTotaux(options, c), undefined, densite, o)}>
                 {t}
               </td>
             ))}
@@ -127,12 +139,12 @@ function Sections({ options, page }: { options: OptionsDocument; page: PageVisua
   return (
     <>
       {page.sections.map((morceau) => {
-        const s = options.sections![morceau.indice]!;
-        const points = (s.points ?? []).slice(...morceau.points);
+        const s = sectionDuMorceau(options.sections![morceau.indice]!, morceau);
+        const points = s.points ?? [];
         return (
           <section key={morceau.indice} className={`okavix-a4-section${s.encadre ? ` ${s.encadre}` : ""}`}>
-            <h3>{morceau.avecTitre ? s.titre : `${s.titre} (suite)`}</h3>
-            {s.paragraphes.slice(...morceau.paragraphes).map((p, j) => (
+            <h3>{s.titre}</h3>
+            {s.paragraphes.map((p, j) => (
               <p key={j}>{p}</p>
             ))}
             {points.length > 0 && (
@@ -182,14 +194,24 @@ export function FeuilleA4({ options, page, totalPages }: Props) {
       data-orientation={options.orientation}
       style={{ width: geo.largeurFeuillePx, minHeight: geo.hauteurFeuillePx }}
     >
-      <div className="okavix-a4-bandeau" />
-      <Entete options={options} />
-      <h2 className="okavix-a4-titre">{titreEnMajuscules(options.titre)}</h2>
-      <p className="okavix-a4-sous-titre">{texteSousTitre(options)}</p>
+      {page.entete && (
+        <>
+          <div className="okavix-a4-bandeau" />
+          <Entete options={options} />
+          <h2 className="okavix-a4-titre">{titreEnMajuscules(options.titre)}</h2>
+          <p className="okavix-a4-sous-titre">{texteSousTitre(options)}</p>
+        </>
+      )}
       <Paires options={options} page={page} />
       <Tableau options={options} page={page} />
       <Sections options={options} page={page} />
-      {page.derniere && options.signable && <Signature options={options} />}
+      {page.signature && <Signature options={options} />}
+      {page.suites.map((suite, i) => (
+        <section key={i} className="okavix-a4-section okavix-a4-suite">
+          <h3>{titreSuite(suite)}</h3>
+          <p>{suite.texte}</p>
+        </section>
+      ))}
       <footer className="okavix-a4-pied">
         <span>{options.structure.nomOrganisme}</span>
         <span>{texteBasDePage(options.orientation, page.numero, totalPages)}</span>

@@ -6,6 +6,7 @@ vi.mock("../../native/fichiers.ts", () => natif);
 
 import { optionsTest, tableauTest } from "../a4/exemple-test.ts";
 import type { OptionsDocument } from "../a4/types.ts";
+import { paginer } from "./pagination.ts";
 import { Visualiseur, type ProprietesVisualiseur } from "./Visualiseur.tsx";
 
 const tid = (id: string) => screen.getByTestId(id);
@@ -115,38 +116,42 @@ describe("viewer dialog", () => {
 });
 
 describe("viewer pages", () => {
-  it("pages 40 landscape rows by 12 with totals and signature on the last page only", () => {
-    afficher(optionsTest({ orientation: "landscape", ...tableauTest(40, 4), ligneTotaux: ["TOTAL (40)", "", "", "9"], signable: true }));
-    expect(tid("doc-page-ind").textContent).toBe("Page 1 sur 4");
+  it("shows the PDF's pages of 40 landscape rows, totals and signature on the last page only", () => {
+    const options = optionsTest({ orientation: "landscape", ...tableauTest(40, 4), ligneTotaux: ["TOTAL (40)", "", "", "9"], signable: true });
+    const { pages } = paginer(options);
+    const n = pages.length;
+    expect(n).toBeGreaterThan(1);
+    afficher(options);
+    expect(tid("doc-page-ind").textContent).toBe(`Page 1 sur ${n}`);
     expect((tid("doc-page-prec") as HTMLButtonElement).disabled).toBe(true);
     const vues: [number, boolean, boolean, string][] = [];
-    for (let page = 1; page <= 4; page++) {
+    for (let page = 1; page <= n; page++) {
       const feuille = tid("apercu-feuille-a4");
       vues.push([lignesAffichees(), feuille.textContent!.includes("TOTAL (40)"), existe("doc-a4-signature"), feuille.querySelector("footer")!.textContent!]);
-      if (page < 4) fireEvent.click(tid("doc-page-suiv"));
+      if (page < n) fireEvent.click(tid("doc-page-suiv"));
     }
-    expect(vues).toEqual([
-      [12, false, false, "Clinique Juridique SolidaireA4 Paysage · Page 1 sur 4"],
-      [12, false, false, "Clinique Juridique SolidaireA4 Paysage · Page 2 sur 4"],
-      [12, false, false, "Clinique Juridique SolidaireA4 Paysage · Page 3 sur 4"],
-      [5, true, true, "Clinique Juridique SolidaireA4 Paysage · Page 4 sur 4"],
-    ]);
-    expect(tid("doc-page-ind").textContent).toBe("Page 4 sur 4");
+    expect(vues).toEqual(
+      // The totals row counts among the last sheet's rows.
+      pages.map((p, i) => [p.fin - p.debut + (i === n - 1 ? 1 : 0), i === n - 1, i === n - 1, `Clinique Juridique SolidaireA4 Paysage · Page ${i + 1} sur ${n}`]),
+    );
+    expect(tid("doc-page-ind").textContent).toBe(`Page ${n} sur ${n}`);
     expect((tid("doc-page-suiv") as HTMLButtonElement).disabled).toBe(true);
-    expect(within(tid("apercu-feuille-a4")).getByText("L37C1")).toBeTruthy();
+    expect(within(tid("apercu-feuille-a4")).getByText("L40C1")).toBeTruthy();
+    // The document's top (title) is on the first sheet only, as on paper.
+    expect(within(tid("apercu-feuille-a4")).queryByText("ÉTAT — FONDS")).toBeNull();
     fireEvent.click(tid("doc-page-prec"));
-    expect(tid("doc-page-ind").textContent).toBe("Page 3 sur 4");
+    expect(tid("doc-page-ind").textContent).toBe(`Page ${n - 1} sur ${n}`);
   });
 
-  it("pages the same rows in portrait by 18", () => {
+  it("shows every row once in portrait, sheet after sheet", () => {
     afficher(optionsTest({ orientation: "portrait", ...tableauTest(40, 4) }));
-    const tailles = [];
-    for (let page = 1; page <= 3; page++) {
-      tailles.push(lignesAffichees());
+    const n = Number(/sur (\d+)/.exec(tid("doc-page-ind").textContent!)![1]);
+    let total = 0;
+    for (let page = 1; page <= n; page++) {
+      total += lignesAffichees();
       fireEvent.click(tid("doc-page-suiv"));
     }
-    expect(tailles).toEqual([18, 18, 4]);
-    expect(tid("doc-page-ind").textContent).toBe("Page 3 sur 3");
+    expect(total).toBe(40);
   });
 
   it("shows a short record sheet on one page with its field grid and signature", () => {
@@ -239,15 +244,16 @@ describe("viewer zoom and orientation", () => {
   });
 
   it("asks the caller for the other orientation and starts again on page 1 fitted to the width", () => {
-    const { props, rerender } = afficher(optionsTest({ orientation: "portrait", ...tableauTest(40, 3) }));
+    const { props, rerender } = afficher(optionsTest({ orientation: "portrait", ...tableauTest(80, 3) }));
     fireEvent.click(tid("doc-page-suiv"));
     fireEvent.click(tid("doc-zoom-plus"));
     fireEvent.click(tid("orientation-apercu-portrait"));
     expect(props.onOrientation).not.toHaveBeenCalled();
     fireEvent.click(tid("orientation-apercu-landscape"));
     expect(props.onOrientation).toHaveBeenCalledWith("landscape");
-    rerender({ options: optionsTest({ orientation: "landscape", ...tableauTest(40, 3) }) });
-    expect(tid("doc-page-ind").textContent).toBe("Page 1 sur 4");
+    const paysage = optionsTest({ orientation: "landscape", ...tableauTest(80, 3) });
+    rerender({ options: paysage });
+    expect(tid("doc-page-ind").textContent).toBe(`Page 1 sur ${paginer(paysage).pages.length}`);
     expect(tid("doc-zoom-fit").getAttribute("aria-pressed")).toBe("true");
     expect(tid("apercu-feuille-a4").dataset.orientation).toBe("landscape");
     expect(tid("orientation-apercu-landscape").getAttribute("aria-checked")).toBe("true");

@@ -14,6 +14,7 @@ import {
 } from "./actions.ts";
 import { FeuilleA4 } from "./FeuilleA4.tsx";
 import { paginer } from "./pagination.ts";
+import { usePrechargementPdf } from "./prechargement.ts";
 import { pourcentageZoom, zoomArriere, zoomAvant, zoomDuMode, zoomRetenu, type Dimensions, type ModeZoom } from "./zoom.ts";
 import "./visualiseur.css";
 
@@ -74,7 +75,8 @@ export function Visualiseur(props: ProprietesVisualiseur) {
   const options = useMemo(() => ({ ...props.options, orientation }), [props.options, orientation]);
   const geo = geometrie(orientation);
   const certificat = props.feuilleCertificat !== undefined;
-  const pages = useMemo(() => paginer(options, certificat), [options, certificat]);
+  const { document, pages } = useMemo(() => paginer(options, certificat), [options, certificat]);
+  usePrechargementPdf();
 
   const [mode, setMode] = useState<ModeZoom>("width");
   const [zoom, setZoom] = useState(1);
@@ -286,7 +288,7 @@ export function Visualiseur(props: ProprietesVisualiseur) {
 
         <div className="okavix-visualiseur-scene" ref={scene} tabIndex={0} role="region" aria-label="Page du document">
           <div className="okavix-visualiseur-echelle" style={{ zoom }}>
-            {certificat ? props.feuilleCertificat : <FeuilleA4 options={options} page={page} totalPages={pages.length} />}
+            {certificat ? props.feuilleCertificat : <FeuilleA4 options={{ ...document, orientation }} page={page} totalPages={pages.length} />}
           </div>
         </div>
 

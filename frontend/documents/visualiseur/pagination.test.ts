@@ -1,13 +1,13 @@
 import { describe, expect, it } from "vitest";
 import { optionsTest, tableauTest } from "../a4/exemple-test.ts";
 import type { OptionsDocument, PaireFiche, SectionDocument } from "../a4/types.ts";
-import { rangeesPaires } from "./hauteurs.ts";
-import { paginer, type PageVisualiseur } from "./pagination.ts";
+import { rangeesPaires } from "../a4/mise-en-page/hauteurs.ts";
+import { paginer as miseEnPage, type PageVisualiseur } from "./pagination.ts";
 
-const resume = (pages: PageVisualiseur[]) => pages.map((p) => [p.numero, p.fin - p.debut, p.derniere]);
+const paginer = (options: OptionsDocument, certificat = false): PageVisualiseur[] => miseEnPage(options, certificat).pages;
 
 /** Everything drawn, page by page, in drawing order (the repeated table header aside): pairs, rows, totals, section titles, paragraphs, points, signature. */
-function contenu(options: OptionsDocument, pages: PageVisualiseur[]): string[][] {
+function contenu(_options: OptionsDocument, pages: PageVisualiseur[]): string[][] {
   return pages.map((page) => {
     const vu: string[] = [];
     for (let i = page.paires[0]; i < page.paires[1]; i++) vu.push(`paire ${i}`);
@@ -18,7 +18,7 @@ function contenu(options: OptionsDocument, pages: PageVisualiseur[]): string[][]
       for (let j = m.paragraphes[0]; j < m.paragraphes[1]; j++) vu.push(`§ ${m.indice}.${j}`);
       for (let j = m.points[0]; j < m.points[1]; j++) vu.push(`• ${m.indice}.${j}`);
     }
-    if (page.derniere && options.signable) vu.push("signature");
+    if (page.signature) vu.push("signature");
     return vu;
   });
 }
@@ -50,24 +50,32 @@ const paire = (i: number, valeur = `v${i}`): PaireFiche => ({ libelle: `Champ ${
 
 describe("viewer pages of a table", () => {
   it.each([
-    ["40 rows in landscape", "landscape", 40, [[1, 12, false], [2, 12, false], [3, 12, false], [4, 4, true]]],
-    ["40 rows in portrait", "portrait", 40, [[1, 18, false], [2, 18, false], [3, 4, true]]],
-    ["exactly 18 rows in portrait", "portrait", 18, [[1, 18, true]]],
-    ["19 rows in portrait", "portrait", 19, [[1, 18, false], [2, 1, true]]],
-    ["no row", "landscape", 0, [[1, 0, true]]],
-  ] as const)("%s", (_nom, orientation, nbLignes, attendus) => {
-    expect(resume(paginer(optionsTest({ orientation, ...tableauTest(nbLignes, 3) })))).toEqual(attendus);
+    ["40 rows in landscape", "landscape", 40],
+    ["40 rows in portrait", "portrait", 40],
+    ["90 rows in portrait", "portrait", 90],
+    ["no row", "landscape", 0],
+  ] as const)("%s: every row once, in order, the totals and the signature with the last rows", (_nom, orientation, nbLignes) => {
+    const options = optionsTest({ orientation, ...tableauTest(nbLignes, 3), ligneTotaux: ["TOTAL", "", "9"], signable: true });
+    const pages = paginer(options);
+    expect(contenu(options, pages).flat()).toEqual(attendu(options));
+    expect(pages.every((p) => p.tableau)).toBe(true);
+    expect(pages.map((p) => p.signature)).toEqual(pages.map((_, i) => i === pages.length - 1));
+    if (nbLignes > 0) expect(pages.at(-1)!.fin).toBeGreaterThan(pages.at(-1)!.debut);
+    // The top of the document opens the first page only, as on paper.
+    expect(pages.map((p) => p.entete)).toEqual(pages.map((_, i) => i === 0));
+  });
+
+  it("fits more rows on a later page (no header block) than on the first", () => {
+    const pages = paginer(optionsTest({ orientation: "landscape", ...tableauTest(120, 3) }));
+    expect(pages.length).toBeGreaterThan(2);
+    expect(pages[1]!.fin - pages[1]!.debut).toBeGreaterThan(pages[0]!.fin - pages[0]!.debut);
   });
 
   it("covers every row once, in order, the totals row and the signature with the last rows only", () => {
     const options = optionsTest({ orientation: "landscape", ...tableauTest(40, 2), ligneTotaux: ["TOTAL", "9"], signable: true });
     const pages = paginer(options);
-    expect(pages.map((p) => [p.tableau, p.debut, p.fin, p.totaux])).toEqual([
-      [true, 0, 12, false],
-      [true, 12, 24, false],
-      [true, 24, 36, false],
-      [true, 36, 40, true],
-    ]);
+    expect(pages.length).toBeGreaterThan(1);
+    expect(pages.map((p) => p.totaux)).toEqual(pages.map((_, i) => i === pages.length - 1));
     expect(contenu(options, pages).flat()).toEqual(attendu(options));
   });
 
@@ -98,7 +106,6 @@ describe("viewer pages of a long document", () => {
     expect(pages.length).toBeGreaterThan(orientation === "portrait" ? 2 : 3);
     expect(contenu(options, pages).flat()).toEqual(attendu(options));
     expect(pages.map((p) => p.numero)).toEqual(pages.map((_, i) => i + 1));
-    expect(pages.map((p) => p.derniere)).toEqual(pages.map((_, i) => i === pages.length - 1));
     // No page ends on a section title without any of its text.
     for (const vu of contenu(options, pages)) expect(vu[vu.length - 1]).not.toMatch(/^titre/);
   });
@@ -132,21 +139,26 @@ describe("viewer pages of a long document", () => {
     for (const page of pages) expect(debutsRangees).toContain(page.paires[0]);
   });
 
-  it("moves the signature block to a page of its own when the last page is full", () => {
+  it("takes the last paragraph along with the signature block when the last page is full: never a signature alone", () => {
     const plein = (n: number, signable: boolean) => optionsTest({ sections: [section(0, n, 0)], signable });
     // The most paragraphs one page holds.
     let n = 1;
     while (n < 60 && paginer(plein(n + 1, false)).length === 1) n++;
     expect(paginer(plein(n, false))).toHaveLength(1);
     const avec = paginer(plein(n, true));
-    expect(contenu(plein(n, true), avec)).toEqual([attendu(plein(n, false)), ["signature"]]);
+    const vu = contenu(plein(n, true), avec);
+    expect(vu).toHaveLength(2);
+    expect(vu.flat()).toEqual(attendu(plein(n, true)));
+    expect(vu[1]).toEqual(["titre 0", `§ 0.${n - 1}`, "signature"].filter((t) => vu[1]!.includes(t)));
+    expect(vu[1]!.at(-1)).toBe("signature");
+    expect(vu[1]!.length).toBeGreaterThan(1);
   });
 
   it("puts the sections after a table on the table's last page when they fit", () => {
     const options = optionsTest({ ...tableauTest(20, 3), ligneTotaux: ["T", "", "1"], sections: [section(0, 1, 0)] });
     const pages = paginer(options);
-    expect(contenu(options, pages)).toEqual([attendu(options).slice(0, 18), attendu(options).slice(18)]);
-    expect(pages.map((p) => p.tableau)).toEqual([true, true]);
+    expect(pages).toHaveLength(1);
+    expect(contenu(options, pages)).toEqual([attendu(options)]);
   });
 
   it("keeps a certificate on one page whatever its length", () => {

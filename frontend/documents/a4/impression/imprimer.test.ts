@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { optionsTest } from "../exemple-test.ts";
-import { MESSAGE_FENETRE_IMPRESSION, MESSAGE_IMPRESSION_ENVOYEE, imprimerDocument, imprimerHtml } from "./imprimer.ts";
+import { MESSAGE_FENETRE_IMPRESSION, MESSAGE_IMPRESSION_ANNULEE, MESSAGE_IMPRESSION_ENVOYEE, imprimerDocument, imprimerHtml } from "./imprimer.ts";
 
 const cadres = () => [...document.body.querySelectorAll("iframe")];
 
@@ -80,4 +80,30 @@ describe("printing through a hidden frame", () => {
     vi.spyOn(HTMLIFrameElement.prototype, "contentWindow", "get").mockReturnValue(null);
     await expect(imprimerHtml("<p>x</p>")).resolves.toMatchObject({ ok: false });
   });
+});
+
+describe("printing in the desktop window", () => {
+  const globale = globalThis as { __OKAVIX__?: unknown };
+  afterEach(() => {
+    delete globale.__OKAVIX__;
+    document.body.innerHTML = "";
+  });
+
+  it.each([
+    ["envoyee", { ok: true, message: MESSAGE_IMPRESSION_ENVOYEE }],
+    ["annulee", { ok: false, message: MESSAGE_IMPRESSION_ANNULEE }],
+  ])("hands the document's PDF to the host's print dialog (answer %s), never the web view's print", async (reponse, attendu) => {
+    const invoke = vi.fn(async () => reponse);
+    globale.__OKAVIX__ = { core: { invoke } };
+    const printPrincipal = vi.spyOn(window, "print").mockImplementation(() => undefined);
+    await expect(imprimerDocument(optionsTest({ titre: "État — Fonds", orientation: "landscape" }))).resolves.toEqual(attendu);
+    expect(invoke).toHaveBeenCalledTimes(1);
+    const [nom, args] = invoke.mock.calls[0] as unknown as [string, { titre: string; contenuBase64: string }];
+    expect(nom).toBe("imprimer_pdf");
+    expect(args.titre).toBe("État — Fonds");
+    // The PDF file itself ("%PDF-" in base64).
+    expect(args.contenuBase64.startsWith("JVBERi0")).toBe(true);
+    expect(cadres()).toHaveLength(0);
+    expect(printPrincipal).not.toHaveBeenCalled();
+  }, 60_000);
 });

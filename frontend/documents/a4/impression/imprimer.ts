@@ -1,5 +1,9 @@
-// Printing: the document's HTML page in a hidden frame, printed from there; the main window's
-// print is the fallback whenever the frame cannot do it.
+// Printing. In the desktop window the PDF itself goes to the system's print dialog (the web view's
+// own print ignores the page size, the repeated header and the page numbers). Elsewhere the
+// document's HTML page is printed from a hidden frame, the main window's print as the fallback.
+import type { AppelHote } from "../../../native/commandes.ts";
+import { hoteBureau } from "../../../native/hote.ts";
+import { genererPdfBase64 } from "../export.ts";
 import type { OptionsDocument } from "../types.ts";
 import { pageImpression } from "./page.ts";
 
@@ -15,6 +19,7 @@ export const DELAI_RETRAIT_CADRE_MS = 3000;
 
 export const MESSAGE_IMPRESSION_ENVOYEE = "Aperçu d'impression A4 envoyé vers l'imprimante.";
 export const MESSAGE_FENETRE_IMPRESSION = "Fenêtre d'impression ouverte.";
+export const MESSAGE_IMPRESSION_ANNULEE = "Impression annulée.";
 
 function cadreInvisible(document: Document): HTMLIFrameElement {
   const cadre = document.createElement("iframe");
@@ -76,6 +81,14 @@ export async function imprimerHtml(html: string, fenetre: Window = window): Prom
   }
 }
 
+/** The document's PDF through the host's print dialog: the paper is the PDF, page for page. */
+export async function imprimerPdfBureau(options: OptionsDocument, hote: AppelHote): Promise<ResultatImpression> {
+  const issue = await hote("imprimer_pdf", { titre: options.titre, contenuBase64: await genererPdfBase64(options) });
+  return issue === "annulee" ? { ok: false, message: MESSAGE_IMPRESSION_ANNULEE } : { ok: true, message: MESSAGE_IMPRESSION_ENVOYEE };
+}
+
 export function imprimerDocument(options: OptionsDocument, fenetre: Window = window): Promise<ResultatImpression> {
+  const hote = hoteBureau();
+  if (hote) return imprimerPdfBureau(options, hote);
   return imprimerHtml(pageImpression(options), fenetre);
 }

@@ -54,10 +54,15 @@ export function dispositionUniforme(
   };
 }
 
-/** A one-cell framed box. */
-export function cadre(contenu: Noeud, fond: string, disposition: DispositionTableau, marge?: Marges): Noeud {
+/**
+ * A one-cell framed box `largeurPt` wide, rules included. The text width is fixed: with "*" pdfmake
+ * would widen the box to its longest word instead of breaking that word.
+ */
+export function cadre(contenu: Noeud, fond: string, disposition: DispositionTableau, largeurPt: number, marge?: Marges): Noeud {
+  const noeudVide = { table: { widths: [], body: [] } };
+  const bords = 2 * Number(disposition.vLineWidth(0, noeudVide)) + Number(disposition.paddingLeft(0, noeudVide)) + Number(disposition.paddingRight(0, noeudVide));
   const noeud: Noeud = {
-    table: { widths: ["*"], body: [[{ ...contenu, fillColor: fond }]] },
+    table: { widths: [Math.floor((largeurPt - bords) * 100) / 100], body: [[{ ...contenu, fillColor: fond }]] },
     layout: disposition,
   };
   if (marge) noeud.margin = marge;

@@ -201,7 +201,13 @@ describe("PDF definition: table", () => {
 
   it("repeats the header, never splits rows, shares the width equally and stripes odd rows", () => {
     const t = tableDocument(optionsTest({ ...tableauTest(4, 3), ligneTotaux: ["TOTAL (4)", "", "10"] }));
-    expect(t.table).toMatchObject({ headerRows: 1, dontBreakRows: true, widths: ["*", "*", "*"] });
+    expect(t.table).toMatchObject({ headerRows: 1, dontBreakRows: true });
+    // Fixed equal widths that, with padding (4.5 pt a side) and rules, fill the 539 pt exactly.
+    const largeurs = t.table.widths as number[];
+    expect(new Set(largeurs).size).toBe(1);
+    const total = largeurs.reduce((a, b) => a + b, 0) + 3 * 2 * 4.5 + 2 * 0.9 + 2 * 0.65;
+    expect(total).toBeGreaterThan(538.9);
+    expect(total).toBeLessThanOrEqual(539);
     const [entete, ...corps] = t.table.body as Noeud[][];
     expect(entete[0]).toMatchObject({ text: "Colonne 1", bold: true, color: "#FFFFFF", fillColor: "#1D3F91" });
     expect(corps.map((ligne) => ligne[0].fillColor)).toEqual([undefined, "#F8FAFC", undefined, "#F8FAFC", "#E4E7EC"]);

@@ -19,10 +19,10 @@ function contenuSection(section: SectionDocument): Noeud {
   return { stack: pile };
 }
 
-export function blocSection(section: SectionDocument): Noeud {
+export function blocSection(section: SectionDocument, largeurUtilePt: number): Noeud {
   const contenu = contenuSection(section);
   const style = section.encadre ? CADRES[section.encadre] : undefined;
   if (!style) return { ...contenu, margin: [0, 3, 0, 7] };
   const disposition = dispositionUniforme(0.75, style.filet, { gauche: 8, droite: 8, haut: 6, bas: 6 });
-  return cadre(contenu, style.fond, disposition, [0, 3, 0, 7]);
+  return cadre(contenu, style.fond, disposition, largeurUtilePt, [0, 3, 0, 7]);
 }

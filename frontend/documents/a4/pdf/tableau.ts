@@ -1,6 +1,6 @@
 // The table of a document: blue header repeated on every page, striped body, totals row,
 // per-cell alignment and padding, rows never split across pages.
-import { COULEURS } from "../geometrie.ts";
+import { COULEURS, geometrie } from "../geometrie.ts";
 import { alignementCorps, alignementEntete, alignementTotaux, taillePoliceTableau } from "../regles.ts";
 import type { AlignementCellule, AlignementVertical, Densite, OptionsDocument, Orientation } from "../types.ts";
 import type { DispositionTableau, Marges, Noeud, NoeudTableau } from "./contenu.ts";
@@ -55,8 +55,8 @@ function disposition(orientation: Orientation | undefined, densite: Densite): Di
   const nbLignes = (n: NoeudTableau) => n.table.body.length;
   const nbColonnes = (n: NoeudTableau) => n.table.widths.length;
   return {
-    hLineWidth: (i, n) => (estBord(i, nbLignes(n)) || i === 1 ? 0.9 : 0.65),
-    vLineWidth: (i, n) => (estBord(i, nbColonnes(n)) ? 0.9 : 0.65),
+    hLineWidth: (i, n) => (estBord(i, nbLignes(n)) || i === 1 ? TRAIT_EXTERIEUR : TRAIT_INTERIEUR),
+    vLineWidth: (i, n) => (estBord(i, nbColonnes(n)) ? TRAIT_EXTERIEUR : TRAIT_INTERIEUR),
     hLineColor: (i, n) => (estBord(i, nbLignes(n)) ? COULEURS.filetExterieur : COULEURS.filetTableau),
     vLineColor: (i, n) => (estBord(i, nbColonnes(n)) ? COULEURS.filetExterieur : COULEURS.filetTableau),
     paddingLeft: () => horizontal,
@@ -66,7 +66,25 @@ function disposition(orientation: Orientation | undefined, densite: Densite): Di
   };
 }
 
-export function tableau(options: OptionsDocument): Noeud {
+const TRAIT_EXTERIEUR = 0.9;
+const TRAIT_INTERIEUR = 0.65;
+
+/**
+ * Equal column widths (pt, text area of a cell) that fill the usable width exactly, rules and
+ * padding included. Fixed widths matter: given "*", pdfmake widens a column to its longest word
+ * and pushes the others off the page; with a fixed width it breaks a word that cannot fit.
+ */
+export function largeursColonnesPt(orientation: Orientation | undefined, densite: Densite, nbColonnes: number): number[] {
+  if (nbColonnes <= 0) return [];
+  const { horizontal } = remplissageCellulePt(densite, orientation);
+  const traits = 2 * TRAIT_EXTERIEUR + (nbColonnes - 1) * TRAIT_INTERIEUR;
+  const texte = (geometrie(orientation).largeurUtilePt - traits - 2 * horizontal * nbColonnes) / nbColonnes;
+  // A hundredth of a point less, so rounding never pushes the table past the margin.
+  return Array.from({ length: nbColonnes }, () => Math.floor(texte * 100) / 100);
+}
+
+/** The table's rows [debut, fin) under its header row, with the totals row when asked (all by default). */
+export function tableau(options: OptionsDocument, debut = 0, fin = options.lignes.length, avecTotaux = true): Noeud {
   const orientation = options.orientation;
   const densite = options.densiteTableau ?? "normal";
   const nbColonnes = options.entetes.length;
@@ -78,8 +96,9 @@ export function tableau(options: OptionsDocument): Noeud {
     alignment: alignementEntete(options, c),
     ...placement(options.alignementsEntetes?.[c], densite),
   }));
-  const corps = options.lignes.map((ligne, l) =>
-    ajuster(ligne, nbColonnes).map((texte, c) => {
+  const corps = options.lignes.slice(debut, fin).map((ligneBrute, i) => {
+    const l = debut + i;
+    return ajuster(ligneBrute, nbColonnes).map((texte, c) => {
       const cellule: Noeud = {
         text: texte,
         alignment: alignementCorps(options, l, c),
@@ -87,16 +106,16 @@ export function tableau(options: OptionsDocument): Noeud {
       };
       if (l % 2 === 1) cellule.fillColor = COULEURS.fondClair;
       return cellule;
-    }),
-  );
-  const totaux = options.ligneTotaux
+    });
+  });
+  const totaux = avecTotaux && options.ligneTotaux
     ? [ajuster(options.ligneTotaux, nbColonnes).map((texte, c) => ({ text: texte, bold: true, fillColor: COULEURS.fondTotaux, alignment: alignementTotaux(options, c) }))]
     : [];
   return {
     table: {
       headerRows: 1,
       dontBreakRows: true,
-      widths: Array.from({ length: nbColonnes }, () => "*"),
+      widths: largeursColonnesPt(orientation, densite, nbColonnes),
       body: [entetes, ...corps, ...totaux],
     },
     layout: disposition(orientation, densite),
