@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "wifi/etat/fichier_etat.hpp"
 #include "wifi/etat/regles_session.hpp"
 #include "wifi_outils.hpp"
 
@@ -220,7 +221,7 @@ TEST(WifiAttaques, LaListeDesSessionsResteBornee) {
   EXPECT_EQ(sessionsDe("c-gest"), 1);  // another colleague's session is untouched
   EXPECT_EQ(requete(port, "GET", "/api/wifi/snapshot", std::nullopt, derniere).code, 200);
   EXPECT_EQ(requete(port, "GET", "/api/wifi/snapshot", std::nullopt, gerant).code, 200);
-  const auto fichier = t.dossier.chemin / "OKAVIX" / "okavix-jurivex" / "wifi_state.json";
+  const auto fichier = cheminFichierEtatApplication(t.dossier.chemin);
   ASSERT_TRUE(std::filesystem::exists(fichier));
   EXPECT_LT(std::filesystem::file_size(fichier), 16u * 1024);
 
