@@ -16,15 +16,20 @@ struct TravailImpression {
   PopplerDocument* document;
 };
 
+/** A page wider than high is printed across the sheet. */
+GtkPageOrientation orientationDe(PopplerPage* page) {
+  double largeur = 0;
+  double hauteur = 0;
+  poppler_page_get_size(page, &largeur, &hauteur);
+  return largeur > hauteur ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT;
+}
+
 /** Each sheet takes the size and orientation of its PDF page. */
 void preparerPage(GtkPrintOperation*, GtkPrintContext*, int numero, GtkPageSetup* reglage, gpointer donnees) {
   auto* travail = static_cast<TravailImpression*>(donnees);
   RefGlib<PopplerPage> page = adopter(poppler_document_get_page(travail->document, numero));
   if (!page) return;
-  double largeur = 0;
-  double hauteur = 0;
-  poppler_page_get_size(page.get(), &largeur, &hauteur);
-  gtk_page_setup_set_orientation(reglage, largeur > hauteur ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
+  gtk_page_setup_set_orientation(reglage, orientationDe(page.get()));
 }
 
 /** The PDF page drawn over the whole sheet (its own margins are in the page). */
@@ -50,13 +55,7 @@ RefGlib<GtkPageSetup> reglageInitial(PopplerDocument* document) {
   gtk_page_setup_set_paper_size(reglage.get(), a4);
   gtk_paper_size_free(a4);
   RefGlib<PopplerPage> premiere = adopter(poppler_document_get_page(document, 0));
-  if (premiere) {
-    double largeur = 0;
-    double hauteur = 0;
-    poppler_page_get_size(premiere.get(), &largeur, &hauteur);
-    gtk_page_setup_set_orientation(reglage.get(),
-                                   largeur > hauteur ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT);
-  }
+  if (premiere) gtk_page_setup_set_orientation(reglage.get(), orientationDe(premiere.get()));
   return reglage;
 }
 
