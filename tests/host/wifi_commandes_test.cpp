@@ -192,7 +192,7 @@ TEST(WifiCommandes, RechargementDuFichierEtat) {
   std::string vivant;
   {
     RuntimeTest t;
-    t.runtime.dossierDonnees = [&] { return std::optional<std::filesystem::path>(dossier.chemin); };
+    t.utiliserDossier(dossier.chemin);
     const std::uint16_t port = t.demarrer(snapshotBureau());
     vivant = connexion(port, "awa", "pin-awa", "mdp-awa");
     const std::string fini = connexion(port, "gerant", "pin-gest", "mdp-gest");
@@ -205,7 +205,7 @@ TEST(WifiCommandes, RechargementDuFichierEtat) {
               200);  // saved: revision 43
   }
   RuntimeTest t;
-  t.runtime.dossierDonnees = [&] { return std::optional<std::filesystem::path>(dossier.chemin); };
+  t.utiliserDossier(dossier.chemin);
   t.maintenant = kDebutHorloge + 3'600'000;  // an hour later: idle time is not checked at load
   const Json statut =
       valeurJson(t.commande("demarrer_serveur_wifi", {{"port", portLibre()}, {"snapshotJson", snapshotBureau().dump()}}));
@@ -226,7 +226,7 @@ TEST(WifiCommandes, RechargementDuFichierEtat) {
   const auto chemin = cheminFichierEtatApplication(dossier.chemin);
   std::ofstream(chemin) << "{pas du json";
   RuntimeTest u;
-  u.runtime.dossierDonnees = [&] { return std::optional<std::filesystem::path>(dossier.chemin); };
+  u.utiliserDossier(dossier.chemin);
   EXPECT_EQ(u.demarrer(snapshotBureau()) > 0, true);
   EXPECT_EQ(valeurJson(u.commande("etat_serveur_wifi"))["revision"], 2);
 }
@@ -262,7 +262,7 @@ TEST(WifiCommandes, ChangementRepondusSurviventAUnArret) {
   // Answered changes, a first access and a join, then the program ends before the owner pulls them.
   DossierTemporaire dossier;
   const auto lancer = [&](RuntimeTest& t) {
-    t.runtime.dossierDonnees = [&] { return std::optional<std::filesystem::path>(dossier.chemin); };
+    t.utiliserDossier(dossier.chemin);
     return t.demarrer(snapshotBureau());
   };
   const Json ajout{{"op_uuid", "op-ajout"}, {"type", "upsert"}, {"table", kEcoutes},
@@ -322,15 +322,12 @@ TEST(WifiCommandes, TirageGardeJusquALaConfirmationMemeApresUnArret) {
   // The owner pulls, then fails to store the batch (a write refused, the window closed): nothing of
   // it may be gone from the host, neither for the next pull, nor after a restart, nor for colleagues.
   DossierTemporaire dossier;
-  const auto surDossier = [&](RuntimeTest& t) {
-    t.runtime.dossierDonnees = [&] { return std::optional<std::filesystem::path>(dossier.chemin); };
-  };
   const Json ajout{{"op_uuid", "op-a"}, {"type", "upsert"}, {"table", kEcoutes}, {"record", {{"id", "n1"}, {"objet", "Loyer"}}}};
   const Json suite{{"op_uuid", "op-b"}, {"type", "upsert"}, {"table", kEcoutes}, {"record", {{"id", "n2"}}}};
   std::string jeton;
   {
     RuntimeTest t;
-    surDossier(t);
+    t.utiliserDossier(dossier.chemin);
     const std::uint16_t port = t.demarrer(snapshotBureau());
     jeton = connexion(port, "gerant", "pin-gest", "mdp-gest");
     ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate", ajout, jeton).code, 200);
@@ -345,7 +342,7 @@ TEST(WifiCommandes, TirageGardeJusquALaConfirmationMemeApresUnArret) {
     // Killed before any confirmation: the first pull after the restart, before sharing is switched
     // on again, offers it once more; a change accepted after a pull is not confirmed with it.
     RuntimeTest t;
-    surDossier(t);
+    t.utiliserDossier(dossier.chemin);
     const Json apres = t.tirerSansConfirmer();
     ASSERT_EQ(apres["mutations"].size(), 1u);
     EXPECT_EQ(apres["mutations"][0]["op_uuid"], "op-a");
@@ -360,7 +357,7 @@ TEST(WifiCommandes, TirageGardeJusquALaConfirmationMemeApresUnArret) {
     EXPECT_EQ(reste["mutations"][0]["op_uuid"], "op-b");
   }
   RuntimeTest t;
-  surDossier(t);
+  t.utiliserDossier(dossier.chemin);
   const Json apresConfirmation = t.tirerSansConfirmer();  // the confirmation was saved at once
   ASSERT_EQ(apresConfirmation["mutations"].size(), 1u);
   EXPECT_EQ(apresConfirmation["mutations"][0]["op_uuid"], "op-b");
@@ -368,14 +365,11 @@ TEST(WifiCommandes, TirageGardeJusquALaConfirmationMemeApresUnArret) {
 
 TEST(WifiCommandes, FichierEtatLuAvantToutEcritureEtToujoursSousLeNomDeLApplication) {
   DossierTemporaire dossier;
-  const auto surDossier = [&](RuntimeTest& t) {
-    t.runtime.dossierDonnees = [&] { return std::optional<std::filesystem::path>(dossier.chemin); };
-  };
   const Json ajout{{"op_uuid", "op-a"}, {"type", "upsert"}, {"table", kEcoutes}, {"record", {{"id", "n1"}}}};
   std::string jeton;
   {
     RuntimeTest t;
-    surDossier(t);
+    t.utiliserDossier(dossier.chemin);
     const std::uint16_t port = t.demarrer(snapshotBureau());
     jeton = connexion(port, "gerant", "pin-gest", "mdp-gest");
     ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate", ajout, jeton).code, 200);
@@ -384,7 +378,7 @@ TEST(WifiCommandes, FichierEtatLuAvantToutEcritureEtToujoursSousLeNomDeLApplicat
     // Started with a snapshot that does not parse, then the owner publishes and a colleague signs in
     // (each writes the file): the change and the session are still there.
     RuntimeTest t;
-    surDossier(t);
+    t.utiliserDossier(dossier.chemin);
     const Json statut = valeurJson(t.commande("demarrer_serveur_wifi", {{"port", portLibre()}, {"snapshotJson", ""}}));
     t.publier(snapshotBureau());
     const std::uint16_t port = statut["port"];
@@ -397,12 +391,12 @@ TEST(WifiCommandes, FichierEtatLuAvantToutEcritureEtToujoursSousLeNomDeLApplicat
   {
     // A command that writes the file before any start or snapshot (a revocation) reads it first.
     RuntimeTest t;
-    surDossier(t);
+    t.utiliserDossier(dossier.chemin);
     valeurJson(t.commande("revoquer_session_wifi", {{"token", "inconnu"}}));
     EXPECT_EQ(t.tirerSansConfirmer()["mutations"].size(), 1u);
   }
   RuntimeTest t;
-  surDossier(t);
+  t.utiliserDossier(dossier.chemin);
   EXPECT_EQ(t.tirerSansConfirmer()["mutations"].size(), 1u);
   // One state file, in the application's own folder, whatever the snapshots named.
   std::vector<std::string> dossiers;

@@ -131,6 +131,11 @@ struct RuntimeTest {
     runtime.dossierDonnees = [this] { return std::optional<std::filesystem::path>(dossier.chemin); };
   }
 
+  /** Keeps the state in another folder, as the same program does again after a restart. */
+  void utiliserDossier(const std::filesystem::path& chemin) {
+    runtime.dossierDonnees = [chemin] { return std::optional<std::filesystem::path>(chemin); };
+  }
+
   /** Starts through the command and returns the port it listens on. */
   std::uint16_t demarrer(const Json& snapshot = Json::object(), std::uint16_t port = 0) {
     const auto r = demarrerServeurWifi(runtime, port == 0 ? portLibre() : port, snapshot.dump());
