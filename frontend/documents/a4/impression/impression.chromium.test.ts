@@ -9,6 +9,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { moduleParId } from "../../../config/index.ts";
 import { composerDocumentModule } from "../../modules/composition.ts";
 import { STRUCTURE_TEST } from "../exemple-test.ts";
+import { geometrie } from "../geometrie.ts";
+import { pagesAvecBoites, type MotPdf, type PagePdf } from "../poppler-test.ts";
 import type { Orientation } from "../types.ts";
 import { pageImpression } from "./page.ts";
 
@@ -74,8 +76,48 @@ describe("print page printed by Chromium", () => {
         expect(texte).toContain("Date opération");
         expect(texte).toMatch(/\b\d{2}\/11\/2026\b/);
       }
-      expect(outil("pdftotext", pdf, "-")).not.toContain("Page 1 sur 1");
+      expect(outil("pdftotext", pdf, "-")).not.toMatch(/Page 1 sur 1\b/);
       expect(outil("pdftotext", "-f", String(pages), "-l", String(pages), pdf, "-").replace(/\s+/g, " ")).toContain("TOTAL (90)");
+    },
+    DELAI_TEST_MS,
+  );
+});
+
+const POINTS_PAR_MM = 72 / 25.4;
+
+describe("print page with hostile cells printed by Chromium", () => {
+  const module5 = moduleParId("module5")!;
+  const HOSTILES = ["coordination@cliniquedroit.org", "Désinstitutionnalisation", "x".repeat(40) + "Anticonstitutionnellement" + "y".repeat(21)];
+  const cas = HOSTILES.flatMap((hostile) => (["landscape", "portrait"] as const).map((orientation) => ({ hostile, orientation })));
+
+  it.each(cas)(
+    "$orientation with $hostile: every header on every page, nothing past the margin",
+    ({ hostile, orientation }) => {
+      const fiches = Array.from({ length: 30 }, (_, i) => ({
+        ...module5.exemples[0],
+        id: `id-${i}`,
+        code_ligne: `FND-${i + 1}`,
+        libelle_source: hostile,
+        rubrique_sociale: i % 2 ? hostile : "Transport clinique mobile",
+      }));
+      const options = composerDocumentModule({ module: module5, type: "liste", fiches, orientation, structure: STRUCTURE_TEST, date: "05/03/2026" });
+      const pdf = imprimerAvecChromium(`hostile-${orientation}-${hostile.length}`, pageImpression(options));
+      const pages = pagesAvecBoites(pdf);
+      expect(pages.length).toBeGreaterThan(1);
+      const marge = geometrie(orientation).margeCssMm * POINTS_PAR_MM;
+      // The page number sits in the bottom margin box, beside the content: only the content counts
+      // (glyph boxes may pass the margin by a fraction of a point).
+      const horsContenu = (m: MotPdf, page: PagePdf) => m.xMax > page.largeur - marge + 1.5 && m.yMin < page.hauteur - marge;
+      pages.forEach((page, i) => {
+        const mots = new Set(page.mots.map((m) => m.texte));
+        for (const entete of options.entetes) {
+          for (const mot of entete.split(/\s+/)) expect(mots, `page ${i + 1}: "${mot}" of "${entete}"`).toContain(mot);
+        }
+        expect(page.mots.filter((m) => horsContenu(m, page)), `page ${i + 1}`).toEqual([]);
+      });
+      // The totals and the signature share the last page.
+      expect(pages.at(-1)!.texte).toContain("TOTAL (30)");
+      expect(pages.at(-1)!.texte).toContain("Fait à");
     },
     DELAI_TEST_MS,
   );

@@ -68,7 +68,11 @@ function cellulesLigne(ligne: readonly string[] | undefined, nb: number): string
   });
 }
 
-function tableau(options: OptionsDocument): string {
+/**
+ * The table; `fin` (the signature) becomes its last row, so that a browser's page break cannot
+ * leave it alone on a page: the last row, the totals and the signature are kept together.
+ */
+function tableau(options: OptionsDocument, fin = ""): string {
   if (!aUnTableau(options)) return "";
   const nb = options.entetes.length;
   const densite = options.densiteTableau ?? "normal";
@@ -87,6 +91,7 @@ function tableau(options: OptionsDocument): string {
     );
     corps.push(`<tr class="totaux">${totaux.join("")}</tr>`);
   }
+  if (fin) corps.push(`<tr class="fin"><td colspan="${nb}">${fin}</td></tr>`);
   return `<table><thead><tr>${tetes.join("")}</tr></thead><tbody>${corps.join("")}</tbody></table>`;
 }
 
@@ -125,6 +130,7 @@ function pied(options: OptionsDocument, orientation: Orientation): string {
 export function pageImpression(options: OptionsDocument): string {
   const orientation: Orientation = options.orientation === "landscape" ? "landscape" : "portrait";
   const document = { ...options, orientation };
+  const signatureSousTableau = aUnTableau(document) && (document.sections ?? []).length === 0;
   return (
     `<!DOCTYPE html><html lang="fr"><head><meta charset="utf-8"><title>${e(options.titre)}</title>` +
     `<style>${feuilleDeStyle(orientation, geometrie(orientation).pairesParLigne)}</style></head><body>` +
@@ -132,9 +138,9 @@ export function pageImpression(options: OptionsDocument): string {
     entete(document) +
     titre(document) +
     paires(document) +
-    tableau(document) +
+    (signatureSousTableau ? tableau(document, signature(document)) : tableau(document)) +
     (document.sections ?? []).map(section).join("") +
-    signature(document) +
+    (signatureSousTableau ? "" : signature(document)) +
     pied(document, orientation) +
     `</body></html>`
   );

@@ -34,13 +34,21 @@ h1.seul { margin-bottom: 12px; }
 .paire .libelle { font-size: 9.5px; font-weight: 700; text-transform: uppercase; color: ${c.secondaire}; margin-bottom: 2px; }
 .paire .valeur { font-size: 12px; white-space: pre-wrap; overflow-wrap: anywhere; }
 .paire.montant .valeur { font-weight: 800; color: ${c.bleu}; text-align: right; }
-table { width: 100%; border-collapse: collapse; border: 1pt solid ${c.filetExterieur}; font-size: ${orientation === "landscape" ? 11 : 12}px; margin-bottom: 10px; }
+table { width: 100%; table-layout: fixed; border-collapse: collapse; font-size: ${orientation === "landscape" ? 11 : 12}px; margin-bottom: 10px; }
 thead { display: table-header-group; }
 tr { break-inside: avoid; page-break-inside: avoid; }
 th, td { border: 0.5pt solid ${c.filetTableau}; overflow-wrap: break-word; }
 th { background: ${c.bleu}; color: #fff; font-weight: 700; }
 tbody tr:nth-child(even) { background: ${c.fondClair}; }
 tbody tr.totaux { background: ${c.fondTotaux}; font-weight: 700; }
+/* The last data row, the totals and the signature share a page. */
+tbody tr:nth-last-child(-n+3):has(~ tr.fin) { break-after: avoid; page-break-after: avoid; }
+tbody tr.fin, tbody tr.fin td { background: #fff; border: none; padding: 0; }
+/* The outer rule goes round the rows, not round the signature row. */
+thead th { border-top: 1pt solid ${c.filetExterieur}; }
+th:first-child, tbody tr:not(.fin) td:first-child { border-left: 1pt solid ${c.filetExterieur}; }
+th:last-child, tbody tr:not(.fin) td:last-child { border-right: 1pt solid ${c.filetExterieur}; }
+tbody tr:last-child:not(.fin) td, tbody tr:has(+ tr.fin) td { border-bottom: 1pt solid ${c.filetExterieur}; }
 .section { margin: 3px 0 7px; break-inside: avoid; }
 .section.simple { background: ${c.fondClair}; border: 0.75pt solid ${c.filetClair}; padding: 6px 8px; }
 .section.juridique { background: ${c.fondJuridique}; border: 0.75pt solid ${c.or}; padding: 6px 8px; }
