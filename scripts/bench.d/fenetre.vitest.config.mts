@@ -4,9 +4,9 @@ export default {
   root: import.meta.dirname,
   test: {
     environment: "node",
-    include: ["documents.mesure.ts", "sauvegarde.mesure.ts"],
+    include: ["documents.mesure.ts", "sauvegarde.mesure.ts", "echelle.mesure.ts"],
     fileParallelism: false,
-    testTimeout: 900000,
+    testTimeout: 1800000,
     hookTimeout: 120000,
   },
 };

@@ -1,0 +1,247 @@
+// An office after ten years, in the real desktop window: 50,000 records (10,000 per module) and a
+// journal of 100,000 chained entries. Measures opening a module's list, a search keystroke, the
+// journal's verification, and an encrypted backup's export and restore with the peak memory of
+// the program and its web process. Printed, never asserted.
+import { createHash } from "node:crypto";
+import { readdirSync, readFileSync, statSync } from "node:fs";
+import { join } from "node:path";
+import { afterAll, it } from "vitest";
+import { MODULES } from "../../frontend/config/index.ts";
+import { demarrerBureau, homeTemporaire, toutArreter, type Navigateur } from "../../tests/e2e/harness.ts";
+import { BASE_LOCALE, attendre, cliquer, creerProprietaire, ecrireLignes, saisir } from "../../tests/e2e/page.ts";
+import { chargeMachine, cliquerDansLaPage, mesurer, mo, recharger, resume, texteDansLaPage } from "./mesure-page.ts";
+
+const PAR_MODULE = 10000;
+const ENTREES_JOURNAL = 100000;
+const PAQUET_ECRITURE = 2000;
+const REPETITIONS = 3;
+const PHRASE = "phrase du banc d'essai";
+const DOSSIER_APP = "OKAVIX Jurivex Pro";
+const MORCEAU = 2 * 1024 * 1024;
+/** The chain's first link, as the application writes it. */
+const GENESE = "2894ff3bfd17891e3bf02b53992a3d8cce4dd1668a8f69bb01ab61d14d8903c2";
+
+afterAll(toutArreter);
+
+function fichesDuModule(module: (typeof MODULES)[number]): Record<string, unknown>[] {
+  return Array.from({ length: PAR_MODULE }, (_, i) => {
+    const instant = new Date(Date.UTC(2016, 0, 1) + i * 3600000 * 8).toISOString();
+    return {
+      ...module.exemples[i % module.exemples.length],
+      observations: `Dossier ${i} : entretien, pièces remises, orientation proposée et suivi convenu avec la personne reçue.`,
+      id: `echelle-${module.id}-${i}`,
+      op_uuid: `op-echelle-${module.id}-${i}`,
+      version_enregistrement: (i % 4) + 1,
+      cree_le: instant,
+      modifie_le: instant,
+      est_exemple: false,
+      est_formation: false,
+    };
+  });
+}
+
+/** Entries chained exactly as the application chains them, one millisecond apart. */
+function journalChaine(precedent: string, depuisMs: number): Record<string, unknown>[] {
+  const entrees: Record<string, unknown>[] = [];
+  for (let i = 0; i < ENTREES_JOURNAL; i++) {
+    const contenu = {
+      hash_precedent: precedent,
+      horodatage: new Date(depuisMs + i).toISOString(),
+      utilisateur: "proprietaire",
+      action: "MODIFICATION",
+      cible: `permanences_ecoute_juridique:echelle-module1-${i % PAR_MODULE}`,
+      details: `version=${(i % 9) + 1}`,
+    };
+    const hash = createHash("sha256")
+      .update([contenu.hash_precedent, contenu.horodatage, contenu.utilisateur, contenu.action, contenu.cible, contenu.details].join("|"))
+      .digest("hex");
+    entrees.push({ id: `journal-echelle-${i}`, ...contenu, hash_courant: hash });
+    precedent = hash;
+  }
+  return entrees;
+}
+
+async function ecrireParPaquets(nav: Navigateur, table: string, lignes: Record<string, unknown>[]): Promise<void> {
+  for (let i = 0; i < lignes.length; i += PAQUET_ECRITURE) await ecrireLignes(nav, table, lignes.slice(i, i + PAQUET_ECRITURE));
+}
+
+/** The program and its web processes: those whose HOME is this session's. */
+function processusDeLaSession(home: string): number[] {
+  const pids: number[] = [];
+  for (const nom of readdirSync("/proc")) {
+    if (!/^\d+$/.test(nom)) continue;
+    try {
+      const commande = readFileSync(`/proc/${nom}/comm`, "utf8").trim();
+      if (!/^(okavix|WebKitWebProces|WebKitNetworkPr)/.test(commande)) continue;
+      if (readFileSync(`/proc/${nom}/environ`, "latin1").split("\0").includes(`HOME=${home}`)) pids.push(Number(nom));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return pids;
+}
+
+function memoireResidente(pids: readonly number[]): number {
+  let octets = 0;
+  for (const pid of pids) {
+    try {
+      const kio = /^VmRSS:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/status`, "utf8"))?.[1];
+      octets += Number(kio ?? 0) * 1024;
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return octets;
+}
+
+/** Runs `travail` while sampling the session's resident memory every 50 ms; answers the peak and the memory before. */
+async function avecPicMemoire<T>(home: string, travail: () => Promise<T>): Promise<[T, number, number, string]> {
+  const pids = processusDeLaSession(home);
+  const avant = memoireResidente(pids);
+  let pic = avant;
+  const picParProcessus = new Map(pids.map((pid) => [pid, memoireResidente([pid])]));
+  const relever = () => {
+    pic = Math.max(pic, memoireResidente(pids));
+    for (const pid of pids) picParProcessus.set(pid, Math.max(picParProcessus.get(pid) ?? 0, memoireResidente([pid])));
+  };
+  const releve = setInterval(relever, 50);
+  try {
+    const resultat = await travail();
+    relever();
+    const detail = pids
+      .map((pid) => `${readFileSync(`/proc/${pid}/comm`, "utf8").trim()} ${(picParProcessus.get(pid)! / 1024 / 1024).toFixed(0)} MB`)
+      .join(", ");
+    return [resultat, pic, avant, detail];
+  } finally {
+    clearInterval(releve);
+  }
+}
+
+const decompte = texteDansLaPage('[data-testid="decompte-module1"]');
+
+async function mesurerModule(nav: Navigateur): Promise<[number[], number[]]> {
+  const ouvertures: number[] = [];
+  const frappes: number[] = [];
+  for (let r = 0; r < REPETITIONS; r++) {
+    ouvertures.push(
+      await mesurer(
+        nav,
+        cliquerDansLaPage("acces-rapide-module1"),
+        `document.querySelectorAll('[data-testid="liste-module1"] tbody tr').length > 0 && ${decompte}.startsWith("${PAR_MODULE} ")`,
+      ),
+    );
+    await nav.pause(600);
+    for (const texte of ["ndzal", "", "bitsindou", ""]) {
+      frappes.push(
+        await mesurer(
+          nav,
+          `const e = document.querySelector('[data-testid="recherche-module1"]');
+           Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(e, ${JSON.stringify(texte)});
+           window.__avant = ${decompte};
+           e.dispatchEvent(new Event("input", { bubbles: true }));`,
+          `${decompte} !== window.__avant`,
+        ),
+      );
+    }
+    await nav.execute(() => window.dispatchEvent(new Event("okavix-back")));
+    await attendre(nav, "ecran-accueil", 60000);
+  }
+  return [ouvertures, frappes];
+}
+
+/** Each run opens the journal screen afresh (its verification line starts empty), then verifies. */
+async function mesurerJournal(nav: Navigateur): Promise<number[]> {
+  const verification = texteDansLaPage('[data-testid="journal-verification"]');
+  const fois: number[] = [];
+  for (let r = 0; r < REPETITIONS; r++) {
+    await cliquer(nav, "lateral-journal");
+    await attendre(nav, "ecran-journal", 60000);
+    fois.push(await mesurer(nav, cliquerDansLaPage("journal-verifier"), `${verification}.startsWith("Chaîne SHA-256")`));
+    const texte: string = await nav.execute(`return ${verification};`);
+    if (!texte.startsWith("Chaîne SHA-256 intacte")) throw new Error(`journal not verified: ${texte}`);
+    await nav.execute(() => window.dispatchEvent(new Event("okavix-back")));
+    await attendre(nav, "ecran-accueil", 60000);
+  }
+  return fois;
+}
+
+const MESSAGE = texteDansLaPage('[data-testid="parametres-message"] span');
+
+async function unExport(nav: Navigateur): Promise<number> {
+  await cliquer(nav, "parametres-sauvegarde-exporter");
+  await attendre(nav, "modal-sauvegarde");
+  await saisir(nav, "sauvegarde-phrase", PHRASE);
+  await nav.execute(`window.__messageAvant = ${MESSAGE};`);
+  const ms = await mesurer(nav, cliquerDansLaPage("sauvegarde-valider"), `${MESSAGE} !== window.__messageAvant && ${MESSAGE} !== ""`);
+  const message: string = await nav.execute(`return ${MESSAGE};`);
+  if (!message.startsWith("Sauvegarde chiffrée AES-256-GCM créée. ")) throw new Error(`backup not exported: ${message}`);
+  return ms;
+}
+
+async function uneRestauration(nav: Navigateur, chemin: string, attendu: string): Promise<number> {
+  const texte = readFileSync(chemin, "latin1");
+  await nav.execute("window.__morceaux = [];");
+  for (let i = 0; i < texte.length; i += MORCEAU) {
+    await nav.execute((m: string) => void (window as unknown as { __morceaux: string[] }).__morceaux.push(m), texte.slice(i, i + MORCEAU));
+  }
+  await nav.execute(`const f = new File(window.__morceaux, "sauvegarde.okavix.json", { type: "application/json" }); window.__morceaux = [];
+    const t = new DataTransfer(); t.items.add(f);
+    const champ = document.querySelector('[data-testid="sauvegarde-fichier"]');
+    champ.files = t.files; champ.dispatchEvent(new Event("change", { bubbles: true }));`);
+  await attendre(nav, "sauvegarde-phrase", 60000);
+  await saisir(nav, "sauvegarde-phrase", PHRASE);
+  await nav.execute(`window.__messageAvant = ${MESSAGE};`);
+  const ms = await mesurer(nav, cliquerDansLaPage("sauvegarde-valider"), `${MESSAGE} !== window.__messageAvant && ${MESSAGE} !== ""`);
+  const message: string = await nav.execute(`return ${MESSAGE};`);
+  if (message !== attendu) throw new Error(`backup not restored: ${message}`);
+  return ms;
+}
+
+it("measures an office of 50,000 records", async () => {
+  const session = await demarrerBureau(homeTemporaire());
+  const nav = session.navigateur;
+  await creerProprietaire(nav);
+  const debutRemplissage = performance.now();
+  for (const module of MODULES) await ecrireParPaquets(nav, module.table, fichesDuModule(module));
+  // The journal goes on from what set-up wrote.
+  const derniere: { hash_courant: string; horodatage: string } | null = await nav.execute(
+    (base: string) =>
+      new Promise((ok, ko) => {
+        const r = indexedDB.open(base);
+        r.onsuccess = () => {
+          const c = r.result.transaction("journal").objectStore("journal").index("horodatage").openCursor(null, "prev");
+          c.onsuccess = () => {
+            ok(c.result ? { hash_courant: c.result.value.hash_courant, horodatage: c.result.value.horodatage } : null);
+            r.result.close();
+          };
+          c.onerror = () => ko(c.error);
+        };
+        r.onerror = () => ko(r.error);
+      }),
+    BASE_LOCALE,
+  );
+  const depuis = derniere ? Date.parse(derniere.horodatage) + 1 : Date.UTC(2016, 0, 1);
+  await ecrireParPaquets(nav, "journal", journalChaine(derniere?.hash_courant ?? GENESE, depuis));
+  const remplissage = performance.now() - debutRemplissage;
+  await recharger(nav);
+  const total = PAR_MODULE * MODULES.length;
+  console.log(`echelle desktop window: ${total} records (${PAR_MODULE} per module), ${ENTREES_JOURNAL} more journal entries, written in ${(remplissage / 1000).toFixed(0)} s`);
+
+  const [ouvertures, frappes] = await mesurerModule(nav);
+  console.log(`  open module (${PAR_MODULE} records) to list shown: ${resume(ouvertures)}`);
+  console.log(`  search keystroke to list updated: ${resume(frappes)}`);
+  console.log(`  journal verification (${ENTREES_JOURNAL} + set-up entries): ${resume(await mesurerJournal(nav))}`);
+
+  await cliquer(nav, "entete-parametres");
+  await attendre(nav, "ecran-parametres");
+  const [exportMs, picExport, avantExport, detailExport] = await avecPicMemoire(session.home, () => unExport(nav));
+  const documents = join(session.home, "Documents", DOSSIER_APP);
+  const fichier = join(documents, readdirSync(documents).find((f) => /^jvp-sauvegarde-\d{13}\.okavix\.json$/.test(f))!);
+  console.log(`  backup export click to file written: ${(exportMs / 1000).toFixed(2)} s, file ${mo(statSync(fichier).size)}, peak resident memory ${mo(picExport)} (${mo(avantExport)} before; peaks: ${detailExport})`);
+  const [restaurationMs, picRestauration, avantRestauration, detailRestauration] = await avecPicMemoire(session.home, () =>
+    uneRestauration(nav, fichier, `Sauvegarde restaurée : ${MODULES.length} module(s), ${total} fiche(s).`),
+  );
+  console.log(`  backup restore click to done: ${(restaurationMs / 1000).toFixed(2)} s, peak resident memory ${mo(picRestauration)} (${mo(avantRestauration)} before; peaks: ${detailRestauration})`);
+  console.log(`  ${chargeMachine()}`);
+  await session.fermer();
+});
