@@ -1,5 +1,5 @@
 /**
- * The "Restaurer sauvegarde" control: picks a JSON file and hands its text over. The control is
+ * The "Restaurer sauvegarde" control: picks a JSON file and hands its bytes over. The control is
  * emptied after each pick, so the same file can be picked again.
  */
 import type { ChangeEvent } from "react";
@@ -7,21 +7,24 @@ import "./sauvegarde.css";
 
 export const TYPES_FICHIER_SAUVEGARDE = "application/json,.json";
 
-/** The text of a picked file; a file that cannot be read gives an empty text, which restores as an invalid file. */
-export async function lireFichierTexte(fichier: Blob): Promise<string> {
+/**
+ * The bytes of a picked file (a large backup is hundreds of megabytes: no text of it is made here);
+ * a file that cannot be read gives no bytes, which restores as an invalid file.
+ */
+export async function lireFichierOctets(fichier: Blob): Promise<Uint8Array> {
   try {
-    return await fichier.text();
+    return new Uint8Array(await fichier.arrayBuffer());
   } catch {
-    return "";
+    return new Uint8Array();
   }
 }
 
-export function ChoixFichierSauvegarde({ onFichier }: { onFichier(texte: string): void }) {
+export function ChoixFichierSauvegarde({ onFichier }: { onFichier(contenu: Uint8Array): void }) {
   async function choisir(evenement: ChangeEvent<HTMLInputElement>) {
     const champ = evenement.currentTarget;
     const fichier = champ.files?.[0];
     champ.value = "";
-    if (fichier) onFichier(await lireFichierTexte(fichier));
+    if (fichier) onFichier(await lireFichierOctets(fichier));
   }
 
   return (

@@ -22,9 +22,9 @@ function installerHote(invoke: Invoke = async (_c, args) => `C:\\Users\\juriste\
   return espion;
 }
 
-function ouvrir(mode: ModeSauvegarde, texteFichier?: string) {
+function ouvrir(mode: ModeSauvegarde, contenuFichier?: Uint8Array | string) {
   const rappels = { onFermer: vi.fn(), onMessage: vi.fn(), onRestauration: vi.fn() };
-  render(<ModaleSauvegarde mode={mode} texteFichier={texteFichier} structure={STRUCTURE_BUREAU} utilisateur="chef" {...rappels} />);
+  render(<ModaleSauvegarde mode={mode} contenuFichier={contenuFichier} structure={STRUCTURE_BUREAU} utilisateur="chef" {...rappels} />);
   return rappels;
 }
 
@@ -91,27 +91,58 @@ describe("backup modal", () => {
     expect(onMessage).not.toHaveBeenCalled();
   });
 
-  it("exports through the file save routine, without opening the file, then closes with the saved path", async () => {
-    const invoke = installerHote();
+  /** A desktop host that saves pieces: opens one save, keeps the pieces, answers the path at the end. */
+  function hoteParMorceaux(panneAuMorceau = -1) {
+    const morceaux: string[] = [];
+    let nom = "";
+    const invoke = installerHote(async (commande, args) => {
+      if (commande === "ouvrir_ecriture_fichier_local") {
+        nom = String(args?.nomFichier);
+        return "e1";
+      }
+      if (commande === "ajouter_ecriture_fichier_local") {
+        if (morceaux.length === panneAuMorceau) throw "Écriture fichier impossible : disque plein";
+        morceaux.push(String(args?.contenuBase64));
+        return null;
+      }
+      if (commande === "terminer_ecriture_fichier_local") return `C:\\Users\\juriste\\Documents\\OKAVIX\\${nom}`;
+      return null;
+    });
+    const commandes = () => invoke.mock.calls.map(([c]) => c);
+    const octets = () => Buffer.concat(morceaux.map((m) => Buffer.from(base64EnOctets(m))));
+    return { invoke, commandes, octets, nom: () => nom };
+  }
+
+  it("exports through the file save routine in pieces, without opening the file, then closes with the saved path", async () => {
+    const hote = hoteParMorceaux();
     const { onFermer, onMessage } = ouvrir("export");
     const avant = Date.now();
     soumettre("123456");
     await waitFor(() => expect(onFermer).toHaveBeenCalled(), { timeout: 20_000 });
     const apres = Date.now();
 
-    expect(invoke).toHaveBeenCalledTimes(1);
-    const [commande, args] = invoke.mock.calls[0];
-    expect(commande).toBe("enregistrer_fichier_local");
-    expect(args).toMatchObject({ ouvrirApres: false });
-    const nom = String(args!.nomFichier);
+    const commandes = hote.commandes();
+    expect(commandes[0]).toBe("ouvrir_ecriture_fichier_local");
+    expect(commandes.at(-1)).toBe("terminer_ecriture_fichier_local");
+    expect(commandes.slice(1, -1).every((c) => c === "ajouter_ecriture_fichier_local")).toBe(true);
+    expect(hote.invoke.mock.calls.at(-1)![1]).toEqual({ ecriture: "e1", ouvrirApres: false });
+    const nom = hote.nom();
     const instant = Number(/^jvp-sauvegarde-(\d+)\.okavix\.json$/.exec(nom)?.[1]);
     expect(instant).toBeGreaterThanOrEqual(avant);
     expect(instant).toBeLessThanOrEqual(apres);
 
-    const texte = new TextDecoder().decode(base64EnOctets(String(args!.contenuBase64)));
-    const donnees = await dechiffrerSauvegarde(JSON.parse(texte), "123456");
+    const donnees = await dechiffrerSauvegarde(JSON.parse(hote.octets().toString("utf8")), "123456");
     expect(donnees).toMatchObject({ exporte_le: new Date(instant).toISOString(), structure: STRUCTURE_BUREAU });
     expect(onMessage).toHaveBeenCalledWith(`Sauvegarde chiffrée AES-256-GCM créée. Fichier enregistré dans : C:\\Users\\juriste\\Documents\\OKAVIX\\${nom}`);
+  }, 30_000);
+
+  it("abandons the save when a piece cannot be written, and says why", async () => {
+    const hote = hoteParMorceaux(0);
+    const { onFermer, onMessage } = ouvrir("export");
+    soumettre("123456");
+    await waitFor(() => expect(onFermer).toHaveBeenCalled(), { timeout: 20_000 });
+    expect(hote.commandes()).toEqual(["ouvrir_ecriture_fichier_local", "ajouter_ecriture_fichier_local", "abandonner_ecriture_fichier_local"]);
+    expect(onMessage).toHaveBeenCalledWith("Échec d'enregistrement Windows : Écriture fichier impossible : disque plein");
   }, 30_000);
 
   it("closes with only the save routine's message when saving fails", async () => {
@@ -165,13 +196,14 @@ describe("backup modal", () => {
 });
 
 describe("backup file picker", () => {
-  it("accepts JSON files, hands over the picked file's text and empties itself for the next pick", async () => {
+  it("accepts JSON files, hands over the picked file's bytes and empties itself for the next pick", async () => {
     const onFichier = vi.fn();
     render(<ChoixFichierSauvegarde onFichier={onFichier} />);
     const entree = screen.getByLabelText("Restaurer sauvegarde") as HTMLInputElement;
     expect(entree.accept).toBe("application/json,.json");
     await userEvent.upload(entree, new File(['{"version":1}'], "jvp-sauvegarde-1.okavix.json", { type: "application/json" }));
-    await waitFor(() => expect(onFichier).toHaveBeenCalledWith('{"version":1}'));
+    await waitFor(() => expect(onFichier).toHaveBeenCalled());
+    expect(new TextDecoder().decode(onFichier.mock.calls[0][0] as Uint8Array)).toBe('{"version":1}');
     expect(entree.files).toHaveLength(0);
   });
 });

@@ -17,7 +17,7 @@ export type ModeSauvegarde = "export" | "restauration";
 export interface ProprietesModaleSauvegarde {
   mode: ModeSauvegarde;
   /** Text of the picked backup file (restore mode). */
-  texteFichier?: string;
+  contenuFichier?: Uint8Array | string;
   /** The organisation identity in force, saved with the registers. */
   structure: Structure;
   /** Identifiant of the signed-in account, journaled by a restore; "proprietaire" when none. */
@@ -35,7 +35,7 @@ const TEXTES = {
 } as const;
 
 export function ModaleSauvegarde(props: ProprietesModaleSauvegarde) {
-  const { mode, texteFichier = "", structure, utilisateur = "proprietaire" } = props;
+  const { mode, contenuFichier = "", structure, utilisateur = "proprietaire" } = props;
   const [phrase, setPhrase] = useState("");
   const [erreur, setErreur] = useState("");
   const [occupe, setOccupe] = useState(false);
@@ -71,7 +71,7 @@ export function ModaleSauvegarde(props: ProprietesModaleSauvegarde) {
       issue =
         mode === "export"
           ? await exporterSauvegarde(structure, phrase)
-          : await restaurerSauvegarde(texteFichier, phrase, utilisateur);
+          : await restaurerSauvegarde(contenuFichier, phrase, utilisateur);
     } finally {
       enCours.current = false;
       setOccupe(false);

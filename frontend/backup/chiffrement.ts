@@ -107,6 +107,11 @@ export async function chiffrerSauvegarde(
 
 /** A list of byte values read back into bytes; anything else makes the file invalid. */
 function octetsDe(valeur: unknown, nom: string, minimum: number): Uint8Array<ArrayBuffer> {
+  // Read from the file's bytes: already checked to be byte values.
+  if (valeur instanceof Uint8Array) {
+    if (valeur.length < minimum) throw new ErreurSauvegardeInvalide(`${nom} : liste d'octets attendue`);
+    return Uint8Array.from(valeur);
+  }
   if (!Array.isArray(valeur) || valeur.length < minimum) throw new ErreurSauvegardeInvalide(`${nom} : liste d'octets attendue`);
   const octets = new Uint8Array(valeur.length);
   for (let i = 0; i < valeur.length; i++) {

@@ -1,7 +1,14 @@
 import { describe, expect, it } from "vitest";
 import { base64EnOctets } from "../native/base64.ts";
 import { chiffrerSauvegarde, dechiffrerSauvegarde, type EnveloppeSauvegarde } from "./chiffrement.ts";
-import { contenuBase64Sauvegarde, lireTexteSauvegarde, nomFichierSauvegarde, octetsFichierSauvegarde, texteEnveloppe } from "./fichier.ts";
+import {
+  contenuBase64Sauvegarde,
+  lireTexteSauvegarde,
+  morceauxFichierSauvegarde,
+  nomFichierSauvegarde,
+  octetsFichierSauvegarde,
+  texteEnveloppe,
+} from "./fichier.ts";
 
 describe("backup file", () => {
   it.each([
@@ -23,6 +30,14 @@ describe("backup file", () => {
     expect(texte(octetsFichierSauvegarde(enveloppe))).toBe(attendu);
     const octets = { ...enveloppe, sel: Uint8Array.from(enveloppe.sel), iv: Uint8Array.from(enveloppe.iv), donnees: Uint8Array.from(enveloppe.donnees) };
     expect(texte(octetsFichierSauvegarde(octets))).toBe(attendu);
+  });
+
+  it.each([16, 17, 100, 1000])("cuts the same bytes into pieces of at most %i bytes", (taille) => {
+    const enveloppe = { ...base, algorithme: "AES-256-GCM é", sel: [0, 255, 7], iv: Array.from({ length: 300 }, (_, i) => i % 256), donnees: [100, 9, 10] };
+    const morceaux = [...morceauxFichierSauvegarde(enveloppe as EnveloppeSauvegarde, taille)];
+    expect(morceaux.every((m) => m.length > 0 && m.length <= taille)).toBe(true);
+    const tout = Buffer.concat(morceaux.map((m) => Buffer.from(m)));
+    expect(tout.toString("utf8")).toBe(texteEnveloppe(enveloppe as EnveloppeSauvegarde));
   });
 
   it("gives base64 of a real envelope's text, which reads back and decrypts", async () => {

@@ -2,6 +2,7 @@
 import { APPLICATION } from "../config/index.ts";
 import { octetsEnBase64 } from "../native/base64.ts";
 import type { EnveloppeOctets, EnveloppeSauvegarde } from "./chiffrement.ts";
+import { analyserEnveloppe } from "./lectureEnveloppe.ts";
 import { ErreurSauvegardeInvalide } from "./messages.ts";
 
 export const TYPE_MIME_SAUVEGARDE = "application/json";
@@ -25,55 +26,74 @@ function estListeOctets(valeur: unknown): valeur is ArrayLike<number> {
   return valeur instanceof Uint8Array || (Array.isArray(valeur) && valeur.every((v) => Number.isInteger(v) && v >= 0 && v <= 255));
 }
 
+/** Pieces of the file handed to the save routine at a time: a few megabytes, whatever the office's size. */
+export const TAILLE_MORCEAU_SAUVEGARDE = 4 * 1024 * 1024;
+
 /**
- * The UTF-8 bytes of the file's text, exactly those of `texteEnveloppe`, written straight into
- * one buffer: a large office's envelope holds millions of byte values, and neither the list of
- * numbers nor the text of tens of megabytes is built.
+ * The UTF-8 bytes of the file's text, exactly those of `texteEnveloppe`, in pieces of at most
+ * `taille` bytes: a large office's envelope holds tens of millions of byte values, and neither the
+ * list of numbers, nor the text, nor one buffer of the whole file is built.
  */
-export function octetsFichierSauvegarde(enveloppe: EnveloppeSauvegarde | EnveloppeOctets): Uint8Array {
-  const morceaux: ({ texte: Uint8Array } | { liste: ArrayLike<number> })[] = [];
-  let taille = 0;
-  const texte = (t: string) => {
-    const octets = ENCODEUR.encode(t);
-    morceaux.push({ texte: octets });
-    taille += octets.length;
-  };
+export function* morceauxFichierSauvegarde(
+  enveloppe: EnveloppeSauvegarde | EnveloppeOctets,
+  taille: number = TAILLE_MORCEAU_SAUVEGARDE,
+): Generator<Uint8Array> {
+  if (!Number.isInteger(taille) || taille < 16) throw new RangeError(`Taille de morceau invalide : ${taille}`);
+  let tampon = new Uint8Array(taille);
+  let position = 0;
+  function* ecrire(octets: Uint8Array): Generator<Uint8Array> {
+    for (let i = 0; i < octets.length; ) {
+      const n = Math.min(octets.length - i, taille - position);
+      tampon.set(octets.subarray(i, i + n), position);
+      position += n;
+      i += n;
+      if (position === taille) {
+        yield tampon;
+        tampon = new Uint8Array(taille);
+        position = 0;
+      }
+    }
+  }
   const membres = Object.entries(enveloppe).filter(([, v]) => v !== undefined && typeof v !== "function");
-  texte("{");
-  membres.forEach(([cle, valeur], i) => {
-    texte(`${i === 0 ? "" : ","}\n  ${JSON.stringify(cle)}: `);
+  yield* ecrire(ENCODEUR.encode("{"));
+  for (const [i, [cle, valeur]] of membres.entries()) {
+    yield* ecrire(ENCODEUR.encode(`${i === 0 ? "" : ","}\n  ${JSON.stringify(cle)}: `));
     if (estListeOctets(valeur) && valeur.length === 0) {
-      texte("[]");
+      yield* ecrire(ENCODEUR.encode("[]"));
     } else if (estListeOctets(valeur)) {
-      texte("[\n");
-      morceaux.push({ liste: valeur });
-      for (let j = 0; j < valeur.length; j++) taille += LIGNES_OCTETS[valeur[j]].length;
-      taille += (valeur.length - 1) * SEPARATEUR.length;
-      texte("\n  ]");
+      yield* ecrire(ENCODEUR.encode("[\n"));
+      for (let j = 0; j < valeur.length; j++) {
+        // The longest line with its separator is 9 bytes: room for it, or the piece goes first.
+        if (taille - position < 9) {
+          yield tampon.subarray(0, position);
+          tampon = new Uint8Array(taille);
+          position = 0;
+        }
+        if (j > 0) {
+          tampon[position++] = SEPARATEUR[0];
+          tampon[position++] = SEPARATEUR[1];
+        }
+        const ligne = LIGNES_OCTETS[valeur[j]];
+        for (let k = 0; k < ligne.length; k++) tampon[position++] = ligne[k];
+      }
+      yield* ecrire(ENCODEUR.encode("\n  ]"));
     } else {
       // Anything else as JSON.stringify writes it, nested lines indented one level deeper.
-      texte((JSON.stringify(valeur, null, 2) ?? "null").replace(/\n/g, "\n  "));
+      yield* ecrire(ENCODEUR.encode((JSON.stringify(valeur, null, 2) ?? "null").replace(/\n/g, "\n  ")));
     }
-  });
-  texte(membres.length ? "\n}" : "}");
+  }
+  yield* ecrire(ENCODEUR.encode(membres.length ? "\n}" : "}"));
+  if (position > 0) yield tampon.subarray(0, position);
+}
 
-  const sortie = new Uint8Array(taille);
+/** The whole file in one buffer (small files, tests). */
+export function octetsFichierSauvegarde(enveloppe: EnveloppeSauvegarde | EnveloppeOctets): Uint8Array {
+  const morceaux = [...morceauxFichierSauvegarde(enveloppe)];
+  const sortie = new Uint8Array(morceaux.reduce((t, m) => t + m.length, 0));
   let position = 0;
-  for (const morceau of morceaux) {
-    if ("texte" in morceau) {
-      sortie.set(morceau.texte, position);
-      position += morceau.texte.length;
-      continue;
-    }
-    const liste = morceau.liste;
-    for (let j = 0; j < liste.length; j++) {
-      if (j > 0) {
-        sortie[position++] = SEPARATEUR[0];
-        sortie[position++] = SEPARATEUR[1];
-      }
-      const ligne = LIGNES_OCTETS[liste[j]];
-      for (let k = 0; k < ligne.length; k++) sortie[position++] = ligne[k];
-    }
+  for (const m of morceaux) {
+    sortie.set(m, position);
+    position += m.length;
   }
   return sortie;
 }
@@ -81,6 +101,15 @@ export function octetsFichierSauvegarde(enveloppe: EnveloppeSauvegarde | Envelop
 /** The file's content as the file save routine takes it: base64 of the bytes above. */
 export function contenuBase64Sauvegarde(enveloppe: EnveloppeSauvegarde | EnveloppeOctets): string {
   return octetsEnBase64(octetsFichierSauvegarde(enveloppe));
+}
+
+/**
+ * The file's envelope: from its bytes (the byte lists read straight into bytes), or from its
+ * text; a content that is not JSON makes the file invalid.
+ */
+export function lireFichierSauvegarde(contenu: Uint8Array | string): unknown {
+  if (typeof contenu === "string") return lireTexteSauvegarde(contenu);
+  return analyserEnveloppe(contenu) ?? lireTexteSauvegarde(new TextDecoder().decode(contenu));
 }
 
 /** The file's text parsed as JSON; a text that is not JSON makes the file invalid. */

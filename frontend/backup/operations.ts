@@ -1,9 +1,9 @@
 /** The two actions of the backup modal, from the passphrase to the message shown. */
-import { enregistrerFichier, type DemandeFichier, type ResultatFichier } from "../native/fichiers.ts";
+import { enregistrerOctets, type DemandeFichierOctets, type ResultatFichier } from "../native/fichiers.ts";
 import type { Structure } from "../data/structure.ts";
 import { chiffrerEnOctets, dechiffrerSauvegarde, ITERATIONS_SAUVEGARDE } from "./chiffrement.ts";
 import { construireDonneesSauvegarde } from "./donnees.ts";
-import { contenuBase64Sauvegarde, lireTexteSauvegarde, nomFichierSauvegarde, TYPE_MIME_SAUVEGARDE } from "./fichier.ts";
+import { lireFichierSauvegarde, morceauxFichierSauvegarde, nomFichierSauvegarde, TYPE_MIME_SAUVEGARDE } from "./fichier.ts";
 import { ErreurCryptoIndisponible, MESSAGES_SAUVEGARDE } from "./messages.ts";
 import { restaurerDonnees, type ResultatRestauration } from "./restauration.ts";
 
@@ -15,7 +15,7 @@ export type IssueSauvegarde =
 export interface OptionsExport {
   maintenant?: Date;
   iterations?: number;
-  enregistrer?: (demande: DemandeFichier) => Promise<ResultatFichier>;
+  enregistrer?: (demande: DemandeFichierOctets) => Promise<ResultatFichier>;
 }
 
 function texteDeLErreur(erreur: unknown): string {
@@ -28,31 +28,31 @@ function texteDeLErreur(erreur: unknown): string {
  */
 export async function exporterSauvegarde(structure: Structure, phrase: string, options: OptionsExport = {}): Promise<IssueSauvegarde> {
   const maintenant = options.maintenant ?? new Date();
-  let contenuBase64: string;
+  let enveloppe: Awaited<ReturnType<typeof chiffrerEnOctets>>;
   try {
     const donnees = await construireDonneesSauvegarde(structure, maintenant);
-    contenuBase64 = contenuBase64Sauvegarde(await chiffrerEnOctets(donnees, phrase, options.iterations ?? ITERATIONS_SAUVEGARDE));
+    enveloppe = await chiffrerEnOctets(donnees, phrase, options.iterations ?? ITERATIONS_SAUVEGARDE);
   } catch (erreur) {
     return { ok: false, erreur: texteDeLErreur(erreur) };
   }
-  const enregistrer = options.enregistrer ?? enregistrerFichier;
+  const enregistrer = options.enregistrer ?? enregistrerOctets;
   const resultat = await enregistrer({
     nomFichier: nomFichierSauvegarde(maintenant.getTime()),
     typeMime: TYPE_MIME_SAUVEGARDE,
-    contenuBase64,
+    morceaux: morceauxFichierSauvegarde(enveloppe),
     ouvrirApres: false,
   });
   return { ok: true, message: resultat.ok ? MESSAGES_SAUVEGARDE.exportee(resultat.message) : resultat.message };
 }
 
 /**
- * Reads, decrypts and restores a backup file's text. Whatever goes wrong (not JSON, wrong
+ * Reads, decrypts and restores a backup file (its bytes, or its text). Whatever goes wrong (not JSON, wrong
  * passphrase, damaged data, storage error) gives the one invalid-file message and leaves the
  * data as it was; only a page without Web Crypto says so instead.
  */
-export async function restaurerSauvegarde(texteFichier: string, phrase: string, utilisateur: string): Promise<IssueSauvegarde> {
+export async function restaurerSauvegarde(contenuFichier: Uint8Array | string, phrase: string, utilisateur: string): Promise<IssueSauvegarde> {
   try {
-    const donnees = await dechiffrerSauvegarde(lireTexteSauvegarde(texteFichier), phrase);
+    const donnees = await dechiffrerSauvegarde(lireFichierSauvegarde(contenuFichier), phrase);
     const restauration = await restaurerDonnees(donnees, utilisateur);
     return { ok: true, message: MESSAGES_SAUVEGARDE.restauree(restauration.tables, restauration.lignes), restauration };
   } catch (erreur) {

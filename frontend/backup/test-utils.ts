@@ -3,8 +3,7 @@
 import { MODULES } from "../config/index.ts";
 import { db, enregistrerFiche, genererExemples, supprimerFiches } from "../data/index.ts";
 import { fusionnerStructure, type Structure } from "../data/structure.ts";
-import { base64EnOctets } from "../native/base64.ts";
-import type { DemandeFichier, ResultatFichier } from "../native/fichiers.ts";
+import type { DemandeFichierOctets, ResultatFichier } from "../native/fichiers.ts";
 
 /** A small PNG as a data URL, standing for the imported logo. */
 export const LOGO = `data:image/png;base64,${"iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg=="}`;
@@ -40,18 +39,21 @@ export async function etatBase(): Promise<Record<string, unknown[]>> {
   return etat;
 }
 
+/** A save request as captured: its pieces joined. */
+export type DemandeCapturee = Omit<DemandeFichierOctets, "morceaux"> & { octets: Uint8Array };
+
 /** A file save routine that succeeds and keeps each request. */
 export function enregistreurCapture() {
-  const demandes: DemandeFichier[] = [];
-  const enregistrer = async (demande: DemandeFichier): Promise<ResultatFichier> => {
-    demandes.push(demande);
+  const demandes: DemandeCapturee[] = [];
+  const enregistrer = async ({ morceaux, ...demande }: DemandeFichierOctets): Promise<ResultatFichier> => {
+    demandes.push({ ...demande, octets: new Uint8Array(Buffer.concat([...morceaux])) });
     const chemin = `C:\\Users\\juriste\\Documents\\OKAVIX\\${demande.nomFichier}`;
     return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
   };
   return { demandes, enregistrer };
 }
 
-/** The text of a saved file, read back from its base64 content. */
-export function texteEnregistre(demande: DemandeFichier): string {
-  return new TextDecoder("utf-8", { fatal: true }).decode(base64EnOctets(demande.contenuBase64));
+/** The text of a saved file. */
+export function texteEnregistre(demande: DemandeCapturee): string {
+  return new TextDecoder("utf-8", { fatal: true }).decode(demande.octets);
 }

@@ -8,11 +8,11 @@ import { db } from "../data/index.ts";
 import { fusionnerStructure } from "../data/structure.ts";
 import { chiffrerEnOctets, dechiffrerSauvegarde } from "../backup/chiffrement.ts";
 import { construireDonneesSauvegarde } from "../backup/donnees.ts";
-import { lireTexteSauvegarde, octetsFichierSauvegarde } from "../backup/fichier.ts";
+import { lireTexteSauvegarde, octetsFichierSauvegarde, TAILLE_MORCEAU_SAUVEGARDE } from "../backup/fichier.ts";
 import { octetsEnBase64 } from "../native/base64.ts";
 import { exporterSauvegarde, restaurerSauvegarde } from "../backup/operations.ts";
 import { restaurerDonnees } from "../backup/restauration.ts";
-import type { DemandeFichier } from "../native/fichiers.ts";
+import type { DemandeFichierOctets } from "../native/fichiers.ts";
 
 const FICHES = 5000;
 const OCTETS_LOGO = 48 * 1024;
@@ -64,14 +64,14 @@ describe(`sauvegarde chiffrée de ${FICHES} fiches avec un logo`, () => {
   bench(
     "export",
     async () => {
-      let demande: DemandeFichier | undefined;
-      const enregistrer = async (d: DemandeFichier) => {
-        demande = d;
+      let octetsFichier = new Uint8Array();
+      const enregistrer = async (d: DemandeFichierOctets) => {
+        octetsFichier = new Uint8Array(Buffer.concat([...d.morceaux]));
         return { ok: true, message: "" };
       };
       const [, total] = await chrono(() => exporterSauvegarde(structure, PHRASE, { enregistrer }));
-      afficher("Export complet (lecture, chiffrement, texte, base64)", total);
-      texteFichier = new TextDecoder().decode(Buffer.from(demande!.contenuBase64, "base64"));
+      afficher("Export complet (lecture, chiffrement, texte en morceaux)", total);
+      texteFichier = new TextDecoder().decode(octetsFichier);
 
       const [donnees, lecture] = await chrono(() => construireDonneesSauvegarde(structure));
       const [enveloppe, chiffrement] = await chrono(() => chiffrerEnOctets(donnees, PHRASE));
@@ -82,7 +82,7 @@ describe(`sauvegarde chiffrée de ${FICHES} fiches avec un logo`, () => {
       afficher("  dont octets du texte JSON indenté", serialisation);
       afficher("  dont base64", base64);
       const compact = new TextEncoder().encode(JSON.stringify(donnees)).length;
-      console.log(`Taille : données compactes ${mo(compact)}, fichier ${mo(texteFichier.length)} (× ${(texteFichier.length / compact).toFixed(1)}), base64 ${mo(demande!.contenuBase64.length)}`);
+      console.log(`Taille : données compactes ${mo(compact)}, fichier ${mo(texteFichier.length)} (× ${(texteFichier.length / compact).toFixed(1)}), base64 d'un morceau ${mo(Math.ceil(TAILLE_MORCEAU_SAUVEGARDE / 3) * 4)}`);
     },
     { ...UNE_FOIS, setup: remplirBureau },
   );

@@ -79,6 +79,11 @@ export const COMMANDES_HOTE = {
     { dossierApp: "texte", nomFichier: "texte", contenuBase64: "texte", ouvrirApres: "booleen" },
     texte,
   ),
+  /** A large file saved in pieces: the save's identifier, then pieces, then its full path. */
+  ouvrir_ecriture_fichier_local: commande({ dossierApp: "texte", nomFichier: "texte" }, texte),
+  ajouter_ecriture_fichier_local: commande({ ecriture: "texte", contenuBase64: "texte" }, rien),
+  terminer_ecriture_fichier_local: commande({ ecriture: "texte", ouvrirApres: "booleen" }, texte),
+  abandonner_ecriture_fichier_local: commande({ ecriture: "texte" }, rien),
   ouvrir_url_externe: commande({ url: "texte" }, rien),
   demarrer_serveur_wifi: commande({ port: "entier16", snapshotJson: "texte" }, json<StatutServeurWifi>()),
   etat_serveur_wifi: commande({}, json<StatutServeurWifi>()),

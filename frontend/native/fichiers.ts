@@ -1,7 +1,7 @@
 // The file save routine, the share routine and the messaging link opener.
 import { BUILD } from "../config/build.ts";
 import { nomDossierApplication } from "../config/index.ts";
-import { base64EnOctets } from "./base64.ts";
+import { base64EnOctets, octetsEnBase64 } from "./base64.ts";
 import { hoteBureau, methodeMobile, texteErreur } from "./hote.ts";
 
 export interface DemandeFichier {
@@ -71,6 +71,45 @@ export async function enregistrerFichier(demande: DemandeFichier): Promise<Resul
     return { ok: true, chemin: demande.nomFichier, message: `Fichier « ${demande.nomFichier} » téléchargé.` };
   } catch (erreur) {
     return { ok: false, message: `Échec du téléchargement : ${texteErreur(erreur)}` };
+  }
+}
+
+/** A file given as pieces of bytes (a large backup): never held as one base64 text on the desktop. */
+export interface DemandeFichierOctets {
+  nomFichier: string;
+  typeMime: string;
+  morceaux: Iterable<Uint8Array>;
+  ouvrirApres?: boolean;
+}
+
+/**
+ * The file save routine for a file given in pieces. On the desktop each piece goes to the host
+ * as it comes, and the file appears under its name only once whole; elsewhere the pieces are
+ * joined and saved as any other file. Never throws.
+ */
+export async function enregistrerOctets(demande: DemandeFichierOctets): Promise<ResultatFichier> {
+  const hote = hoteBureau();
+  if (!hote) {
+    const morceaux = [...demande.morceaux];
+    const tout = new Uint8Array(morceaux.reduce((t, m) => t + m.length, 0));
+    let position = 0;
+    for (const m of morceaux) {
+      tout.set(m, position);
+      position += m.length;
+    }
+    return enregistrerFichier({ nomFichier: demande.nomFichier, typeMime: demande.typeMime, contenuBase64: octetsEnBase64(tout), ouvrirApres: demande.ouvrirApres });
+  }
+  let ecriture = "";
+  try {
+    ecriture = await hote("ouvrir_ecriture_fichier_local", { dossierApp: nomDossierApplication(), nomFichier: demande.nomFichier });
+    for (const morceau of demande.morceaux) {
+      await hote("ajouter_ecriture_fichier_local", { ecriture, contenuBase64: octetsEnBase64(morceau) });
+    }
+    const chemin = await hote("terminer_ecriture_fichier_local", { ecriture, ouvrirApres: demande.ouvrirApres ?? false });
+    return { ok: true, chemin, message: `Fichier enregistré dans : ${chemin}` };
+  } catch (erreur) {
+    if (ecriture) await hote("abandonner_ecriture_fichier_local", { ecriture }).catch(() => undefined);
+    return { ok: false, message: `Échec d'enregistrement Windows : ${texteErreur(erreur)}` };
   }
 }
 

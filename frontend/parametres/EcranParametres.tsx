@@ -77,7 +77,7 @@ export function EcranParametres(props: ProprietesEcranParametres) {
   const [orientations, setOrientations] = useState(lireOrientations);
   // The preferences in force, also between two choices made before the next render.
   const orientationsEnVigueur = useRef(orientations);
-  const [sauvegarde, setSauvegarde] = useState<{ mode: ModeSauvegarde; texteFichier?: string } | null>(null);
+  const [sauvegarde, setSauvegarde] = useState<{ mode: ModeSauvegarde; contenuFichier?: Uint8Array } | null>(null);
   const [exemplesEnCours, setExemplesEnCours] = useState(false);
 
   // The latest identity, also between a change and the shell's next render (an image import
@@ -205,7 +205,7 @@ export function EcranParametres(props: ProprietesEcranParametres) {
           onMisesAJour={props.onMisesAJour}
           rappelMiseAJour={props.rappelMiseAJour === true}
           onExporterSauvegarde={() => setSauvegarde({ mode: "export" })}
-          onRestaurerSauvegarde={(texteFichier) => setSauvegarde({ mode: "restauration", texteFichier })}
+          onRestaurerSauvegarde={(contenuFichier) => setSauvegarde({ mode: "restauration", contenuFichier })}
           onGenererExemples={() => void exemples("generer")}
           onEffacerExemples={() => void exemples("effacer")}
         />
@@ -213,7 +213,7 @@ export function EcranParametres(props: ProprietesEcranParametres) {
       {sauvegarde && (
         <ModaleSauvegarde
           mode={sauvegarde.mode}
-          texteFichier={sauvegarde.texteFichier}
+          contenuFichier={sauvegarde.contenuFichier}
           structure={props.structure}
           utilisateur={utilisateur}
           onFermer={() => setSauvegarde(null)}

@@ -18,7 +18,7 @@ interface Props {
   /** An update check is due: the button carries the reminder dot. */
   rappelMiseAJour: boolean;
   onExporterSauvegarde(): void;
-  onRestaurerSauvegarde(texteFichier: string): void;
+  onRestaurerSauvegarde(contenuFichier: Uint8Array): void;
   onGenererExemples(): void;
   onEffacerExemples(): void;
 }

@@ -1,6 +1,7 @@
 // The complete list of native commands the page can invoke. Adding a command is one entry.
 #include <utility>
 
+#include "fichiers/ecriture_par_morceaux.hpp"
 #include "fichiers/export_fichier.hpp"
 #include "fichiers/nom_fichier.hpp"
 #include "main/commandes.hpp"
@@ -19,6 +20,30 @@ Reponse enregistrerFichierLocal(const Arguments& a, ContexteCommande&) {
       {a.texte("dossierApp"), a.texte("nomFichier"), a.texte("contenuBase64"), a.booleen("ouvrirApres")});
   if (!resultat) return erreur(resultat.erreur());
   return plateforme::cheminEnUtf8(resultat.valeur());
+}
+
+Reponse ouvrirEcritureFichierLocal(const Arguments& a, ContexteCommande&) {
+  auto identifiant = fichiers::ecrituresEnCours().ouvrir({a.texte("dossierApp"), a.texte("nomFichier")});
+  if (!identifiant) return erreur(identifiant.erreur());
+  return identifiant.valeur();
+}
+
+Reponse ajouterEcritureFichierLocal(const Arguments& a, ContexteCommande&) {
+  if (auto ajout = fichiers::ecrituresEnCours().ajouter(a.texte("ecriture"), a.texte("contenuBase64")); !ajout) {
+    return erreur(ajout.erreur());
+  }
+  return std::nullopt;
+}
+
+Reponse terminerEcritureFichierLocal(const Arguments& a, ContexteCommande&) {
+  auto chemin = fichiers::ecrituresEnCours().terminer(a.texte("ecriture"), a.booleen("ouvrirApres"));
+  if (!chemin) return erreur(chemin.erreur());
+  return plateforme::cheminEnUtf8(chemin.valeur());
+}
+
+Reponse abandonnerEcritureFichierLocal(const Arguments& a, ContexteCommande&) {
+  fichiers::ecrituresEnCours().abandonner(a.texte("ecriture"));
+  return std::nullopt;
 }
 
 Reponse ouvrirUrlExterne(const Arguments& a, ContexteCommande&) {
@@ -81,6 +106,10 @@ const std::vector<Commande>& tableDesCommandes() {
        {{"dossierApp", Texte}, {"nomFichier", Texte}, {"contenuBase64", Texte}, {"ouvrirApres", Booleen}},
        Fil::Principal,
        enregistrerFichierLocal},
+      {"ouvrir_ecriture_fichier_local", {{"dossierApp", Texte}, {"nomFichier", Texte}}, Fil::Principal, ouvrirEcritureFichierLocal},
+      {"ajouter_ecriture_fichier_local", {{"ecriture", Texte}, {"contenuBase64", Texte}}, Fil::Principal, ajouterEcritureFichierLocal},
+      {"terminer_ecriture_fichier_local", {{"ecriture", Texte}, {"ouvrirApres", Booleen}}, Fil::Principal, terminerEcritureFichierLocal},
+      {"abandonner_ecriture_fichier_local", {{"ecriture", Texte}}, Fil::Principal, abandonnerEcritureFichierLocal},
       {"ouvrir_url_externe", {{"url", Texte}}, Fil::Principal, ouvrirUrlExterne},
       {"demarrer_serveur_wifi", {{"port", Entier16}, {"snapshotJson", Texte}}, Fil::Principal, demarrerServeurWifi},
       {"etat_serveur_wifi", {}, Fil::Principal, etatServeurWifi},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "environnement_essai.hpp"
+#include "home_temporaire.hpp"
 #include "platform/plateforme.hpp"
 
 #include <cstdlib>
@@ -86,36 +87,8 @@ TEST(LienAutorise, ComparaisonExacte) {
   EXPECT_EQ(refus.erreur(), kRefusLien);
 }
 
-namespace {
 
-/** A temporary user folder (HOME, or USERPROFILE on Windows) for the duration of one test. */
-class HomeTemporaire : public ::testing::Test {
- protected:
-  void SetUp() override {
-    racine_ = fs::temp_directory_path() / ("okavix-test-" + std::to_string(okavix::essai::identifiantProcessus()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(racine_);
-    fs::create_directories(racine_);
-    ancienHome_ = std::getenv(kVariableUtilisateur) ? std::getenv(kVariableUtilisateur) : "";
-    definirVariable(kVariableUtilisateur, okavix::plateforme::cheminEnUtf8(racine_));
-  }
-  void TearDown() override {
-    definirVariable(kVariableUtilisateur, ancienHome_);
-    fs::remove_all(racine_);
-  }
-  static std::string lire(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream o;
-    o << f.rdbuf();
-    return o.str();
-  }
-  fs::path racine_;
-  std::string ancienHome_;
-};
-
-}  // namespace
-
-using EnregistrerFichierLocal = HomeTemporaire;
+using EnregistrerFichierLocal = okavix::essai::HomeTemporaire;
 
 TEST_F(EnregistrerFichierLocal, EcritSousDocumentsEtRemplace) {
   auto r = enregistrerFichierLocal({"OKAVIX Jurivex Pro", "../../secret.txt", "QUJD", false});
