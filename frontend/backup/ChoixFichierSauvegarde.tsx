@@ -1,5 +1,5 @@
 /**
- * The "Restaurer sauvegarde" control: picks a JSON file and hands its bytes over. The control is
+ * The "Restaurer sauvegarde" control: picks a JSON file and hands it over (read only when restoring). The control is
  * emptied after each pick, so the same file can be picked again.
  */
 import type { ChangeEvent } from "react";
@@ -7,24 +7,12 @@ import "./sauvegarde.css";
 
 export const TYPES_FICHIER_SAUVEGARDE = "application/json,.json";
 
-/**
- * The bytes of a picked file (a large backup is hundreds of megabytes: no text of it is made here);
- * a file that cannot be read gives no bytes, which restores as an invalid file.
- */
-export async function lireFichierOctets(fichier: Blob): Promise<Uint8Array> {
-  try {
-    return new Uint8Array(await fichier.arrayBuffer());
-  } catch {
-    return new Uint8Array();
-  }
-}
-
-export function ChoixFichierSauvegarde({ onFichier }: { onFichier(contenu: Uint8Array): void }) {
-  async function choisir(evenement: ChangeEvent<HTMLInputElement>) {
+export function ChoixFichierSauvegarde({ onFichier }: { onFichier(fichier: Blob): void }) {
+  function choisir(evenement: ChangeEvent<HTMLInputElement>) {
     const champ = evenement.currentTarget;
     const fichier = champ.files?.[0];
     champ.value = "";
-    if (fichier) onFichier(await lireFichierOctets(fichier));
+    if (fichier) onFichier(fichier);
   }
 
   return (

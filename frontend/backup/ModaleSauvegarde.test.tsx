@@ -196,14 +196,14 @@ describe("backup modal", () => {
 });
 
 describe("backup file picker", () => {
-  it("accepts JSON files, hands over the picked file's bytes and empties itself for the next pick", async () => {
+  it("accepts JSON files, hands over the picked file and empties itself for the next pick", async () => {
     const onFichier = vi.fn();
     render(<ChoixFichierSauvegarde onFichier={onFichier} />);
     const entree = screen.getByLabelText("Restaurer sauvegarde") as HTMLInputElement;
     expect(entree.accept).toBe("application/json,.json");
     await userEvent.upload(entree, new File(['{"version":1}'], "jvp-sauvegarde-1.okavix.json", { type: "application/json" }));
     await waitFor(() => expect(onFichier).toHaveBeenCalled());
-    expect(new TextDecoder().decode(onFichier.mock.calls[0][0] as Uint8Array)).toBe('{"version":1}');
+    expect(await (onFichier.mock.calls[0][0] as Blob).text()).toBe('{"version":1}');
     expect(entree.files).toHaveLength(0);
   });
 });

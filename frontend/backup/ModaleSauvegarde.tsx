@@ -17,7 +17,7 @@ export type ModeSauvegarde = "export" | "restauration";
 export interface ProprietesModaleSauvegarde {
   mode: ModeSauvegarde;
   /** Text of the picked backup file (restore mode). */
-  contenuFichier?: Uint8Array | string;
+  contenuFichier?: Blob | Uint8Array | string;
   /** The organisation identity in force, saved with the registers. */
   structure: Structure;
   /** Identifiant of the signed-in account, journaled by a restore; "proprietaire" when none. */

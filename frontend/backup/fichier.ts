@@ -104,6 +104,18 @@ export function contenuBase64Sauvegarde(enveloppe: EnveloppeSauvegarde | Envelop
 }
 
 /**
+ * The bytes of a picked file (a large backup is hundreds of megabytes: no text of it is made);
+ * a file that cannot be read gives no bytes, which restores as an invalid file.
+ */
+export async function lireFichierOctets(fichier: Blob): Promise<Uint8Array> {
+  try {
+    return new Uint8Array(await fichier.arrayBuffer());
+  } catch {
+    return new Uint8Array();
+  }
+}
+
+/**
  * The file's envelope: from its bytes (the byte lists read straight into bytes), or from its
  * text; a content that is not JSON makes the file invalid.
  */

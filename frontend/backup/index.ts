@@ -1,7 +1,7 @@
 // Encrypted backup and restore of the whole office (registers and organisation identity).
 export { ModaleSauvegarde } from "./ModaleSauvegarde.tsx";
 export type { ModeSauvegarde, ProprietesModaleSauvegarde } from "./ModaleSauvegarde.tsx";
-export { ChoixFichierSauvegarde, lireFichierOctets, TYPES_FICHIER_SAUVEGARDE } from "./ChoixFichierSauvegarde.tsx";
+export { ChoixFichierSauvegarde, TYPES_FICHIER_SAUVEGARDE } from "./ChoixFichierSauvegarde.tsx";
 export {
   chiffrerSauvegarde,
   dechiffrerSauvegarde,

@@ -3,7 +3,7 @@ import { enregistrerOctets, type DemandeFichierOctets, type ResultatFichier } fr
 import type { Structure } from "../data/structure.ts";
 import { chiffrerEnOctets, dechiffrerSauvegarde, ITERATIONS_SAUVEGARDE } from "./chiffrement.ts";
 import { construireDonneesSauvegarde } from "./donnees.ts";
-import { lireFichierSauvegarde, morceauxFichierSauvegarde, nomFichierSauvegarde, TYPE_MIME_SAUVEGARDE } from "./fichier.ts";
+import { lireFichierOctets, lireFichierSauvegarde, morceauxFichierSauvegarde, nomFichierSauvegarde, TYPE_MIME_SAUVEGARDE } from "./fichier.ts";
 import { ErreurCryptoIndisponible, MESSAGES_SAUVEGARDE } from "./messages.ts";
 import { restaurerDonnees, type ResultatRestauration } from "./restauration.ts";
 
@@ -50,9 +50,11 @@ export async function exporterSauvegarde(structure: Structure, phrase: string, o
  * passphrase, damaged data, storage error) gives the one invalid-file message and leaves the
  * data as it was; only a page without Web Crypto says so instead.
  */
-export async function restaurerSauvegarde(contenuFichier: Uint8Array | string, phrase: string, utilisateur: string): Promise<IssueSauvegarde> {
+export async function restaurerSauvegarde(fichier: Blob | Uint8Array | string, phrase: string, utilisateur: string): Promise<IssueSauvegarde> {
   try {
-    const donnees = await dechiffrerSauvegarde(lireFichierSauvegarde(contenuFichier), phrase);
+    // A picked file's bytes are read here and dropped once the envelope is read: nothing keeps them during the restore.
+    const enveloppe = lireFichierSauvegarde(fichier instanceof Blob ? await lireFichierOctets(fichier) : fichier);
+    const donnees = await dechiffrerSauvegarde(enveloppe, phrase);
     const restauration = await restaurerDonnees(donnees, utilisateur);
     return { ok: true, message: MESSAGES_SAUVEGARDE.restauree(restauration.tables, restauration.lignes), restauration };
   } catch (erreur) {

@@ -85,7 +85,10 @@ describe("export", () => {
 });
 
 describe("restore", () => {
-  it("gives back the registers and identity as exported, journals once and keeps the chain intact", async () => {
+  it.each([
+    ["its text", (texte: string) => texte],
+    ["the picked file itself", (texte: string) => new Blob([texte])],
+  ])("from %s, gives back the registers and identity as exported, journals once and keeps the chain intact", async (_forme, fichier) => {
     await remplirBureau();
     await db.comptes.put(COMPTE);
     const exporte = await etatBase();
@@ -99,7 +102,7 @@ describe("restore", () => {
     const journalAvant = await journalOrdonne();
 
     const lignes = TABLES_MODULES.reduce((n, t) => n + exporte[t].length, 0);
-    expect(await restaurerSauvegarde(texte, PHRASE, "chef")).toEqual({
+    expect(await restaurerSauvegarde(fichier(texte), PHRASE, "chef")).toEqual({
       ok: true,
       message: `Sauvegarde restaurée : 5 module(s), ${lignes} fiche(s).`,
       restauration: { tables: 5, lignes, structure: STRUCTURE_BUREAU },

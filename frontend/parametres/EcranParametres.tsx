@@ -77,7 +77,7 @@ export function EcranParametres(props: ProprietesEcranParametres) {
   const [orientations, setOrientations] = useState(lireOrientations);
   // The preferences in force, also between two choices made before the next render.
   const orientationsEnVigueur = useRef(orientations);
-  const [sauvegarde, setSauvegarde] = useState<{ mode: ModeSauvegarde; contenuFichier?: Uint8Array } | null>(null);
+  const [sauvegarde, setSauvegarde] = useState<{ mode: ModeSauvegarde; contenuFichier?: Blob } | null>(null);
   const [exemplesEnCours, setExemplesEnCours] = useState(false);
 
   // The latest identity, also between a change and the shell's next render (an image import

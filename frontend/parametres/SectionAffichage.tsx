@@ -18,7 +18,7 @@ interface Props {
   /** An update check is due: the button carries the reminder dot. */
   rappelMiseAJour: boolean;
   onExporterSauvegarde(): void;
-  onRestaurerSauvegarde(contenuFichier: Uint8Array): void;
+  onRestaurerSauvegarde(fichier: Blob): void;
   onGenererExemples(): void;
   onEffacerExemples(): void;
 }

@@ -165,6 +165,33 @@ async function mesurerJournal(nav: Navigateur): Promise<number[]> {
   return fois;
 }
 
+/** Reading every journal entry in its order, straight from the database (the verification's first half). */
+async function mesurerLectureJournal(nav: Navigateur): Promise<number[]> {
+  const fois: number[] = [];
+  for (let r = 0; r < REPETITIONS; r++) {
+    fois.push(
+      await nav.execute(
+        (base: string) =>
+          new Promise<number>((ok, ko) => {
+            const debut = performance.now();
+            const o = indexedDB.open(base);
+            o.onsuccess = () => {
+              const lecture = o.result.transaction("journal").objectStore("journal").index("horodatage").getAll();
+              lecture.onsuccess = () => {
+                o.result.close();
+                ok(performance.now() - debut);
+              };
+              lecture.onerror = () => ko(lecture.error);
+            };
+            o.onerror = () => ko(o.error);
+          }),
+        BASE_LOCALE,
+      ),
+    );
+  }
+  return fois;
+}
+
 const MESSAGE = texteDansLaPage('[data-testid="parametres-message"] span');
 
 async function unExport(nav: Navigateur): Promise<number> {
@@ -231,6 +258,7 @@ it("measures an office of 50,000 records", async () => {
   console.log(`  open module (${PAR_MODULE} records) to list shown: ${resume(ouvertures)}`);
   console.log(`  search keystroke to list updated: ${resume(frappes)}`);
   console.log(`  journal verification (${ENTREES_JOURNAL} + set-up entries): ${resume(await mesurerJournal(nav))}`);
+  console.log(`  of which reading the entries in order from the database: ${resume(await mesurerLectureJournal(nav))}`);
 
   await cliquer(nav, "entete-parametres");
   await attendre(nav, "ecran-parametres");
