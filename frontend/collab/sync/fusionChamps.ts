@@ -73,7 +73,15 @@ export function ficheFusionnee(sources: readonly CoteConflit[], champs: readonly
   return fusion;
 }
 
-/** The sources the merge keeps a value of: those holding the chosen value of at least one field. */
+/**
+ * The sources merged: the first one (the base of the merge), and those holding a value chosen
+ * instead of the first one's; the others are set aside.
+ */
 export function sourcesRetenues(champs: readonly ChampFusion[], choix: ChoixFusion): Set<number> {
-  return new Set(champs.flatMap((champ) => optionChoisie(champ, choix).sources));
+  const retenues = new Set([0]);
+  for (const champ of champs) {
+    const option = optionChoisie(champ, choix);
+    if (!option.sources.includes(0)) for (const source of option.sources) retenues.add(source);
+  }
+  return retenues;
 }
