@@ -7,13 +7,15 @@
 import { useEffect, useState, useSyncExternalStore } from "react";
 import { Modale } from "../../commun/Modale.tsx";
 import "./synchro.css";
-import { lignesComparaison, nomModule } from "./comparaisonConflit.ts";
-import { conflitSimple, cotesConflit, type CoteConflit } from "./cotesConflit.ts";
+import { nomModule } from "./comparaisonConflit.ts";
+import { conflitSimple, cotesConflit } from "./cotesConflit.ts";
 import { abonnerConflits, conflitsEnAttente, retirerPremierConflit, viderConflits, type ConflitSync } from "./fileConflits.ts";
 import { FusionChampsConflit } from "./FusionChampsConflit.tsx";
 import { champsFusion, sourcesFusion, type ChoixFusion } from "./fusionChamps.ts";
-import { lireFicheEnregistree, resoudreConflitProprietaire, versionConflit, type ChoixConflit } from "./resolutionConflit.ts";
+import { lireFicheEnregistree, resoudreConflitProprietaire, type ChoixConflit } from "./resolutionConflit.ts";
 import { fusionnerConflitProprietaire, versionVue, type VersionVue } from "./resolutionFusion.ts";
+import { TableauComparaisonConflit } from "./TableauComparaisonConflit.tsx";
+import { enteteCote, libelleChoix, provenance } from "./textesConflit.ts";
 
 type LireFiche = (table: string, id: string) => Promise<Record<string, unknown> | null>;
 
@@ -33,37 +35,6 @@ interface Props {
 
 export function titreConflits(nombre: number): string {
   return `Conflit de synchronisation (${nombre} restant${nombre > 1 ? "s" : ""})`;
-}
-
-function enteteCote(cote: CoteConflit): string {
-  if (cote.suppression) return "Suppression distante";
-  const version = `(v${versionConflit(cote.fiche)})`;
-  if (cote.role === "local") return `Ma version locale ${version}`;
-  if (cote.role === "distant") return `Version distante / Maître ${version}`;
-  return `Fiche enregistrée ${version}`;
-}
-
-function dateLisible(iso: string): string {
-  const date = new Date(iso);
-  return Number.isNaN(date.getTime()) ? "" : date.toLocaleString("fr-FR", { dateStyle: "short", timeStyle: "short" });
-}
-
-function provenance(cote: CoteConflit): string {
-  const date = dateLisible(cote.le);
-  if (cote.suppression) return [cote.auteur ? `Supprimée par ${cote.auteur}` : "Supprimée", date ? `le ${date}` : ""].filter(Boolean).join(" ");
-  const qui = cote.fiche === null ? "fiche supprimée" : cote.auteur ? `par ${cote.auteur}` : "";
-  return [qui, date ? `le ${date}` : ""].filter(Boolean).join(", ");
-}
-
-/** Button texts: the two usual ones for a two-sided conflict, one per version otherwise. */
-function libelleChoix(cote: CoteConflit, cotes: readonly CoteConflit[]): string {
-  const memeRole = cotes.filter((c) => c.role === cote.role).length > 1;
-  const date = dateLisible(cote.le);
-  if (cote.role === "enregistree") return "Garder la fiche enregistrée";
-  if (cote.suppression) return memeRole ? `Appliquer la suppression de ${cote.auteur || "l'autre appareil"}${date ? ` (${date})` : ""}` : "Appliquer la suppression";
-  if (cote.role === "local") return memeRole && date ? `Garder ma version locale (${date})` : "Garder ma version locale";
-  if (!memeRole) return "Prendre la version distante";
-  return `Prendre la version de ${cote.auteur || "l'autre appareil"}${date ? ` (${date})` : ""}`;
 }
 
 export function ModaleConflitsSync({
@@ -118,10 +89,6 @@ export function ModaleConflitsSync({
   const fusionPossible = fusionner !== undefined && enregistree !== undefined && champs.length > 0;
   const enregistrerFusion = (choix: ChoixFusion) => appliquer(() => fusionner(premier, choix, versionVue(enregistree ?? null), utilisateur));
 
-  const lignes = lignesComparaison(
-    premier.table,
-    cotes.map((c) => c.fiche),
-  );
   const provenances = cotes.map((c) => [enteteCote(c), provenance(c)]).filter(([, texte]) => texte !== "");
   return (
     <Modale
@@ -160,28 +127,7 @@ export function ModaleConflitsSync({
         />
       ) : (
         <>
-          <div className="okavix-conflits-comparaison" tabIndex={0} role="region" aria-label="Comparaison des versions">
-            <table>
-              <thead>
-                <tr>
-                  <th>Champ</th>
-                  {cotes.map((c, i) => (
-                    <th key={i}>{enteteCote(c)}</th>
-                  ))}
-                </tr>
-              </thead>
-              <tbody>
-                {lignes.map((l) => (
-                  <tr key={l.cle} className={l.differe ? "okavix-conflit-differe" : undefined} data-differe={l.differe ? "oui" : undefined}>
-                    <td>{l.libelle}</td>
-                    {l.valeurs.map((v, i) => (
-                      <td key={i}>{v}</td>
-                    ))}
-                  </tr>
-                ))}
-              </tbody>
-            </table>
-          </div>
+          <TableauComparaisonConflit table={premier.table} cotes={cotes} />
           <div className="okavix-equipe-actions">
             {conflitSimple(cotes) ? (
               <>
