@@ -5,7 +5,7 @@
  * the file that meets a record changed here without knowledge of it, become conflicts for the
  * user to settle; until then the deletion (or the record) stands.
  */
-import { APPLICATION, MODULES } from "../../config/index.ts";
+import { APPLICATION, MODULES, TABLES_MODULES } from "../../config/index.ts";
 import { appliquerTombstones, db, lireTombstones, type FicheModule, type Tombstone } from "../../data/index.ts";
 import { ecrireTombstones, enListeTombstones } from "../../data/tombstones.ts";
 import { enregistrerFichier, octetsEnBase64, type DemandeFichier, type ResultatFichier } from "../../native/index.ts";
@@ -157,9 +157,13 @@ export async function importerPaquet(texte: string, utilisateur: string): Promis
   const bilan: BilanImport = { ajoutes: 0, remplaces: 0, supprimes: 0, conflits: [] };
   const tombstones = enListeTombstones(paquet.tombstones);
   if (tombstones.length > 0) {
-    const { applicables, conflits } = await trierSuppressions(tombstones);
-    bilan.supprimes = await appliquerTombstones(applicables, utilisateur || "proprietaire");
-    bilan.conflits.push(...conflits);
+    // Sorted and applied in one transaction: no change of a record slips in between.
+    const tablesTouchees = [...TABLES_MODULES.map((t) => db.tableModule(t)), db.meta, db.journal];
+    await db.transaction("rw", tablesTouchees, async () => {
+      const { applicables, conflits } = await trierSuppressions(tombstones);
+      bilan.supprimes = await appliquerTombstones(applicables, utilisateur || "proprietaire");
+      bilan.conflits.push(...conflits);
+    });
   }
   const tables = typeof paquet.tables === "object" && paquet.tables !== null ? (paquet.tables as Record<string, unknown>) : {};
   for (const module of MODULES) {
