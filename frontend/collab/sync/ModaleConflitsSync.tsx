@@ -1,15 +1,21 @@
 /**
  * The conflict window: shown over any screen while conflicts wait, always on the first one. It
  * compares the record as stored now with every version the conflict holds (who made each, and
- * when); the user keeps one of them, or puts all conflicts off without changing a record.
+ * when, a deletion shown as such); the user keeps one of them, merges them field by field (where
+ * the stored record can be read), or puts all conflicts off without changing a record.
  */
 import { useEffect, useState, useSyncExternalStore } from "react";
 import { Modale } from "../../commun/Modale.tsx";
 import "./synchro.css";
-import { lignesComparaison, nomModule } from "./comparaisonConflit.ts";
-import { conflitSimple, cotesConflit, type CoteConflit } from "./cotesConflit.ts";
+import { nomModule } from "./comparaisonConflit.ts";
+import { conflitSimple, cotesConflit } from "./cotesConflit.ts";
 import { abonnerConflits, conflitsEnAttente, retirerPremierConflit, viderConflits, type ConflitSync } from "./fileConflits.ts";
-import { lireFicheEnregistree, resoudreConflitProprietaire, versionConflit, type ChoixConflit } from "./resolutionConflit.ts";
+import { FusionChampsConflit } from "./FusionChampsConflit.tsx";
+import { champsFusion, sourcesFusion, type ChoixFusion } from "./fusionChamps.ts";
+import { lireFicheEnregistree, resoudreConflitProprietaire, type ChoixConflit } from "./resolutionConflit.ts";
+import { fusionnerConflitProprietaire, versionVue, type VersionVue } from "./resolutionFusion.ts";
+import { TableauComparaisonConflit } from "./TableauComparaisonConflit.tsx";
+import { enteteCote, libelleChoix, provenance } from "./textesConflit.ts";
 
 type LireFiche = (table: string, id: string) => Promise<Record<string, unknown> | null>;
 
@@ -23,44 +29,28 @@ interface Props {
   resoudre?: (conflit: ConflitSync, choix: ChoixConflit, utilisateur: string) => Promise<string>;
   /** Reads the record as stored now; null on a device that only compares the two sides it was given. */
   lireFicheEnregistree?: LireFiche | null;
+  /** Stores a field-by-field merge; offered only where the stored record is read. */
+  fusionner?: (conflit: ConflitSync, choix: ChoixFusion, vue: VersionVue, utilisateur: string) => Promise<string>;
 }
 
 export function titreConflits(nombre: number): string {
   return `Conflit de synchronisation (${nombre} restant${nombre > 1 ? "s" : ""})`;
 }
 
-function enteteCote(cote: CoteConflit): string {
-  const version = `(v${versionConflit(cote.fiche)})`;
-  if (cote.role === "local") return `Ma version locale ${version}`;
-  if (cote.role === "distant") return `Version distante / Maître ${version}`;
-  return `Fiche enregistrée ${version}`;
-}
-
-function dateLisible(iso: string): string {
-  const date = new Date(iso);
-  return Number.isNaN(date.getTime()) ? "" : date.toLocaleString("fr-FR", { dateStyle: "short", timeStyle: "short" });
-}
-
-function provenance(cote: CoteConflit): string {
-  const date = dateLisible(cote.le);
-  const qui = cote.fiche === null ? "fiche supprimée" : cote.auteur ? `par ${cote.auteur}` : "";
-  return [qui, date ? `le ${date}` : ""].filter(Boolean).join(", ");
-}
-
-/** Button texts: the two usual ones for a two-sided conflict, one per version otherwise. */
-function libelleChoix(cote: CoteConflit, cotes: readonly CoteConflit[]): string {
-  const memeRole = cotes.filter((c) => c.role === cote.role).length > 1;
-  const date = dateLisible(cote.le);
-  if (cote.role === "enregistree") return "Garder la fiche enregistrée";
-  if (cote.role === "local") return memeRole && date ? `Garder ma version locale (${date})` : "Garder ma version locale";
-  if (!memeRole) return "Prendre la version distante";
-  return `Prendre la version de ${cote.auteur || "l'autre appareil"}${date ? ` (${date})` : ""}`;
-}
-
-export function ModaleConflitsSync({ utilisateur, onResolu, onErreur, resoudre = resoudreConflitProprietaire, lireFicheEnregistree: lire = lireFicheEnregistree }: Props) {
+export function ModaleConflitsSync({
+  utilisateur,
+  onResolu,
+  onErreur,
+  resoudre = resoudreConflitProprietaire,
+  lireFicheEnregistree: lire = lireFicheEnregistree,
+  fusionner = fusionnerConflitProprietaire,
+}: Props) {
   const file = useSyncExternalStore(abonnerConflits, conflitsEnAttente);
   const [occupe, setOccupe] = useState(false);
   const [lue, setLue] = useState<{ conflit: ConflitSync; fiche: Record<string, unknown> | null } | null>(null);
+  const [enFusion, setEnFusion] = useState(false);
+  // Bumped to read the stored record again after a merge met a record changed meanwhile.
+  const [lecture, setLecture] = useState(0);
   const premier = file[0];
   useEffect(() => {
     setOccupe(false);
@@ -72,28 +62,33 @@ export function ModaleConflitsSync({ utilisateur, onResolu, onErreur, resoudre =
     return () => {
       actif = false;
     };
-  }, [premier, lire]);
+  }, [premier, lire, lecture]);
+  useEffect(() => setEnFusion(false), [premier]);
   if (!premier) return null;
 
   // The stored record is read again for each conflict shown (and again by the choice itself).
-  const cotes = cotesConflit(premier, lire && lue?.conflit === premier ? lue.fiche : undefined);
-  const choisir = async (choix: ChoixConflit) => {
+  const enregistree = lire && lue?.conflit === premier ? lue.fiche : undefined;
+  const cotes = cotesConflit(premier, enregistree);
+  const appliquer = async (action: () => Promise<string>) => {
     setOccupe(true);
     try {
-      const message = await resoudre(premier, choix, utilisateur);
+      const message = await action();
       retirerPremierConflit();
       onResolu?.(message, premier);
     } catch (erreur) {
       onErreur?.(erreur instanceof Error ? erreur.message : String(erreur));
+      setLecture((n) => n + 1);
     } finally {
       setOccupe(false);
     }
   };
+  const choisir = (choix: ChoixConflit) => appliquer(() => resoudre(premier, choix, utilisateur));
+  // Merging needs the stored record read here and at least one field whose versions differ.
+  const sources = enregistree !== undefined ? sourcesFusion(cotes, enregistree) : [];
+  const champs = sources.length > 1 ? champsFusion(premier.table, sources) : [];
+  const fusionPossible = fusionner !== undefined && enregistree !== undefined && champs.length > 0;
+  const enregistrerFusion = (choix: ChoixFusion) => appliquer(() => fusionner(premier, choix, versionVue(enregistree ?? null), utilisateur));
 
-  const lignes = lignesComparaison(
-    premier.table,
-    cotes.map((c) => c.fiche),
-  );
   const provenances = cotes.map((c) => [enteteCote(c), provenance(c)]).filter(([, texte]) => texte !== "");
   return (
     <Modale
@@ -120,49 +115,47 @@ export function ModaleConflitsSync({ utilisateur, onResolu, onErreur, resoudre =
           ))}
         </ul>
       )}
-      <div className="okavix-conflits-comparaison" tabIndex={0} role="region" aria-label="Comparaison des versions">
-        <table>
-          <thead>
-            <tr>
-              <th>Champ</th>
-              {cotes.map((c, i) => (
-                <th key={i}>{enteteCote(c)}</th>
-              ))}
-            </tr>
-          </thead>
-          <tbody>
-            {lignes.map((l) => (
-              <tr key={l.cle} className={l.differe ? "okavix-conflit-differe" : undefined} data-differe={l.differe ? "oui" : undefined}>
-                <td>{l.libelle}</td>
-                {l.valeurs.map((v, i) => (
-                  <td key={i}>{v}</td>
-                ))}
-              </tr>
-            ))}
-          </tbody>
-        </table>
-      </div>
-      <div className="okavix-equipe-actions">
-        {conflitSimple(cotes) ? (
-          <>
-            <button type="button" className="okavix-btn" disabled={occupe} onClick={() => void choisir("distant")}>
-              Prendre la version distante
+      {enFusion && fusionPossible ? (
+        <FusionChampsConflit
+          key={`${premier.table}|${premier.id}`}
+          sources={sources}
+          champs={champs}
+          enregistree={enregistree}
+          occupe={occupe}
+          onEnregistrer={(choix) => void enregistrerFusion(choix)}
+          onRetour={() => setEnFusion(false)}
+        />
+      ) : (
+        <>
+          <TableauComparaisonConflit table={premier.table} cotes={cotes} />
+          <div className="okavix-equipe-actions">
+            {conflitSimple(cotes) ? (
+              <>
+                <button type="button" className="okavix-btn" disabled={occupe} onClick={() => void choisir("distant")}>
+                  {cotes[1].suppression ? "Appliquer la suppression" : "Prendre la version distante"}
+                </button>
+                <button type="button" className="okavix-btn" disabled={occupe} onClick={() => void choisir("local")}>
+                  Garder ma version locale
+                </button>
+              </>
+            ) : (
+              cotes.map((c, i) => (
+                <button key={i} type="button" className="okavix-btn" disabled={occupe} onClick={() => void choisir(i)}>
+                  {libelleChoix(c, cotes)}
+                </button>
+              ))
+            )}
+            {fusionPossible && (
+              <button type="button" className="okavix-btn" disabled={occupe} onClick={() => setEnFusion(true)}>
+                Fusionner
+              </button>
+            )}
+            <button type="button" className="okavix-btn" onClick={viderConflits}>
+              Reporter
             </button>
-            <button type="button" className="okavix-btn" disabled={occupe} onClick={() => void choisir("local")}>
-              Garder ma version locale
-            </button>
-          </>
-        ) : (
-          cotes.map((c, i) => (
-            <button key={i} type="button" className="okavix-btn" disabled={occupe} onClick={() => void choisir(i)}>
-              {libelleChoix(c, cotes)}
-            </button>
-          ))
-        )}
-        <button type="button" className="okavix-btn" onClick={viderConflits}>
-          Reporter
-        </button>
-      </div>
+          </div>
+        </>
+      )}
     </Modale>
   );
 }

@@ -1,7 +1,9 @@
 /**
  * Applies a pulled batch to the owner's database through the record operations, in order.
  * Versions are compared first: a change that does not follow the owner's stored version, or
- * that touches a record the owner has deleted since, becomes a conflict instead of a write.
+ * that touches a record the owner has deleted since, becomes a conflict instead of a write; so
+ * does a deletion that names a version older than the stored one (the record changed here since
+ * the colleague saw it) or that meets a record already waiting for a choice.
  * Each change is applied in one transaction with the note of its operation id, so a batch offered
  * again (the host keeps it until the owner confirms it) writes and journals nothing twice.
  * A change that fails stops the batch; the host offers it again (an older host that hands each
@@ -16,6 +18,7 @@ import { garderConflits, lireConflitsGardes } from "./conflitsGardes.ts";
 import { conflitsEnAttente, type ConflitSync } from "./fileConflits.ts";
 import { ecrireLotEnAttente, type LotTire } from "./lotTire.ts";
 import { dejaAppliquee, noterAppliquee } from "./operationsAppliquees.ts";
+import { conflitSuppression, suppressionApplicable, versionSuppression } from "./suppressionEnConflit.ts";
 
 /** The user named in the journal when a change carries no colleague's identifiant. */
 export const UTILISATEUR_COLLAB_PAR_DEFAUT = "collab_wifi";
@@ -69,6 +72,33 @@ async function appliquerUpsert(
   return "ecrit";
 }
 
+/**
+ * A colleague's deletion. Without the version it saw (an older browser), it applies as it always
+ * did; the host has already refused one based on a version older than its published copy, but the
+ * owner may have changed the record since that copy was published.
+ */
+async function appliquerSuppression(
+  table: string,
+  mutation: Record<string, unknown>,
+  utilisateur: string,
+  dejaEnConflit: (table: string, id: string) => boolean,
+  conflits: ConflitSync[],
+): Promise<Effet> {
+  const id = texteDe(mutation.id);
+  if (id === "") return "ignore";
+  const stockee = (await db.tableModule(table).get(id)) as FicheModule | undefined;
+  const versionVue = mutation.base_version;
+  const aVerifier = versionVue !== undefined && versionVue !== null;
+  // A record waiting for a choice keeps everything it holds: the deletion joins the choice.
+  if (dejaEnConflit(table, id) || (stockee !== undefined && aVerifier && !suppressionApplicable(versionVue, stockee))) {
+    const le = texteDe(mutation.cree_le) || new Date().toISOString();
+    conflits.push(conflitSuppression(table, id, stockee ?? null, versionSuppression(id, utilisateur, le, versionVue), "wifi"));
+    return "conflit";
+  }
+  await supprimerFiches(table, [id], utilisateur);
+  return "ecrit";
+}
+
 async function appliquerMutation(mutation: unknown, dejaEnConflit: (table: string, id: string) => boolean, conflits: ConflitSync[]): Promise<Effet> {
   const m = objet(mutation);
   if (!m) return "ignore";
@@ -83,11 +113,7 @@ async function appliquerMutation(mutation: unknown, dejaEnConflit: (table: strin
       const record = objet(m.record);
       if (record) effet = await appliquerUpsert(table, record, utilisateur, dejaEnConflit, conflits);
     } else if (m.type === "delete") {
-      const id = texteDe(m.id);
-      if (id !== "") {
-        await supprimerFiches(table, [id], utilisateur);
-        effet = "ecrit";
-      }
+      effet = await appliquerSuppression(table, m, utilisateur, dejaEnConflit, conflits);
     }
     // The change leaves the batch only with its conflict stored, in the same transaction; the
     // window gets the kept entry, with every version the record's conflict holds.

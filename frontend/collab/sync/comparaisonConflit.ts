@@ -10,7 +10,8 @@ export interface LigneComparaison {
   differe: boolean;
 }
 
-function enTexte(valeur: unknown): string {
+/** A field's value as the window shows it ("—" when absent). */
+export function texteValeur(valeur: unknown): string {
   if (valeur === undefined || valeur === null) return "—";
   return typeof valeur === "object" ? JSON.stringify(valeur) : String(valeur);
 }
@@ -23,7 +24,7 @@ export function lignesComparaison(table: string, fiches: readonly (Record<string
   const champs = moduleParTable(table)?.champs ?? [];
   const cles = [...new Set(fiches.flatMap((f) => Object.keys(f ?? {})))].filter((c) => !CHAMPS_TECHNIQUES.has(c));
   return cles.map((cle) => {
-    const valeurs = fiches.map((f) => enTexte(f?.[cle]));
+    const valeurs = fiches.map((f) => texteValeur(f?.[cle]));
     return { cle, libelle: champs.find((c) => c.cle === cle)?.libelle ?? cle, valeurs, differe: new Set(valeurs).size > 1 };
   });
 }

@@ -14,6 +14,8 @@ export interface CoteConflit {
   auteur: string;
   /** ISO instant ("" when unknown). */
   le: string;
+  /** A deletion by `auteur` at `le`, not a record: `fiche` holds only what it knew (id, version). */
+  suppression?: true;
 }
 
 function instantDe(fiche: Record<string, unknown> | null): string {
@@ -41,7 +43,7 @@ export function cotesConflit(conflit: ConflitSync, enregistree: Record<string, u
   else cotes.push(...locales.map((v) => ({ role: "local" as const, fiche: v.fiche, auteur: v.auteur, le: v.le })));
   // Without a colleague's version, the other side is the stored record this device's save met.
   if (distantes.length === 0) cotes.push({ ...actuelle, role: "distant" });
-  else cotes.push(...distantes.map((v) => ({ role: "distant" as const, fiche: v.fiche, auteur: v.auteur, le: v.le })));
+  else cotes.push(...distantes.map((v) => ({ role: "distant" as const, fiche: v.fiche, auteur: v.auteur, le: v.le, ...(v.suppression ? { suppression: true as const } : {}) })));
   if (locales.length > 0 && distantes.length > 0 && enregistree !== null) cotes.push(actuelle);
   return cotes;
 }

@@ -15,6 +15,11 @@ export interface VersionConflit {
   auteur: string;
   /** ISO instant. */
   le: string;
+  /**
+   * Set when this version is a deletion made by `auteur` at `le`: `fiche` then holds only what
+   * the deletion knew of the record (its id, and the version it removed when it said so).
+   */
+  suppression?: true;
 }
 
 export interface ConflitSync {

@@ -29,7 +29,7 @@ export function versionsDe(conflit: ConflitSync): VersionConflit[] {
   return versions;
 }
 
-const cleVersion = (v: VersionConflit) => `${v.origine}|${v.auteur}|${JSON.stringify(v.fiche)}`;
+const cleVersion = (v: VersionConflit) => `${v.origine}|${v.suppression ? "suppression" : "fiche"}|${v.auteur}|${JSON.stringify(v.fiche)}`;
 
 /**
  * `plusTard` joins `conflit`: every version either holds is kept once, and the two sides are the

@@ -80,7 +80,8 @@ describe("sync package", () => {
     expect(conflitsEnAttente()).toEqual([expect.objectContaining({ id: "f1", local: null, distant: expect.objectContaining({ observations: "Suivi" }) })]);
   });
 
-  it("a deletion in the file does not remove a record modified here after it", async () => {
+  it("a deletion in the file does not remove a record modified here since its creation: it waits as a conflict", async () => {
+    await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "créée ici" }, "chef");
     await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "modifiée ici" }, "chef");
     await enregistrerFiche(TABLE, { id: "f2", beneficiaire_nom: "ancienne" }, "chef");
     await db.tableModule(TABLE).update("f2", { modifie_le: AVANT });
@@ -90,8 +91,58 @@ describe("sync package", () => {
     ];
     const { bilan } = await importerPaquet(paquet([], suppressions), "chef");
     expect(bilan?.supprimes).toBe(1);
+    expect(bilan?.conflits.map((c) => c.id)).toEqual(["f1"]);
     expect((await db.tableModule(TABLE).toArray()).map((f) => f.id)).toEqual(["f1"]);
     expect((await lireTombstones()).map((t) => t.id)).toEqual(["f2"]);
+  });
+
+  describe("a deletion from another device meets a record held here: versions decide, never the clocks", () => {
+    const HEURE = 60 * 60_000;
+    it.each([
+      // [case, local version, version the deletion removed (null: not said), deleting clock's offset, applies]
+      ["edited here after the deletion, deleting clock an hour fast", 2, 1, +HEURE, false],
+      ["edited here after the deletion, deleting clock an hour slow", 2, 1, -HEURE, false],
+      ["deletion of the version held here, deleting clock an hour slow", 2, 2, -HEURE, true],
+      ["deletion of the version held here, deleting clock an hour fast", 2, 2, +HEURE, true],
+      ["versionless deletion, record changed here since its creation, deleting clock an hour fast", 2, null, +HEURE, false],
+      ["versionless deletion, record changed here since its creation, deleting clock an hour slow", 2, null, -HEURE, false],
+      ["versionless deletion, record unchanged since its creation, deleting clock an hour slow", 1, null, -HEURE, true],
+      ["record unchanged since the version deleted, deleting clock an hour slow", 1, 1, -HEURE, true],
+    ])("%s", async (_cas, versionLocale, versionSupprimee, decalage, appliquee) => {
+      let locale = await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "Mme A" }, "chef");
+      if (versionLocale === 2) locale = await enregistrerFiche(TABLE, { id: "f1", observations: "Suivi ajouté ici" }, "chef");
+      // The other device deleted the record 30 minutes before (or after) the edit here, as its own clock tells.
+      const vraiInstant = Date.parse(locale!.modifie_le) + (appliquee ? 30 : -30) * 60_000;
+      const suppression = {
+        table: TABLE,
+        id: "f1",
+        deleted_at: new Date(vraiInstant + decalage).toISOString(),
+        deleted_by: "juriste2",
+        ...(versionSupprimee === null ? {} : { version_enregistrement: versionSupprimee }),
+      };
+      const { bilan, message } = await importerPaquet(paquet([], [suppression]), "chef");
+      expect(message).toBe(`Synchronisation : 0 ajouté(s), 0 mis à jour, ${appliquee ? 1 : 0} supprimé(s), ${appliquee ? 0 : 1} conflit(s) à arbitrer.`);
+      if (appliquee) {
+        expect(await db.tableModule(TABLE).get("f1")).toBeUndefined();
+        expect(await lireTombstones()).toEqual([suppression]);
+        expect(conflitsEnAttente()).toEqual([]);
+        return;
+      }
+      // The record stays as it is until the owner chooses; the deletion waits in the conflict, shown as such.
+      expect(await db.tableModule(TABLE).get("f1")).toEqual(locale);
+      expect(await lireTombstones()).toEqual([]);
+      const fiche = { id: "f1", ...(versionSupprimee === null ? {} : { version_enregistrement: versionSupprimee }) };
+      const attendu = {
+        table: TABLE,
+        id: "f1",
+        local: locale,
+        distant: fiche,
+        source: "paquet",
+        versions: [{ fiche, origine: "distant", auteur: "juriste2", le: suppression.deleted_at, suppression: true }],
+      };
+      expect(bilan?.conflits).toEqual([attendu]);
+      expect(conflitsEnAttente()).toEqual([attendu]);
+    });
   });
 
   it("replaces older local versions, ignores older incoming ones and queues a conflict for equal versions that differ", async () => {

@@ -1,15 +1,18 @@
 /**
  * The sync package: a JSON file that carries the records and deletions of one installation to
- * another without the network. Import never loses work: a record deleted here comes back only
- * when it was modified after the deletion, and a deletion from the file does not remove a record
- * modified here after it.
+ * another without the network. Import never loses work, and versions decide, never the clocks of
+ * two devices: a record deleted here made without knowledge of the deletion, and a deletion from
+ * the file that meets a record changed here without knowledge of it, become conflicts for the
+ * user to settle; until then the deletion (or the record) stands.
  */
-import { APPLICATION, MODULES } from "../../config/index.ts";
+import { APPLICATION, MODULES, TABLES_MODULES } from "../../config/index.ts";
 import { appliquerTombstones, db, lireTombstones, type FicheModule, type Tombstone } from "../../data/index.ts";
 import { ecrireTombstones, enListeTombstones } from "../../data/tombstones.ts";
 import { enregistrerFichier, octetsEnBase64, type DemandeFichier, type ResultatFichier } from "../../native/index.ts";
-import { ajouterConflits, type ConflitSync } from "./fileConflits.ts";
+import { lireConflitsGardes } from "./conflitsGardes.ts";
+import { ajouterConflits, conflitsEnAttente, type ConflitSync } from "./fileConflits.ts";
 import { fichesPartagees } from "./snapshot.ts";
+import { conflitSuppression, suppressionApplicable, versionSuppression } from "./suppressionEnConflit.ts";
 
 export const MESSAGE_PAQUET_INVALIDE = "Fichier de synchronisation invalide.";
 
@@ -50,11 +53,6 @@ export async function exporterPaquet(
   return resultat.ok ? `Paquet de synchronisation exporté (incluant ${paquet.tombstones.length} suppression(s)). ${resultat.message}` : resultat.message;
 }
 
-function instant(texte: unknown): number {
-  const ms = Date.parse(String(texte ?? ""));
-  return Number.isFinite(ms) ? ms : Number.NEGATIVE_INFINITY;
-}
-
 function version(fiche: Record<string, unknown>): number {
   const v = Number(fiche.version_enregistrement);
   return Number.isFinite(v) ? v : 0;
@@ -80,15 +78,27 @@ export function messageImport(bilan: BilanImport): string {
   return `Synchronisation : ${bilan.ajoutes} ajouté(s), ${bilan.remplaces} mis à jour, ${bilan.supprimes} supprimé(s), ${bilan.conflits.length} conflit(s) à arbitrer.`;
 }
 
-/** The deletions of the file that do not remove a record modified here after them. */
-async function suppressionsApplicables(tombstones: readonly Tombstone[]): Promise<Tombstone[]> {
-  const retenues: Tombstone[] = [];
+/**
+ * Sorts the file's deletions: those that may remove the record held here, and those that meet a
+ * record changed here without knowledge of them, or one already waiting for a choice (nothing a
+ * conflict holds is removed before the user settles it): these become conflicts.
+ */
+async function trierSuppressions(tombstones: readonly Tombstone[]): Promise<{ applicables: Tombstone[]; conflits: ConflitSync[] }> {
+  const enConflit = [...(await lireConflitsGardes()), ...conflitsEnAttente()];
+  const applicables: Tombstone[] = [];
+  const conflits: ConflitSync[] = [];
   for (const t of tombstones) {
-    const module = MODULES.find((m) => m.table === t.table);
-    const locale = module ? await db.tableModule(t.table).get(String(t.id)) : undefined;
-    if (locale === undefined || instant(locale.modifie_le) <= instant(t.deleted_at)) retenues.push(t);
+    const id = String(t.id);
+    const locale = MODULES.some((m) => m.table === t.table) ? await db.tableModule(t.table).get(id) : undefined;
+    const attendChoix = enConflit.some((c) => c.table === t.table && c.id === id);
+    if (locale === undefined || (!attendChoix && suppressionApplicable(t.version_enregistrement, locale))) {
+      applicables.push(t);
+    } else {
+      const suppression = versionSuppression(id, String(t.deleted_by ?? ""), String(t.deleted_at ?? ""), t.version_enregistrement);
+      conflits.push(conflitSuppression(t.table, id, locale, suppression, "paquet"));
+    }
   }
-  return retenues;
+  return { applicables, conflits };
 }
 
 /** Compares and stores one table's incoming records; gives what it did. */
@@ -146,7 +156,15 @@ export async function importerPaquet(texte: string, utilisateur: string): Promis
   }
   const bilan: BilanImport = { ajoutes: 0, remplaces: 0, supprimes: 0, conflits: [] };
   const tombstones = enListeTombstones(paquet.tombstones);
-  if (tombstones.length > 0) bilan.supprimes = await appliquerTombstones(await suppressionsApplicables(tombstones), utilisateur || "proprietaire");
+  if (tombstones.length > 0) {
+    // Sorted and applied in one transaction: no change of a record slips in between.
+    const tablesTouchees = [...TABLES_MODULES.map((t) => db.tableModule(t)), db.meta, db.journal];
+    await db.transaction("rw", tablesTouchees, async () => {
+      const { applicables, conflits } = await trierSuppressions(tombstones);
+      bilan.supprimes = await appliquerTombstones(applicables, utilisateur || "proprietaire");
+      bilan.conflits.push(...conflits);
+    });
+  }
   const tables = typeof paquet.tables === "object" && paquet.tables !== null ? (paquet.tables as Record<string, unknown>) : {};
   for (const module of MODULES) {
     const entrantes = tables[module.table];
