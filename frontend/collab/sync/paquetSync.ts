@@ -7,7 +7,7 @@
  */
 import { APPLICATION, MODULES, TABLES_MODULES } from "../../config/index.ts";
 import { appliquerTombstones, db, lireTombstones, type FicheModule, type Tombstone } from "../../data/index.ts";
-import { ecrireTombstones, enListeTombstones } from "../../data/tombstones.ts";
+import { enListeTombstones } from "../../data/tombstones.ts";
 import { enregistrerFichier, octetsEnBase64, type DemandeFichier, type ResultatFichier } from "../../native/index.ts";
 import { lireConflitsGardes } from "./conflitsGardes.ts";
 import { ajouterConflits, conflitsEnAttente, type ConflitSync } from "./fileConflits.ts";
@@ -110,7 +110,6 @@ async function importerTable(table: string, entrantes: unknown[], bilan: BilanIm
     const suppressions = new Map(tombstones.map((t) => [cle(t.table, t.id), t]));
     const ajouts: FicheModule[] = [];
     const remplacements: FicheModule[] = [];
-    const revenues = new Set<string>();
     for (const brute of entrantes) {
       if (typeof brute !== "object" || brute === null || Array.isArray(brute)) continue;
       const entrante = brute as FicheModule;
@@ -138,7 +137,6 @@ async function importerTable(table: string, entrantes: unknown[], bilan: BilanIm
     }
     if (ajouts.length > 0) await tableFiches.bulkPut(ajouts);
     if (remplacements.length > 0) await tableFiches.bulkPut(remplacements);
-    if (revenues.size > 0) await ecrireTombstones(tombstones.filter((t) => !revenues.has(cle(t.table, t.id))));
     bilan.ajoutes += ajouts.length;
     bilan.remplaces += remplacements.length;
   });
