@@ -15,6 +15,7 @@ export {
 } from "./tombstones.ts";
 export {
   journaliser,
+  lireJournalEnOrdre,
   verifierChaineJournal,
   verifierEntrees,
   empreinteEntree,

@@ -7,6 +7,7 @@ import {
   empreinteSha256Hex,
   horodatageSuivant,
   journaliser,
+  lireJournalEnOrdre,
   verifierChaineJournal,
 } from "./index.ts";
 import type { EntreeJournal } from "./index.ts";
@@ -142,5 +143,33 @@ describe("verifierChaineJournal", () => {
     // A copy of entry 1 slipped in right after entry 0 (same instant, id sorted after it).
     await db.journal.put({ ...entrees[1], id: "zzzz", horodatage: entrees[0].horodatage });
     expect(await verifierChaineJournal()).toMatchObject({ intact: false, total: 4, anomalieIndex: 1 });
+  });
+});
+
+describe("lireJournalEnOrdre", () => {
+  it("gives the instant index's order, ties broken by id as the database compares them", async () => {
+    const entree = (id: string, horodatage: string): EntreeJournal => ({
+      id,
+      horodatage,
+      hash_precedent: "",
+      hash_courant: "",
+      utilisateur: "u",
+      action: "A",
+      cible: "c",
+      details: "",
+    });
+    // Same instants with ids that sort differently by code unit than by locale ("Z" < "a", "é" after "z").
+    await db.journal.bulkAdd([
+      entree("b", "2026-03-05T08:00:00.001Z"),
+      entree("a", "2026-03-05T08:00:00.001Z"),
+      entree("é", "2026-03-05T08:00:00.000Z"),
+      entree("z", "2026-03-05T08:00:00.000Z"),
+      entree("Z", "2026-03-05T08:00:00.000Z"),
+      entree("0", "2026-03-06T00:00:00.000Z"),
+      entree("m", "2025-12-31T23:59:59.999Z"),
+    ]);
+    const parIndex = (await db.journal.orderBy("horodatage").toArray()).map((e) => e.id);
+    expect((await lireJournalEnOrdre()).map((e) => e.id)).toEqual(parIndex);
+    expect(parIndex).toEqual(["m", "Z", "z", "é", "a", "b", "0"]);
   });
 });

@@ -96,8 +96,25 @@ export function verifierEntrees(entrees: readonly EntreeJournal[]): Verification
   return { intact: true, total: entrees.length };
 }
 
+/** The order of the chain: the index's order, by instant then by id (code unit by code unit, as the database compares). */
+export function comparerOrdreJournal(a: EntreeJournal, b: EntreeJournal): number {
+  const instantA = typeof a.horodatage === "string" ? a.horodatage : "";
+  const instantB = typeof b.horodatage === "string" ? b.horodatage : "";
+  if (instantA !== instantB) return instantA < instantB ? -1 : 1;
+  return a.id < b.id ? -1 : a.id > b.id ? 1 : 0;
+}
+
+/**
+ * The whole journal in the chain's order. Read from the table in one sweep and sorted here: the
+ * same order as the instant index gives, but a ten-year journal (hundreds of thousands of entries)
+ * comes back several times faster than through the index, which looks up each entry by its id.
+ */
+export async function lireJournalEnOrdre(): Promise<EntreeJournal[]> {
+  const entrees = await db.journal.toArray();
+  return entrees.sort(comparerOrdreJournal);
+}
+
 /** Reads the whole journal in order (instant, then id) and verifies its chain. */
 export async function verifierChaineJournal(): Promise<VerificationJournal> {
-  const entrees = await db.journal.orderBy("horodatage").toArray();
-  return verifierEntrees(entrees);
+  return verifierEntrees(await lireJournalEnOrdre());
 }

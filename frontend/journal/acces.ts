@@ -1,5 +1,5 @@
 /** Reading the audit journal for its screen. */
-import { db, verifierEntrees } from "../data/index.ts";
+import { db, lireJournalEnOrdre, verifierEntrees } from "../data/index.ts";
 import type { EntreeJournal } from "../data/index.ts";
 import { ENTREES_LISTEES, messageVerification, type EtatJournal, type VerificationDatee } from "./presentation.ts";
 
@@ -10,7 +10,7 @@ export function chargerEntreesRecentes(nombre: number = ENTREES_LISTEES): Promis
 
 /** Verifies the whole chain and notes what the journal held then. */
 export async function verifierJournal(): Promise<VerificationDatee> {
-  const entrees = await db.journal.orderBy("horodatage").toArray();
+  const entrees = await lireJournalEnOrdre();
   return {
     message: messageVerification(verifierEntrees(entrees)),
     total: entrees.length,
