@@ -106,4 +106,9 @@ if(OKAVIX_TESTS)
   target_include_directories(okavix-programme-ouvert-essai PRIVATE "${GENERATED_DIR}")
   set_target_properties(okavix-programme-ouvert-essai PROPERTIES OUTPUT_NAME programme-ouvert
                         RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/essais-fenetre")
+  # A user answering the setup program's windows, when the update command starts it as a user sees it.
+  add_executable(okavix-clics-installeur-essai tests/host/clics_installeur_essai.cpp)
+  target_link_options(okavix-clics-installeur-essai PRIVATE -municode)
+  set_target_properties(okavix-clics-installeur-essai PROPERTIES OUTPUT_NAME clics-installeur
+                        RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/essais-fenetre")
 endif()
