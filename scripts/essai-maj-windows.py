@@ -148,16 +148,21 @@ def verifier_mise_a_jour(env, prefixe, travail):
     clics = subprocess.Popen(["wine", ESSAIS / "clics-installeur.exe", NOM, f"Z:{journal_clics}"], env=env,
                              stdin=subprocess.PIPE)
     try:
-        page = subprocess.run(["node", RACINE / "scripts" / "page-maj-windows.mjs", DOSSIER / "okavix-cmd.exe", cle_publique],
-                              env=env, capture_output=True, text=True, timeout=300)
+        # Into files, not pipes: the setup program started under Wine inherits the output of the
+        # programs above it and keeps it open as long as it runs.
+        sortie_page, erreurs_page = travail / "page.out", travail / "page.err"
+        with open(sortie_page, "wb") as sortie_, open(erreurs_page, "wb") as erreurs_:
+            subprocess.run(["node", RACINE / "scripts" / "page-maj-windows.mjs", DOSSIER / "okavix-cmd.exe", cle_publique],
+                           env=env, stdout=sortie_, stderr=erreurs_, stdin=subprocess.DEVNULL, timeout=300)
         try:
-            sortie = json.loads(page.stdout.strip().splitlines()[-1])
+            sortie = json.loads(sortie_page.read_text(encoding="utf-8").strip().splitlines()[-1])
         except (IndexError, json.JSONDecodeError):
             sortie = {}
+        erreurs = erreurs_page.read_text(encoding="utf-8", errors="replace")[-2000:]
         verification = sortie.get("verification", {})
         verifier(f"vérification : version {version} proposée, manifeste signé accepté par la page",
                  verification.get("ok") and verification.get("miseAJourDisponible")
-                 and verification.get("derniereVersion") == version, (verification, page.stderr[-2000:]))
+                 and verification.get("derniereVersion") == version, (verification, erreurs))
         premiere = serveur.requetes[0] if serveur.requetes else {}
         verifier("vérification : manifeste lu en HTTPS à la première adresse, avec l'agent et l'en-tête de l'application",
                  premiere.get("chemin") == f"/wp-json/okavix/v2/update/manifest?app={SLUG}&current={VERSION}&platform=windows"
@@ -183,14 +188,17 @@ def verifier_mise_a_jour(env, prefixe, travail):
                  and (entree_desinstallation(env) or {}).get("DisplayVersion") == VERSION)
 
         ouvert.fermer()
-        installe = attendre(lambda: (entree_desinstallation(env) or {}).get("DisplayVersion") == version, 180)
+        # The stand-in user goes once the setup program's last page is closed.
+        clics.wait(timeout=300)
         verifier(f"programme fermé : le setup continue et la version {version} est installée",
-                 installe and (programme / "okavix.exe").read_bytes() == (DOSSIER / "okavix.exe").read_bytes(),
+                 (entree_desinstallation(env) or {}).get("DisplayVersion") == version
+                 and (programme / "okavix.exe").read_bytes() == (DOSSIER / "okavix.exe").read_bytes(),
                  entree_desinstallation(env))
     finally:
         ouvert.fermer()
-        clics.stdin.close()
-        clics.wait(timeout=60)
+        if clics.poll() is None:
+            clics.stdin.close()
+            clics.wait(timeout=60)
         serveur.arreter()
     attendre_wine(env)
 

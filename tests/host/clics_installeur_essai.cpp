@@ -4,8 +4,8 @@
 // Twice a second, for each dialog whose title holds TITLE: a message box has its text appended to
 // LOG (one line, UTF-8) and is answered "Réessayer" when it offers it, else "OK"; a page of the
 // wizard has its check boxes cleared (the finish page's "start the program") and its enabled
-// "Suivant"/"Installer"/"Fermer" button pressed. Stops when its standard input closes (5 minutes
-// at most).
+// "Suivant"/"Installer"/"Fermer" button pressed. Stops once the setup program's windows have all
+// been gone for 10 seconds (after it saw one), or when its standard input closes (5 minutes at most).
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -22,6 +22,7 @@ constexpr int kBoutonSuivant = IDOK;   // the wizard's next button, and a messag
 struct Contexte {
   std::wstring titre;
   FILE* journal;
+  bool vue = false;  // a window of the setup program seen in this round
 };
 
 std::wstring texte(HWND fenetre) {
@@ -59,12 +60,13 @@ void appuyer(HWND dialogue, int bouton) {
 }
 
 BOOL CALLBACK repondre(HWND fenetre, LPARAM parametre) {
-  const auto& contexte = *reinterpret_cast<Contexte*>(parametre);
+  auto& contexte = *reinterpret_cast<Contexte*>(parametre);
   wchar_t classe[32];
   GetClassNameW(fenetre, classe, 32);
   if (lstrcmpW(classe, L"#32770") != 0 || !IsWindowVisible(fenetre) || texte(fenetre).find(contexte.titre) == std::wstring::npos) {
     return TRUE;
   }
+  contexte.vue = true;
   if (HWND message = GetDlgItem(fenetre, kTexteMessage)) {
     noter(contexte.journal, texte(message));
     appuyer(fenetre, GetDlgItem(fenetre, IDRETRY) != nullptr ? IDRETRY : IDOK);
@@ -93,8 +95,14 @@ int wmain(int argc, wchar_t** argv) {
   Contexte contexte{argv[1], journal};
   HANDLE fin = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   CreateThread(nullptr, 0, lireJusquALaFin, fin, 0, nullptr);
-  for (int tour = 0; tour < 600 && WaitForSingleObject(fin, 500) == WAIT_TIMEOUT; ++tour) {
+  constexpr int kToursSansFenetre = 20;
+  bool dejaVue = false;
+  int sansFenetre = 0;
+  for (int tour = 0; tour < 600 && sansFenetre < kToursSansFenetre && WaitForSingleObject(fin, 500) == WAIT_TIMEOUT; ++tour) {
+    contexte.vue = false;
     EnumWindows(repondre, reinterpret_cast<LPARAM>(&contexte));
+    dejaVue = dejaVue || contexte.vue;
+    sansFenetre = dejaVue && !contexte.vue ? sansFenetre + 1 : 0;
   }
   std::fclose(journal);
   return 0;
