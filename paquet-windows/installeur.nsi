@@ -144,8 +144,16 @@ Section "Installation"
   Call attendreFermeture
   SetOutPath "$INSTDIR"
   SetOverwrite on
+  ; A file still refused (started again in between): NSIS would skip it and go on (silently in
+  ; silent mode). Stop instead, before the entry says the new version is there.
+  ClearErrors
   File "/oname=okavix.exe" "${PROGRAMME}"
   File "/oname=WebView2Loader.dll" "${CHARGEUR}"
+  ${If} ${Errors}
+    SetErrorLevel 2
+    MessageBox MB_OK|MB_ICONSTOP "Des fichiers de ${NOM} n'ont pas pu être remplacés, car le programme a été rouvert pendant l'installation.$\r$\n$\r$\nFermez toutes les fenêtres de ${NOM} et relancez l'installation." /SD IDOK
+    Abort
+  ${EndIf}
   WriteUninstaller "$INSTDIR\${DESINSTALLEUR}"
 
   CreateShortCut "$SMPROGRAMS\${NOM}.lnk" "$INSTDIR\okavix.exe" "" "$INSTDIR\okavix.exe" 0

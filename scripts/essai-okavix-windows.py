@@ -7,8 +7,8 @@ essai-okavix-windows.py BUILD_DIR.
 2. The test build of the window started under Wine: the start-up error and its cause on the error
    output, a non-zero exit, nothing left in the local data folder; the same without the loader DLL.
 3. The setup program in a fresh Wine prefix: silent installation; while the program runs (a
-   stand-in holding its marker), a newer setup and the uninstaller wait, give up and change
-   nothing; once it is closed the newer setup installs over the old one; silent uninstallation
+   stand-in holding its marker, or running in place of okavix.exe without it), a newer setup and
+   the uninstaller wait, give up and change nothing; once it is closed the newer setup installs over the old one; silent uninstallation
    removing what was installed and the downloaded installers, keeping the user's data and files.
 Prints one line per check and "N passed, N failed" at the end; exits non-zero on any failure.
 """
@@ -234,6 +234,21 @@ def verifier_programme_ouvert(env, prefixe, setup_suivant):
                  and entree_desinstallation(env) is not None, r.returncode)
     finally:
         ouvert.fermer()
+
+    # A version from before the marker, running: only its okavix.exe, in use, gives it away.
+    installe = programme / "okavix.exe"
+    original = installe.read_bytes()
+    shutil.copy(ESSAIS / "programme-ouvert.exe", installe)
+    avant = instantane(programme)
+    ouvert = ProgrammeOuvert(env, installe, "--sans-marqueur").demarrer()
+    try:
+        r = wine(env, setup_suivant, "/S", delai=300) if setup_suivant else None
+        verifier("version sans marqueur ouverte : son okavix.exe en cours d'utilisation suffit, le setup abandonne (code 2) sans rien remplacer",
+                 r is not None and r.returncode == 2 and instantane(programme) == avant
+                 and (entree_desinstallation(env) or {}).get("DisplayVersion") == VERSION, r and r.returncode)
+    finally:
+        ouvert.fermer()
+    installe.write_bytes(original)
 
 
 def main():

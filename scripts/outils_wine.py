@@ -87,13 +87,14 @@ class ProgrammeOuvert:
     """The tests' stand-in for a running okavix.exe: holds the program's marker from start() until
     fermer(). (okavix.exe itself cannot run under Wine, which has no WebView2 runtime.)"""
 
-    def __init__(self, env, exe):
+    def __init__(self, env, exe, *arguments):
         self.env = env
         self.exe = exe
+        self.arguments = list(arguments)
         self.processus = None
 
     def demarrer(self):
-        self.processus = subprocess.Popen(["wine", str(self.exe)], env=self.env, stdin=subprocess.PIPE,
+        self.processus = subprocess.Popen(["wine", str(self.exe), *self.arguments], env=self.env, stdin=subprocess.PIPE,
                                           stdout=subprocess.PIPE)
         ligne = self.processus.stdout.readline()
         if ligne.strip() != b"ouvert":
