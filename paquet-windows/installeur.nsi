@@ -151,7 +151,7 @@ Section "Installation"
   File "/oname=WebView2Loader.dll" "${CHARGEUR}"
   ${If} ${Errors}
     SetErrorLevel 2
-    MessageBox MB_OK|MB_ICONSTOP "Des fichiers de ${NOM} n'ont pas pu être remplacés, car le programme a été rouvert pendant l'installation.$\r$\n$\r$\nFermez toutes les fenêtres de ${NOM} et relancez l'installation." /SD IDOK
+    MessageBox MB_OK|MB_ICONSTOP "Des fichiers de ${NOM} n'ont pas pu être remplacés : le programme a sans doute été rouvert pendant l'installation.$\r$\n$\r$\nFermez toutes les fenêtres de ${NOM} et relancez l'installation." /SD IDOK
     Abort
   ${EndIf}
   WriteUninstaller "$INSTDIR\${DESINSTALLEUR}"
