@@ -57,7 +57,7 @@ test-e2e:
 # packer runs on this machine (g++, libbrotli-dev).
 WINDOWS_DIR ?= build-windows
 WINDOWS_PACKAGES := cmake googletest nlohmann-json3-dev python3 g++-mingw-w64-x86-64-posix wine64 wine \
-  g++ libbrotli-dev dpkg-dev nsis icoutils python3-pefile
+  g++ libbrotli-dev dpkg-dev nsis icoutils python3-pefile python3-cryptography openssl
 # The window's WebView2 SDK comes from NuGet through the machine's dotnet client
 # (scripts/sdk-webview2.sh, digest checked); the setup program is made with NSIS.
 windows:

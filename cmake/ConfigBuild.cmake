@@ -31,6 +31,9 @@ set(OKAVIX_VERSION_MINEURE "${CMAKE_MATCH_2}")
 set(OKAVIX_VERSION_CORRECTIVE "${CMAKE_MATCH_3}")
 okavix_json_text(OKAVIX_IDENTIFIANT_APPLICATION application identifiantApplication)
 okavix_json_text(OKAVIX_NOM_PAQUET application nomPaquet)
+# The named mutex the Windows program holds while it runs: its setup program and uninstaller
+# look for it before touching the program's files.
+set(OKAVIX_MARQUEUR_OUVERT "${OKAVIX_IDENTIFIANT_APPLICATION}.programme-ouvert")
 okavix_json_text(OKAVIX_SCHEMA coquille schema)
 okavix_json_text(OKAVIX_HOTE_COQUILLE coquille hote)
 okavix_json_text(OKAVIX_SERVEUR_DEV serveurDeveloppement)

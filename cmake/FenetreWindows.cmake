@@ -65,37 +65,50 @@ okavix_fenetre(okavix okavix-assets-front "${CMAKE_BINARY_DIR}")
 
 # --- The setup program, made with Debian's NSIS ------------------------------------------------
 find_program(OKAVIX_MAKENSIS makensis REQUIRED)
+# The application slug, as the updates screen names the installers it downloads
+# (OKAVIX_{slug}_v{version}.exe): the identifier without "com.okavix.", other characters as "-".
+string(REGEX REPLACE "^[cC][oO][mM]\\.[oO][kK][aA][vV][iI][xX]\\." "" OKAVIX_SLUG "${OKAVIX_IDENTIFIANT_APPLICATION}")
+string(REGEX REPLACE "[^A-Za-z0-9]+" "-" OKAVIX_SLUG "${OKAVIX_SLUG}")
+string(TOLOWER "${OKAVIX_SLUG}" OKAVIX_SLUG)
+
+# okavix_setup(TARGET VERSION OUTPUT COMMENT): the setup program of the built okavix.exe, numbered VERSION.
+function(okavix_setup cible version sortie commentaire)
+  add_custom_command(
+    OUTPUT "${sortie}"
+    COMMAND "${OKAVIX_MAKENSIS}" -V2 -INPUTCHARSET UTF8 "-DVERSION=${version}" "-DNOM=${OKAVIX_NOM}"
+            "-DIDENTIFIANT=${OKAVIX_IDENTIFIANT_APPLICATION}" "-DEDITEUR=${OKAVIX_AUTEUR}" "-DSOCIETE=${OKAVIX_SOCIETE}"
+            "-DPROGRAMME=$<TARGET_FILE:okavix>" "-DCHARGEUR=${OKAVIX_WEBVIEW2_CHARGEUR}" "-DICONE=${OKAVIX_ICONE}"
+            "-DMARQUEUR=${OKAVIX_MARQUEUR_OUVERT}" "-DNOM_PAQUET=${OKAVIX_NOM_PAQUET}" "-DSLUG=${OKAVIX_SLUG}"
+            "-DSORTIE=${sortie}" "${CMAKE_SOURCE_DIR}/paquet-windows/installeur.nsi"
+    DEPENDS okavix "${CMAKE_SOURCE_DIR}/paquet-windows/installeur.nsi" "${OKAVIX_ICONE}"
+    COMMENT "${commentaire}"
+    VERBATIM)
+  add_custom_target(${cible} ALL DEPENDS "${sortie}")
+endfunction()
 set(OKAVIX_SETUP "${CMAKE_BINARY_DIR}/${OKAVIX_NOM_PAQUET}-${OKAVIX_VERSION}-setup.exe")
-add_custom_command(
-  OUTPUT "${OKAVIX_SETUP}"
-  COMMAND "${OKAVIX_MAKENSIS}" -V2 -INPUTCHARSET UTF8 "-DVERSION=${OKAVIX_VERSION}" "-DNOM=${OKAVIX_NOM}"
-          "-DIDENTIFIANT=${OKAVIX_IDENTIFIANT_APPLICATION}" "-DEDITEUR=${OKAVIX_AUTEUR}" "-DSOCIETE=${OKAVIX_SOCIETE}"
-          "-DPROGRAMME=$<TARGET_FILE:okavix>" "-DCHARGEUR=${OKAVIX_WEBVIEW2_CHARGEUR}" "-DICONE=${OKAVIX_ICONE}"
-          "-DSORTIE=${OKAVIX_SETUP}" "${CMAKE_SOURCE_DIR}/paquet-windows/installeur.nsi"
-  DEPENDS okavix "${CMAKE_SOURCE_DIR}/paquet-windows/installeur.nsi" "${OKAVIX_ICONE}"
-  COMMENT "Making the setup program ${OKAVIX_NOM_PAQUET}-${OKAVIX_VERSION}-setup.exe"
-  VERBATIM)
-add_custom_target(okavix-setup ALL DEPENDS "${OKAVIX_SETUP}")
+okavix_setup(okavix-setup "${OKAVIX_VERSION}" "${OKAVIX_SETUP}"
+             "Making the setup program ${OKAVIX_NOM_PAQUET}-${OKAVIX_VERSION}-setup.exe")
 
 if(OKAVIX_TESTS)
   # The test build of the window: the tests' fixture store, and no message box on a failed start
   # (it runs unattended under Wine, which has no WebView2 runtime).
   okavix_fenetre(okavix-essai okavix-assets-essai "${CMAKE_BINARY_DIR}/essais-fenetre" OKAVIX_SANS_BOITE_DE_MESSAGE=1)
-endif()
 
-if(OKAVIX_TESTS)
-  # A newer setup program of the same files, for the upgrade-in-place test.
+  # A newer setup program of the same files, for the upgrade tests (in place, and by the update commands).
   math(EXPR OKAVIX_CORRECTIVE_SUIVANTE "${OKAVIX_VERSION_CORRECTIVE} + 1")
   set(OKAVIX_VERSION_SUIVANTE "${OKAVIX_VERSION_MAJEURE}.${OKAVIX_VERSION_MINEURE}.${OKAVIX_CORRECTIVE_SUIVANTE}")
-  set(OKAVIX_SETUP_SUIVANT "${CMAKE_BINARY_DIR}/essais-fenetre/${OKAVIX_NOM_PAQUET}-${OKAVIX_VERSION_SUIVANTE}-setup.exe")
-  add_custom_command(
-    OUTPUT "${OKAVIX_SETUP_SUIVANT}"
-    COMMAND "${OKAVIX_MAKENSIS}" -V2 -INPUTCHARSET UTF8 "-DVERSION=${OKAVIX_VERSION_SUIVANTE}" "-DNOM=${OKAVIX_NOM}"
-            "-DIDENTIFIANT=${OKAVIX_IDENTIFIANT_APPLICATION}" "-DEDITEUR=${OKAVIX_AUTEUR}" "-DSOCIETE=${OKAVIX_SOCIETE}"
-            "-DPROGRAMME=$<TARGET_FILE:okavix>" "-DCHARGEUR=${OKAVIX_WEBVIEW2_CHARGEUR}" "-DICONE=${OKAVIX_ICONE}"
-            "-DSORTIE=${OKAVIX_SETUP_SUIVANT}" "${CMAKE_SOURCE_DIR}/paquet-windows/installeur.nsi"
-    DEPENDS okavix "${CMAKE_SOURCE_DIR}/paquet-windows/installeur.nsi" "${OKAVIX_ICONE}"
-    COMMENT "Making a newer setup program for the upgrade test"
-    VERBATIM)
-  add_custom_target(okavix-setup-suivant ALL DEPENDS "${OKAVIX_SETUP_SUIVANT}")
+  okavix_setup(okavix-setup-suivant "${OKAVIX_VERSION_SUIVANTE}"
+               "${CMAKE_BINARY_DIR}/essais-fenetre/${OKAVIX_NOM_PAQUET}-${OKAVIX_VERSION_SUIVANTE}-setup.exe"
+               "Making a newer setup program for the upgrade tests")
+
+  # A running program as the setup tests see it: holds the program's marker while its input stays open.
+  add_executable(okavix-programme-ouvert-essai tests/host/programme_ouvert_essai.cpp)
+  target_include_directories(okavix-programme-ouvert-essai PRIVATE "${GENERATED_DIR}")
+  set_target_properties(okavix-programme-ouvert-essai PROPERTIES OUTPUT_NAME programme-ouvert
+                        RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/essais-fenetre")
+  # A user answering the setup program's windows, when the update command starts it as a user sees it.
+  add_executable(okavix-clics-installeur-essai tests/host/clics_installeur_essai.cpp)
+  target_link_options(okavix-clics-installeur-essai PRIVATE -municode)
+  set_target_properties(okavix-clics-installeur-essai PROPERTIES OUTPUT_NAME clics-installeur
+                        RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/essais-fenetre")
 endif()

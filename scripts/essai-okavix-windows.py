@@ -6,41 +6,32 @@ essai-okavix-windows.py BUILD_DIR.
    version strings, the icon's six sizes, the manifest, imports limited to the system's DLLs.
 2. The test build of the window started under Wine: the start-up error and its cause on the error
    output, a non-zero exit, nothing left in the local data folder; the same without the loader DLL.
-3. The setup program in a fresh Wine prefix: silent installation, a newer setup over it, silent
-   uninstallation keeping the user's data.
+3. The setup program in a fresh Wine prefix: silent installation; while the program runs (a
+   stand-in holding its marker, or running in place of okavix.exe without it), a newer setup and
+   the uninstaller wait, give up and change nothing; once it is closed the newer setup installs over the old one; silent uninstallation
+   removing what was installed and the downloaded installers, keeping the user's data and files.
 Prints one line per check and "N passed, N failed" at the end; exits non-zero on any failure.
 """
-import json
-import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
-from pathlib import Path
+from pathlib import Path, PureWindowsPath
 
 import pefile
 
+from outils_wine import (CONFIG, IDENTIFIANT, NOM, VERSION, ProgrammeOuvert, arreter_wine, attendre_wine, bilan,
+                         dossier_programme, dossier_utilisateur, entree_desinstallation, environnement_wine,
+                         preparer_prefixe, verifier, wine)
+
 DOSSIER = Path(sys.argv[1]).resolve()
-RACINE = Path(__file__).resolve().parent.parent
-CONFIG = json.loads((RACINE / "config" / "build.json").read_text(encoding="utf-8"))["application"]
-NOM = CONFIG["nom"]
-VERSION = CONFIG["version"]
-IDENTIFIANT = CONFIG["identifiantApplication"]
 SETUP = DOSSIER / f"{CONFIG['nomPaquet']}-{VERSION}-setup.exe"
 ESSAIS = DOSSIER / "essais-fenetre"
 PREFIXE_ERREUR = "Erreur au démarrage de l'application OKAVIX : "
 # The DLLs every Windows 10 has in its system folder (the C runtime is the system's msvcrt).
 DLL_SYSTEME = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "shlwapi.dll", "ole32.dll", "oleaut32.dll",
                "advapi32.dll", "bcrypt.dll", "ws2_32.dll", "msvcrt.dll", "comctl32.dll", "version.dll"}
-
-resultats = []
-
-
-def verifier(nom, condition, detail=""):
-    resultats.append(bool(condition))
-    print(("ok    " if condition else "ECHEC ") + nom + ("" if condition else f" : {detail}"), flush=True)
-
 
 # ---- 1. The files ------------------------------------------------------------------------------
 
@@ -107,30 +98,6 @@ def verifier_fichiers():
              chaines_de_version(setup))
 
 
-# ---- Wine ---------------------------------------------------------------------------------------
-
-def environnement_wine(prefixe, maison):
-    env = dict(os.environ, WINEPREFIX=str(prefixe), WINEARCH="win64", WINEDEBUG="-all", HOME=str(maison),
-               # No menu entries or file associations written into the (temporary) home.
-               WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
-    env.pop("DISPLAY", None)
-    env.pop("WAYLAND_DISPLAY", None)
-    return env
-
-
-def wine(env, *arguments, delai=120):
-    return subprocess.run(["wine", *map(str, arguments)], env=env, capture_output=True, timeout=delai)
-
-
-def attendre_wine(env):
-    subprocess.run(["wineserver", "-w"], env=env, timeout=180)
-
-
-def dossier_utilisateur(prefixe):
-    utilisateurs = [p for p in (prefixe / "drive_c" / "users").iterdir() if p.name not in ("Public", "public")]
-    return utilisateurs[0]
-
-
 # ---- 2. The start-up error ----------------------------------------------------------------------
 
 def verifier_demarrage(env, prefixe):
@@ -160,21 +127,6 @@ def verifier_demarrage(env, prefixe):
 
 # ---- 3. The setup program -------------------------------------------------------------------------
 
-CLE = rf"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\{IDENTIFIANT}"
-
-
-def entree_desinstallation(env):
-    r = wine(env, "reg", "query", CLE)
-    if r.returncode != 0:
-        return None
-    valeurs = {}
-    for ligne in r.stdout.decode("utf-8", "replace").splitlines():
-        m = re.match(r"\s+(\S+)\s+(REG_\w+)\s+(.*)$", ligne)
-        if m:
-            valeurs[m.group(1)] = m.group(3).strip()
-    return valeurs
-
-
 def verifier_installation(env, prefixe):
     utilisateur = dossier_utilisateur(prefixe)
     programme = utilisateur / "AppData" / "Local" / "Programs" / NOM
@@ -200,16 +152,20 @@ def verifier_installation(env, prefixe):
              and entree.get("QuietUninstallString", "").endswith(r'\desinstaller.exe" /S')
              and int(entree.get("EstimatedSize", "0"), 0) > 0, entree)
 
-    # The user's data, made before the upgrade and the removal.
-    profil = utilisateur / "AppData" / "Local" / IDENTIFIANT / "EBWebView" / "Default"
-    profil.mkdir(parents=True, exist_ok=True)
-    (profil / "fiches.ldb").write_bytes(b"registre")
+    # The user's data, made before the upgrade and the removal: the records (the web view's
+    # profile), the collaboration state in the maker's folder, the documents.
+    donnees_locales = utilisateur / "AppData" / "Local"
+    profil = donnees_locales / IDENTIFIANT / "EBWebView" / "Default"
+    etat = donnees_locales / CONFIG["auteur"] / IDENTIFIANT / "wifi_state.json"
     documents = utilisateur / "Documents" / NOM
-    documents.mkdir(parents=True, exist_ok=True)
-    (documents / "fiche.pdf").write_bytes(b"%PDF-1.4")
+    donnees = {profil / "fiches.ldb": b"registre", etat: b'{"comptes":[]}', documents / "fiche.pdf": b"%PDF-1.4"}
+    for chemin, contenu in donnees.items():
+        chemin.parent.mkdir(parents=True, exist_ok=True)
+        chemin.write_bytes(contenu)
 
     suivants = sorted(ESSAIS.glob(f"{CONFIG['nomPaquet']}-*-setup.exe"))
     version_suivante = suivants[0].name.split("-")[-2] if suivants else "?"
+    verifier_programme_ouvert(env, prefixe, suivants[0] if suivants else None)
     r = wine(env, suivants[0], "/S", delai=300) if suivants else None
     attendre_wine(env)
     entree = entree_desinstallation(env) or {}
@@ -219,13 +175,80 @@ def verifier_installation(env, prefixe):
     r = wine(env, "reg", "query", r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall")
     verifier("mise à niveau : une seule entrée", r.stdout.decode("utf-8", "replace").count(IDENTIFIANT) == 1)
 
+    # The updates folder (the maker's): this program's downloads, another program's, a user's file.
+    updates = donnees_locales / CONFIG["auteur"] / "updates"
+    updates.mkdir(parents=True, exist_ok=True)
+    nos_telechargements = [f"OKAVIX_jurivex_v{version_suivante}.exe", f"{CONFIG['nomPaquet']}-{version_suivante}-setup.exe",
+                           f".OKAVIX_jurivex_v{version_suivante}.exe.412-1.telechargement"]
+    autres = ["OKAVIX_autreproduit_v1.0.0.exe", "notes de Zoé.txt"]
+    for nom in nos_telechargements + autres:
+        (updates / nom).write_bytes(b"MZ" + bytes(2048))
+
     r = wine(env, programme / "desinstaller.exe", "/S", delai=300)
     attendre_wine(env)
     verifier("désinstallation silencieuse : programme, raccourcis et entrée retirés",
              not programme.exists() and not menu.exists() and not bureau.exists() and entree_desinstallation(env) is None,
              (programme.exists(), menu.exists(), bureau.exists()))
     verifier("désinstallation : données de l'utilisateur intactes",
-             (profil / "fiches.ldb").read_bytes() == b"registre" and (documents / "fiche.pdf").read_bytes() == b"%PDF-1.4")
+             all(chemin.read_bytes() == contenu for chemin, contenu in donnees.items()))
+    restants = sorted(p.name for p in updates.iterdir()) if updates.is_dir() else []
+    verifier("désinstallation : installeurs téléchargés par le programme retirés, autres fichiers du dossier updates gardés",
+             restants == sorted(autres), restants)
+
+    # A file the user put in the program's folder: kept, and the folder with it.
+    r = wine(env, SETUP, "/S", delai=300)
+    attendre_wine(env)
+    (programme / "mes notes.txt").write_bytes(b"notes")
+    r2 = wine(env, programme / "desinstaller.exe", "/S", delai=300)
+    attendre_wine(env)
+    restants = sorted(p.name for p in programme.iterdir()) if programme.is_dir() else []
+    verifier("désinstallation : un fichier de l'utilisateur dans le dossier du programme reste, seul",
+             r.returncode == 0 and r2.returncode == 0 and restants == ["mes notes.txt"]
+             and (programme / "mes notes.txt").read_bytes() == b"notes", restants)
+
+
+def instantane(dossier):
+    return {p.name: p.read_bytes() for p in dossier.iterdir()} if dossier.is_dir() else {}
+
+
+def verifier_programme_ouvert(env, prefixe, setup_suivant):
+    """While the program runs, the newer setup (silent) and the uninstaller wait for it, then give up
+    with exit code 2 leaving everything as it was."""
+    utilisateur = dossier_utilisateur(prefixe)
+    programme = dossier_programme(prefixe)
+    raccourci = utilisateur / "Desktop" / f"{NOM}.lnk"
+    avant = instantane(programme)
+    ouvert = ProgrammeOuvert(env, ESSAIS / "programme-ouvert.exe").demarrer()
+    try:
+        r = wine(env, setup_suivant, "/S", delai=300) if setup_suivant else None
+        entree = entree_desinstallation(env) or {}
+        verifier("programme ouvert : le setup plus récent (silencieux) attend puis abandonne avec le code 2",
+                 r is not None and r.returncode == 2, r and r.returncode)
+        verifier("programme ouvert : l'ancienne version reste entière (fichiers et entrée)",
+                 instantane(programme) == avant and entree.get("DisplayVersion") == VERSION, entree)
+        # "_?=FOLDER" (last, unquoted): the uninstaller runs in place and its exit code is its own.
+        dossier_windows = PureWindowsPath("C:/") / programme.relative_to(prefixe / "drive_c")
+        r = wine(env, programme / "desinstaller.exe", "/S", *f"_?={dossier_windows}".split(" "), delai=300)
+        verifier("programme ouvert : la désinstallation attend puis abandonne avec le code 2 sans rien retirer",
+                 r.returncode == 2 and instantane(programme) == avant and raccourci.exists()
+                 and entree_desinstallation(env) is not None, r.returncode)
+    finally:
+        ouvert.fermer()
+
+    # A version from before the marker, running: only its okavix.exe, in use, gives it away.
+    installe = programme / "okavix.exe"
+    original = installe.read_bytes()
+    shutil.copy(ESSAIS / "programme-ouvert.exe", installe)
+    avant = instantane(programme)
+    ouvert = ProgrammeOuvert(env, installe, "--sans-marqueur").demarrer()
+    try:
+        r = wine(env, setup_suivant, "/S", delai=300) if setup_suivant else None
+        verifier("version sans marqueur ouverte : son okavix.exe en cours d'utilisation suffit, le setup abandonne (code 2) sans rien remplacer",
+                 r is not None and r.returncode == 2 and instantane(programme) == avant
+                 and (entree_desinstallation(env) or {}).get("DisplayVersion") == VERSION, r and r.returncode)
+    finally:
+        ouvert.fermer()
+    installe.write_bytes(original)
 
 
 def main():
@@ -235,16 +258,13 @@ def main():
         maison = Path(t) / "maison"
         maison.mkdir()
         env = environnement_wine(prefixe, maison)
-        subprocess.run(["wineboot", "--init"], env=env, capture_output=True, timeout=300)
-        attendre_wine(env)
+        preparer_prefixe(env)
         try:
             verifier_demarrage(env, prefixe)
             verifier_installation(env, prefixe)
         finally:
-            subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=60)
-    echecs = resultats.count(False)
-    print(f"{resultats.count(True)} passed, {echecs} failed")
-    return 1 if echecs else 0
+            arreter_wine(env)
+    return bilan()
 
 
 if __name__ == "__main__":

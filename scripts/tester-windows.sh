@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine: tester-windows.sh BUILD_DIR. The host tests, the command
-# tool, then okavix.exe and its setup program (scripts/essai-okavix-windows.py).
+# tool, then okavix.exe and its setup program (scripts/essai-okavix-windows.py), then an update from
+# end to end (scripts/essai-maj-windows.py).
 # Wine's own messages are silenced; its prefix (a fresh Windows user profile) lives in BUILD_DIR/wine.
 set -euo pipefail
 dossier="$(cd "${1:?dossier de construction Windows}" && pwd)"
@@ -19,3 +20,4 @@ wineserver -k 2>/dev/null || true
 # The window program and its setup, in prefixes of their own.
 # Debian's python3, which has python3-pefile (another python3 may come first on PATH).
 timeout 900 /usr/bin/python3 "$(dirname "$0")/essai-okavix-windows.py" "$dossier"
+timeout 900 /usr/bin/python3 "$(dirname "$0")/essai-maj-windows.py" "$dossier"

@@ -48,11 +48,21 @@ int echecDemarrage(const std::string& cause) {
   return 1;
 }
 
+/**
+ * Tells the setup program and the uninstaller that the program runs: they wait for this named
+ * mutex to go before replacing or removing its files. Held (never owned) until the process ends;
+ * every window of the program holds it, and none is prevented from starting.
+ */
+void signalerProgrammeOuvert() {
+  CreateMutexW(nullptr, FALSE, okavix::plateforme::versUtf16(okavix::config::kMarqueurProgrammeOuvert).c_str());
+}
+
 }  // namespace
 
 int main() {
   // DLLs are never looked for in the current folder.
   SetDllDirectoryW(L"");
+  signalerProgrammeOuvert();
   // Created first and shared with every command for the life of the process.
   okavix::WifiRuntime wifi(okavix::chercherDansLeMagasin);
   okavix::ContexteCommande contexte{wifi};
