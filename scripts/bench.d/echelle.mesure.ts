@@ -165,18 +165,19 @@ async function mesurerJournal(nav: Navigateur): Promise<number[]> {
   return fois;
 }
 
-/** Reading every journal entry in its order, straight from the database (the verification's first half). */
-async function mesurerLectureJournal(nav: Navigateur): Promise<number[]> {
+/** Reading every journal entry straight from the database, through the instant index or from the table. */
+async function mesurerLectureJournal(nav: Navigateur, parIndex: boolean): Promise<number[]> {
   const fois: number[] = [];
   for (let r = 0; r < REPETITIONS; r++) {
     fois.push(
       await nav.execute(
-        (base: string) =>
+        (base: string, index: boolean) =>
           new Promise<number>((ok, ko) => {
             const debut = performance.now();
             const o = indexedDB.open(base);
             o.onsuccess = () => {
-              const lecture = o.result.transaction("journal").objectStore("journal").index("horodatage").getAll();
+              const table = o.result.transaction("journal").objectStore("journal");
+              const lecture = index ? table.index("horodatage").getAll() : table.getAll();
               lecture.onsuccess = () => {
                 o.result.close();
                 ok(performance.now() - debut);
@@ -186,6 +187,7 @@ async function mesurerLectureJournal(nav: Navigateur): Promise<number[]> {
             o.onerror = () => ko(o.error);
           }),
         BASE_LOCALE,
+        parIndex,
       ),
     );
   }
@@ -258,7 +260,8 @@ it("measures an office of 50,000 records", async () => {
   console.log(`  open module (${PAR_MODULE} records) to list shown: ${resume(ouvertures)}`);
   console.log(`  search keystroke to list updated: ${resume(frappes)}`);
   console.log(`  journal verification (${ENTREES_JOURNAL} + set-up entries): ${resume(await mesurerJournal(nav))}`);
-  console.log(`  of which reading the entries in order from the database: ${resume(await mesurerLectureJournal(nav))}`);
+  console.log(`  reading every entry through the instant index: ${resume(await mesurerLectureJournal(nav, true))}`);
+  console.log(`  reading every entry from the table in one sweep (then sorted in the page): ${resume(await mesurerLectureJournal(nav, false))}`);
 
   await cliquer(nav, "entete-parametres");
   await attendre(nav, "ecran-parametres");
