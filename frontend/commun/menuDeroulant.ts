@@ -14,7 +14,7 @@ export interface MenuDeroulant {
   /** Closes the menu; with `rendreFocus` the button takes the focus again. */
   fermer(rendreFocus: boolean): void;
   bouton: {
-    ref: RefObject<HTMLButtonElement | null>;
+    ref: RefObject<HTMLButtonElement>;
     id: string;
     "aria-haspopup": "menu";
     "aria-expanded": boolean;
@@ -23,7 +23,7 @@ export interface MenuDeroulant {
     onKeyDown(evenement: KeyboardEvent<HTMLElement>): void;
   };
   menu: {
-    ref: RefObject<HTMLDivElement | null>;
+    ref: RefObject<HTMLDivElement>;
     id: string;
     role: "menu";
     "aria-labelledby": string;

@@ -5,6 +5,7 @@ import { Icone } from "../commun/Icone.tsx";
 import { LogoApplication, LogoEditeur } from "../commun/Logos.tsx";
 import { ajusterTitre, AJUSTEMENT_ENTETE, relacherTitre } from "../commun/ajustementTitre.ts";
 import type { Disposition } from "./appareil.ts";
+import { idTiroir } from "./PanneauMenu.tsx";
 import type { Theme } from "./theme.ts";
 
 interface Props {
@@ -59,6 +60,7 @@ export function Entete(props: Props) {
             className={props.tiroirModulesOuvert ? "okavix-btn okavix-btn-entete okavix-actif" : "okavix-btn okavix-btn-entete"}
             aria-label="Modules"
             aria-expanded={props.tiroirModulesOuvert}
+            aria-controls={props.tiroirModulesOuvert ? idTiroir("modules") : undefined}
             onClick={props.onMenu}
             data-testid="entete-menu"
           >
