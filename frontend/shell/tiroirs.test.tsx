@@ -1,5 +1,6 @@
 // The phone's drawers with the keyboard: the button that opens each names it and says it is open,
-// the focus moves in and stays there, and Escape closes it with the focus back on that button.
+// the focus moves in and stays there, and Escape closes it with the focus back on that button. The
+// desktop's side bar button says the same of the side bar.
 import { cleanup, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
@@ -36,6 +37,18 @@ describe("drawers with the keyboard", () => {
     expect(bouton.getAttribute("aria-expanded")).toBe("false");
     expect(bouton.hasAttribute("aria-controls")).toBe(false);
   }, 20_000);
+
+  it("the desktop's button that hides the side bar says whether it is shown and names it", async () => {
+    render(<InterfaceEssai disposition="bureau" />);
+    const bouton = screen.getByTestId("entete-basculer-menu");
+    expect(bouton.getAttribute("aria-expanded")).toBe("true");
+    expect(bouton.getAttribute("aria-controls")).toBe(screen.getByTestId("barre-laterale").id);
+    bouton.focus();
+    await userEvent.keyboard("{Enter}");
+    expect(screen.queryByTestId("barre-laterale")).toBeNull();
+    expect(bouton.getAttribute("aria-expanded")).toBe("false");
+    expect(bouton.hasAttribute("aria-controls")).toBe(false);
+  });
 
   it("choosing an entry closes the drawer and leaves the focus on the button that opened it", async () => {
     render(<InterfaceEssai disposition="telephone" />);
