@@ -143,7 +143,10 @@ export async function auditerLargeur(nav: Navigateur, releve: ReleveAccessibilit
     const page = Math.max(document.documentElement.scrollWidth, window.innerWidth);
     const depassent = [...document.querySelectorAll<HTMLElement>("body *")]
       .filter((e) => e.getBoundingClientRect().right > limite + 1 && e.getClientRects().length > 0)
-      .map((e) => `${e.tagName.toLowerCase()}${e.dataset.testid ? `[data-testid="${e.dataset.testid}"]` : e.className ? `.${String(e.className).split(" ")[0]}` : ""}`);
+      .map((e) => {
+        const classe = e.getAttribute("class")?.split(" ")[0];
+        return `${e.tagName.toLowerCase()}${e.dataset.testid ? `[data-testid="${e.dataset.testid}"]` : classe ? `.${classe}` : ""}`;
+      });
     return { page, depassent: depassent.slice(0, 4) };
   }, largeur)) as { page: number; depassent: string[] };
   if (mesure.page > largeur) {
