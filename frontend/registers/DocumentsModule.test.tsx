@@ -149,7 +149,7 @@ describe("documents open in the viewer", () => {
     {
       cas: "the record sheet from the sheet view",
       ouvrir: async () => {
-        await userEvent.click(within(ligneDe("FND-JVP-02") as HTMLElement).getByRole("button", { name: "Ouvrir" }));
+        await userEvent.click(within(ligneDe("FND-JVP-02") as HTMLElement).getByRole("button", { name: "Ouvrir la fiche FND-JVP-02" }));
         await userEvent.click(screen.getByTestId("pdf-module5"));
       },
       titre: module5.objetCentral,
@@ -168,7 +168,7 @@ describe("documents open in the viewer", () => {
 
   it("shows the record's fields and reference on its sheet", async () => {
     await monter();
-    await userEvent.click(within(ligneDe("FND-JVP-02") as HTMLElement).getByRole("button", { name: "Ouvrir" }));
+    await userEvent.click(within(ligneDe("FND-JVP-02") as HTMLElement).getByRole("button", { name: "Ouvrir la fiche FND-JVP-02" }));
     await userEvent.click(screen.getByTestId("pdf-module5"));
     const paires = within(feuille()).getByTestId("doc-a4-fiche-structuree");
     expect(paires.textContent).toContain("FND-JVP-02");
@@ -288,7 +288,7 @@ describe("saving, printing and sharing", () => {
   ])("prints the record sheet from the sheet view and says so in the banner: $cas", async ({ reponse, attendu }) => {
     await monter();
     sorties.reponseImpression = reponse;
-    await userEvent.click(within(ligneDe("FND-JVP-03") as HTMLElement).getByRole("button", { name: "Ouvrir" }));
+    await userEvent.click(within(ligneDe("FND-JVP-03") as HTMLElement).getByRole("button", { name: "Ouvrir la fiche FND-JVP-03" }));
     await userEvent.click(screen.getByTestId("imprimer-module5"));
     await waitFor(() => expect(bandeau()).toContain(attendu));
     expect(sorties.impressions[0]).toMatchObject({ titre: module5.objetCentral, reference: "FND-JVP-03", orientation: "portrait" });
@@ -297,7 +297,7 @@ describe("saving, printing and sharing", () => {
 
   it("shares a one-record document as its PDF file, never as the record summary", async () => {
     await monter();
-    await userEvent.click(within(ligneDe("FND-JVP-01") as HTMLElement).getByRole("button", { name: "Ouvrir" }));
+    await userEvent.click(within(ligneDe("FND-JVP-01") as HTMLElement).getByRole("button", { name: "Ouvrir la fiche FND-JVP-01" }));
     await userEvent.click(screen.getByTestId("pdf-module5"));
     await userEvent.click(within(visualiseur()).getByTestId("apercu-partager"));
     await waitFor(() => expect(statutVisualiseur()).toBe("Fichier prêt à partager : /home/u/Documents/OKAVIX/module5-portrait.pdf"));

@@ -450,7 +450,7 @@ describe("sheet, deletion and roles", () => {
     await waitFor(() => expect(bandeau()).toContain("2 élément(s) supprimé(s) définitivement."));
     expect(lignes("module1")).toHaveLength(1);
 
-    await userEvent.click(screen.getByRole("button", { name: "Ouvrir" }));
+    await userEvent.click(screen.getByRole("button", { name: "Ouvrir la fiche PER-JVP-2026-01" }));
     expect(screen.getByTestId("fiche-module1").textContent).toContain("Fiche Dossier d'accueil — PER-JVP-2026-01");
     await userEvent.click(screen.getByTestId("supprimer-fiche-module1"));
     expect(screen.getByText(/cette fiche \(Dossier d'accueil\)/)).toBeTruthy();
@@ -504,7 +504,7 @@ describe("sheet, deletion and roles", () => {
     await userEvent.click(screen.getByRole("button", { name: "Effacer les filtres" }));
     const ligneSansStatut = lignes("module1").find((r) => r.textContent?.includes("B-2"))!;
     expect(ligneSansStatut.querySelectorAll(".okavix-badge")).toHaveLength(0);
-    await userEvent.click(within(ligneSansStatut).getByRole("button", { name: "Ouvrir" }));
+    await userEvent.click(within(ligneSansStatut).getByRole("button", { name: "Ouvrir la fiche B-2" }));
     const fiche = screen.getByTestId("fiche-module1");
     expect(fiche.querySelectorAll(".okavix-badge")).toHaveLength(0);
     expect(within(fiche).getByText("Statut").nextElementSibling?.textContent).toBe("—");
@@ -519,7 +519,7 @@ describe("sheet, deletion and roles", () => {
     expect(screen.queryAllByTestId("modifier-ligne-module1")).toHaveLength(0);
     await userEvent.click(screen.getAllByRole("checkbox", { name: /^Sélectionner/ })[0]);
     expect(screen.queryByRole("button", { name: /^Supprimer/ })).toBeNull();
-    await userEvent.click(screen.getAllByRole("button", { name: "Ouvrir" })[0]);
+    await userEvent.click(screen.getAllByRole("button", { name: /^Ouvrir la fiche / })[0]);
     expect(screen.queryByTestId("modifier-fiche-module1")).toBeNull();
     expect(screen.queryByTestId("supprimer-fiche-module1")).toBeNull();
     expect(screen.getByTestId("whatsapp-module1")).toBeTruthy();

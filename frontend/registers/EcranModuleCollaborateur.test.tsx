@@ -148,7 +148,7 @@ describe("list from the published registers", () => {
   it("shows the new version of the record open in the sheet when the registers change", async () => {
     const { publier } = monter({ [TABLE]: [publiee(1, "2026-02-01T10:00:00.000Z")] });
     await waitFor(() => expect(codes()).toEqual(["FON-001"]));
-    await userEvent.click(screen.getByRole("button", { name: "Ouvrir" }));
+    await userEvent.click(screen.getByRole("button", { name: "Ouvrir la fiche FON-001" }));
     expect(screen.getByTestId("fiche-module5").textContent).toContain("Version 4");
     publier({ [TABLE]: [publiee(1, "2026-02-02T10:00:00.000Z", { version_enregistrement: 5, libelle_source: "Bailleur B" })] });
     await waitFor(() => expect(screen.getByTestId("fiche-module5").textContent).toContain("Version 5"));

@@ -7,7 +7,7 @@ import { useRenduProgressif } from "./affichageProgressif.ts";
 import { BadgeStatut } from "./Badge.tsx";
 import { LigneSentinelle } from "./LigneSentinelle.tsx";
 import type { ProprietesListe } from "./ListeLarge.tsx";
-import { alignementEtroit, colonnesEtroites, enteteCourt, referenceAffichee } from "./presentationListe.ts";
+import { alignementEtroit, colonnesEtroites, enteteCourt, nomsControlesLigne } from "./presentationListe.ts";
 
 export interface ProprietesListeEtroite extends ProprietesListe {
   onActions: (fiche: FicheModule) => void;
@@ -46,7 +46,7 @@ export function ListeEtroite(p: ProprietesListeEtroite) {
               <td className="okavix-col-selection">
                 <input
                   type="checkbox"
-                  aria-label={`Sélectionner ${referenceAffichee(fiche)}`}
+                  aria-label={nomsControlesLigne(fiche).selectionner}
                   checked={p.selection.has(fiche.id)}
                   onChange={() => p.onSelection(fiche.id)}
                 />
@@ -72,7 +72,7 @@ export function ListeEtroite(p: ProprietesListeEtroite) {
                   type="button"
                   className="okavix-btn"
                   data-testid={`btn-actions-ligne-${p.module.id}`}
-                  aria-label={`Actions pour ${referenceAffichee(fiche)}`}
+                  aria-label={nomsControlesLigne(fiche).actions}
                   onClick={() => p.onActions(fiche)}
                 >
                   ⋮

@@ -15,6 +15,7 @@ import {
 import { useRenduProgressif } from "./affichageProgressif.ts";
 import { BadgeStatut } from "./Badge.tsx";
 import { LigneSentinelle } from "./LigneSentinelle.tsx";
+import { nomsControlesLigne } from "./presentationListe.ts";
 import type { SensTri } from "../config/index.ts";
 import type { CibleAlignement } from "./useAlignementModule.ts";
 
@@ -119,61 +120,64 @@ export function ListeLarge(p: ProprietesListeLarge) {
           </tr>
         </thead>
         <tbody>
-          {p.fiches.slice(0, limite).map((fiche, index) => (
-            <tr key={fiche.id} className={p.selection.has(fiche.id) ? "selectionnee" : undefined}>
-              <td className="okavix-col-selection">
-                <input
-                  type="checkbox"
-                  aria-label={`Sélectionner ${String(fiche[colonnes[0]?.cle] ?? fiche.id)}`}
-                  checked={p.selection.has(fiche.id)}
-                  onChange={() => p.onSelection(fiche.id)}
-                />
-              </td>
-              {colonnes.map((c, i) => {
-                const al = alignementEffectif(reglages, fiche.id, c);
-                const classes = [estChampMontant(c.cle, c.type) ? "okavix-cellule-montant" : "", estCible(fiche.id, c.cle) ? "okavix-cible-alignement" : ""];
-                return (
-                  <td
-                    key={c.cle}
-                    data-cell-key={cleCellule(fiche.id, c.cle)}
-                    data-align-h={al.h}
-                    data-align-v={al.v}
-                    data-align-pad={al.pad}
-                    className={classes.filter(Boolean).join(" ") || undefined}
-                    style={style(al)}
-                    onClick={actif ? () => p.alignement.onCellule(fiche.id, c, index + 1) : undefined}
-                    onDoubleClick={() => p.alignement.onCellule(fiche.id, c, index + 1)}
-                  >
-                    {i === 0 && fiche.est_exemple && <span className="okavix-badge gris okavix-badge-exemple">EXEMPLE</span>}
-                    {c.type === "statut" ? (
-                      <BadgeStatut statut={fiche[c.cle]} />
-                    ) : estChampMontant(c.cle, c.type) ? (
-                      formaterMontant(fiche[c.cle], p.devise)
-                    ) : (
-                      texteCellule(formaterValeurChamp(c, fiche[c.cle], p.devise))
-                    )}
-                  </td>
-                );
-              })}
-              <td className="okavix-col-actions">
-                <button type="button" className="okavix-btn" onClick={() => p.onOuvrir(fiche)}>
-                  Ouvrir
-                </button>
-                {p.peutEcrire && (
-                  <button
-                    type="button"
-                    className="okavix-btn"
-                    data-testid={`modifier-ligne-${p.module.id}`}
-                    aria-label="Modifier"
-                    title="Modifier"
-                    onClick={() => p.onModifier(fiche)}
-                  >
-                    <img className="okavix-icone" src="icones/crayon.svg" alt="" width={16} height={16} />
+          {p.fiches.slice(0, limite).map((fiche, index) => {
+            const noms = nomsControlesLigne(fiche);
+            return (
+              <tr key={fiche.id} className={p.selection.has(fiche.id) ? "selectionnee" : undefined}>
+                <td className="okavix-col-selection">
+                  <input
+                    type="checkbox"
+                    aria-label={noms.selectionner}
+                    checked={p.selection.has(fiche.id)}
+                    onChange={() => p.onSelection(fiche.id)}
+                  />
+                </td>
+                {colonnes.map((c, i) => {
+                  const al = alignementEffectif(reglages, fiche.id, c);
+                  const classes = [estChampMontant(c.cle, c.type) ? "okavix-cellule-montant" : "", estCible(fiche.id, c.cle) ? "okavix-cible-alignement" : ""];
+                  return (
+                    <td
+                      key={c.cle}
+                      data-cell-key={cleCellule(fiche.id, c.cle)}
+                      data-align-h={al.h}
+                      data-align-v={al.v}
+                      data-align-pad={al.pad}
+                      className={classes.filter(Boolean).join(" ") || undefined}
+                      style={style(al)}
+                      onClick={actif ? () => p.alignement.onCellule(fiche.id, c, index + 1) : undefined}
+                      onDoubleClick={() => p.alignement.onCellule(fiche.id, c, index + 1)}
+                    >
+                      {i === 0 && fiche.est_exemple && <span className="okavix-badge gris okavix-badge-exemple">EXEMPLE</span>}
+                      {c.type === "statut" ? (
+                        <BadgeStatut statut={fiche[c.cle]} />
+                      ) : estChampMontant(c.cle, c.type) ? (
+                        formaterMontant(fiche[c.cle], p.devise)
+                      ) : (
+                        texteCellule(formaterValeurChamp(c, fiche[c.cle], p.devise))
+                      )}
+                    </td>
+                  );
+                })}
+                <td className="okavix-col-actions">
+                  <button type="button" className="okavix-btn" aria-label={noms.ouvrir} onClick={() => p.onOuvrir(fiche)}>
+                    Ouvrir
                   </button>
-                )}
-              </td>
-            </tr>
-          ))}
+                  {p.peutEcrire && (
+                    <button
+                      type="button"
+                      className="okavix-btn"
+                      data-testid={`modifier-ligne-${p.module.id}`}
+                      aria-label={noms.modifier}
+                      title="Modifier"
+                      onClick={() => p.onModifier(fiche)}
+                    >
+                      <img className="okavix-icone" src="icones/crayon.svg" alt="" width={16} height={16} />
+                    </button>
+                  )}
+                </td>
+              </tr>
+            );
+          })}
           {limite < p.fiches.length && <LigneSentinelle sentinelle={sentinelle} colonnes={colonnes.length + 2} />}
         </tbody>
       </table>

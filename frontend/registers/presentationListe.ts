@@ -1,5 +1,6 @@
 // Presentation rules of the module lists: badge colours, short statuses and short headers
-// of the narrow list, its column choice, and the display reference of a record.
+// of the narrow list, its column choice, the display reference of a record and the names of its
+// row's controls.
 import type { ChampRegistre } from "./types.ts";
 import { estChampMontant } from "../config/index.ts";
 import { normaliserRecherche } from "./listeAffichee.ts";
@@ -124,6 +125,20 @@ export function referenceAffichee(fiche: Record<string, unknown>): string {
     if (v) return v;
   }
   return texteNonVide(fiche.id);
+}
+
+/**
+ * The accessible names of a row's controls: each names the record it acts on, so a screen reader's
+ * list of buttons tells the rows apart (the visible text stays the short verb it starts with).
+ */
+export function nomsControlesLigne(fiche: Record<string, unknown>): { ouvrir: string; modifier: string; selectionner: string; actions: string } {
+  const reference = referenceAffichee(fiche);
+  return {
+    ouvrir: `Ouvrir la fiche ${reference}`,
+    modifier: `Modifier la fiche ${reference}`,
+    selectionner: `Sélectionner ${reference}`,
+    actions: `Actions pour ${reference}`,
+  };
 }
 
 /** Narrow-list alignment: numbers right, statuses and dates centred, others left. */

@@ -1,6 +1,7 @@
 /** The phone's bottom bar: the first three modules and "Plus". */
 import { BoutonEntree } from "./BoutonEntree.tsx";
 import { entreeActive, type EntreeMenu } from "./menus.ts";
+import { idTiroir } from "./PanneauMenu.tsx";
 import type { Ecran } from "./navigation.ts";
 
 interface Props {
@@ -25,6 +26,7 @@ export function BarreInferieure({ entrees, ecran, moduleId, plusOuvert, onChoisi
             actif={actif}
             pageCourante={actif && !plus}
             ouvert={plus ? plusOuvert : undefined}
+            controle={plus ? idTiroir("plus") : undefined}
             testId={`inferieure-${entree.cle}`}
             tailleIcone={22}
             onChoisir={onChoisir}

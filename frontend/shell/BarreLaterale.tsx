@@ -12,9 +12,12 @@ interface Props {
   onChoisir(entree: EntreeMenu): void;
 }
 
+/** The side bar's element id, for the `aria-controls` of the desktop's button that hides it. */
+export const ID_BARRE_LATERALE = "okavix-barre-laterale";
+
 export function BarreLaterale({ entrees, disposition, ecran, moduleId, onChoisir }: Props) {
   return (
-    <nav className="okavix-sidebar okavix-no-print" aria-label="Navigation principale" data-testid="barre-laterale">
+    <nav id={ID_BARRE_LATERALE} className="okavix-sidebar okavix-no-print" aria-label="Navigation principale" data-testid="barre-laterale">
       <ul>
         {entrees.map((entree) => {
           const actif = entreeActive(entree, ecran, moduleId);

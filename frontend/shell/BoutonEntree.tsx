@@ -15,12 +15,13 @@ interface Props {
   tailleIcone: number;
   libelle?: string;
   titre?: string;
-  /** For an entry that opens a drawer: whether it is open. */
+  /** For an entry that opens a drawer: whether it is open, and the drawer's id while it is. */
   ouvert?: boolean;
+  controle?: string;
   onChoisir(entree: EntreeMenu): void;
 }
 
-export function BoutonEntree({ entree, classe, actif, pageCourante, testId, tailleIcone, libelle = entree.libelle, titre, ouvert, onChoisir }: Props) {
+export function BoutonEntree({ entree, classe, actif, pageCourante, testId, tailleIcone, libelle = entree.libelle, titre, ouvert, controle, onChoisir }: Props) {
   const classes = [classe, actif ? "okavix-actif" : "", entree.destructif ? "okavix-destructif" : ""].filter(Boolean).join(" ");
   return (
     <button
@@ -28,6 +29,7 @@ export function BoutonEntree({ entree, classe, actif, pageCourante, testId, tail
       className={classes}
       aria-current={pageCourante ? "page" : undefined}
       aria-expanded={ouvert}
+      aria-controls={ouvert ? controle : undefined}
       title={titre}
       onClick={() => onChoisir(entree)}
       data-testid={testId}

@@ -5,6 +5,8 @@ import { Icone } from "../commun/Icone.tsx";
 import { LogoApplication, LogoEditeur } from "../commun/Logos.tsx";
 import { ajusterTitre, AJUSTEMENT_ENTETE, relacherTitre } from "../commun/ajustementTitre.ts";
 import type { Disposition } from "./appareil.ts";
+import { ID_BARRE_LATERALE } from "./BarreLaterale.tsx";
+import { idTiroir } from "./PanneauMenu.tsx";
 import type { Theme } from "./theme.ts";
 
 interface Props {
@@ -59,6 +61,7 @@ export function Entete(props: Props) {
             className={props.tiroirModulesOuvert ? "okavix-btn okavix-btn-entete okavix-actif" : "okavix-btn okavix-btn-entete"}
             aria-label="Modules"
             aria-expanded={props.tiroirModulesOuvert}
+            aria-controls={props.tiroirModulesOuvert ? idTiroir("modules") : undefined}
             onClick={props.onMenu}
             data-testid="entete-menu"
           >
@@ -66,7 +69,14 @@ export function Entete(props: Props) {
             {disposition === "tablette" && <span>Modules</span>}
           </button>
         ) : (
-          <button type="button" className="okavix-btn okavix-btn-entete" onClick={props.onBasculerBarreLaterale} data-testid="entete-basculer-menu">
+          <button
+            type="button"
+            className="okavix-btn okavix-btn-entete"
+            aria-expanded={!props.barreLateraleRepliee}
+            aria-controls={props.barreLateraleRepliee ? undefined : ID_BARRE_LATERALE}
+            onClick={props.onBasculerBarreLaterale}
+            data-testid="entete-basculer-menu"
+          >
             <Icone nom="menu" taille={18} />
             <span>{props.barreLateraleRepliee ? "Afficher menu" : "Masquer menu"}</span>
           </button>

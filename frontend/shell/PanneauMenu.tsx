@@ -1,5 +1,11 @@
-/** A drawer: its bar ("Retour", title, "Fermer") and its sections of entries. */
+/**
+ * A drawer: its bar ("Retour", title, "Fermer") and its sections of entries. It holds the keyboard
+ * while open, as the veil over the page says: the focus moves in, Tab stays inside, Escape closes
+ * it and the focus goes back to the button that opened it.
+ */
+import { useRef } from "react";
 import { Icone } from "../commun/Icone.tsx";
+import { useFocusDialogue } from "../commun/focusDialogue.ts";
 import { BoutonEntree } from "./BoutonEntree.tsx";
 import { entreeActive, type EntreeMenu, type SectionMenu } from "./menus.ts";
 import type { Ecran } from "./navigation.ts";
@@ -15,11 +21,16 @@ interface Props {
   onFermer(): void;
 }
 
+/** The drawer's element id, for the `aria-controls` of the button that opens it. */
+export const idTiroir = (cote: Props["cote"]) => `okavix-tiroir-${cote}`;
+
 export function PanneauMenu({ cote, titre, etiquette, sections, ecran, moduleId, onChoisir, onFermer }: Props) {
+  const panneau = useRef<HTMLElement>(null);
+  useFocusDialogue(panneau, { onEchap: onFermer });
   return (
     <>
       <div className="okavix-menu-voile" onClick={onFermer} aria-hidden="true" />
-      <nav className={`okavix-menu-panel okavix-menu-panel-${cote}`} aria-label={etiquette} data-testid={`tiroir-${cote}`}>
+      <nav ref={panneau} id={idTiroir(cote)} className={`okavix-menu-panel okavix-menu-panel-${cote}`} aria-label={etiquette} data-testid={`tiroir-${cote}`}>
         <div className="okavix-menu-barre">
           <button type="button" className="okavix-btn okavix-btn-discret" onClick={onFermer} data-testid={`tiroir-${cote}-retour`}>
             <Icone nom="chevron-gauche" taille={18} />

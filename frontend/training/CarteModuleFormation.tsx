@@ -18,6 +18,8 @@ export function CarteModuleFormation(props: ProprietesCarte) {
   const { module, resultat } = props;
   const badge = badgeModule(resultat);
   const reussi = estReussi(resultat?.note);
+  // Every card has the same buttons: each name says which module it is for (the text stays short).
+  const nom = (action: string) => `${action} — ${module.nom}`;
   return (
     <article className="okavix-formation-carte" data-testid={`carte-formation-${module.id}`}>
       <div className="okavix-formation-carte-tete">
@@ -30,24 +32,24 @@ export function CarteModuleFormation(props: ProprietesCarte) {
         {ligneCarte(module, props.fichesEntrainement, resultat)}
       </p>
       <div className="okavix-formation-carte-actions">
-        <button type="button" className="okavix-btn" data-testid={`pratiquer-${module.id}`} onClick={props.onPratiquer}>
+        <button type="button" className="okavix-btn" aria-label={nom("S'entraîner en mode formation")} data-testid={`pratiquer-${module.id}`} onClick={props.onPratiquer}>
           <Icone nom="formation" taille={18} />
           S'entraîner en mode formation
         </button>
-        <button type="button" className="okavix-btn okavix-btn-primaire" data-testid={`evaluer-${module.id}`} onClick={props.onEvaluer}>
+        <button type="button" className="okavix-btn okavix-btn-primaire" aria-label={nom("Passer l'évaluation (/20)")} data-testid={`evaluer-${module.id}`} onClick={props.onEvaluer}>
           Passer l'évaluation (/20)
         </button>
-        <button type="button" className="okavix-btn" data-testid={`sujet-pdf-${module.id}`} onClick={props.onSujet}>
+        <button type="button" className="okavix-btn" aria-label={nom("Sujet PDF")} data-testid={`sujet-pdf-${module.id}`} onClick={props.onSujet}>
           <Icone nom="document" taille={18} />
           Sujet PDF
         </button>
         {reussi && (
           <>
-            <button type="button" className="okavix-btn" data-testid={`corrige-pdf-${module.id}`} onClick={props.onCorrige}>
+            <button type="button" className="okavix-btn" aria-label={nom("Corrigé PDF")} data-testid={`corrige-pdf-${module.id}`} onClick={props.onCorrige}>
               <Icone nom="document" taille={18} />
               Corrigé PDF
             </button>
-            <button type="button" className="okavix-btn" data-testid={`certificat-${module.id}`} onClick={props.onCertificat}>
+            <button type="button" className="okavix-btn" aria-label={nom("Certificat officiel")} data-testid={`certificat-${module.id}`} onClick={props.onCertificat}>
               <Icone nom="certificat" taille={18} />
               Certificat officiel
             </button>

@@ -1,15 +1,49 @@
 // Accessibility of the owner's screens and dialogs, checked with axe-core in both themes: in
 // Chromium at desktop and phone sizes, and in the real desktop window. Any serious or critical
 // finding fails; moderate and minor ones are printed.
-import { afterAll, describe, expect, it } from "vitest";
-import { capturer, demarrerBureau, demarrerTelephoneChromium, homeTemporaire, ouvrirDansChromium, servirDist, TELEPHONE, toutArreter, type Navigateur } from "./harness.ts";
-import { auditer, capturerThemes, ReleveAccessibilite } from "./accessibilite.ts";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import {
+  attendrePage,
+  capturer,
+  demarrerBureau,
+  demarrerTelephoneChromium,
+  homeTemporaire,
+  ouvrirDansChromium,
+  servirDist,
+  TELEPHONE,
+  toutArreter,
+  type Navigateur,
+} from "./harness.ts";
+import { auditer, auditerLargeur, capturerThemes, ReleveAccessibilite } from "./accessibilite.ts";
 import { attendreConnecte, ouvrirLien, soumettrePremierAcces, validerCode } from "./collegue.ts";
 import { attendreDecompte, cliquerTexte, creerFiche, fermerFormulaire, modifierLarge, modifierTelephone, ouvrirModule, remplir } from "./ecranModule.ts";
 import { attendre, attendreConnexion, chargerExemples, cliquer, creerProprietaire, present } from "./page.ts";
 import { activerPartage, attendreCote, creerCollaborateur, fichesProprietaire, lienRejoindre, type Collaborateur } from "./proprietaire.ts";
+import { demarrerServeurMaj, HOTES_MAJ, manifesteSigne, nettoyerServeurMaj, offrirManifesteALaPage, type ServeurMaj } from "./serveurMaj.ts";
 
-afterAll(toutArreter);
+/** The desktop window's update checks reach this stand-in of the maker's server, on this machine. */
+let serveurMaj: ServeurMaj;
+/** The newer signed version every check of the walk is offered. */
+let manifeste: object;
+
+beforeAll(async () => {
+  serveurMaj = await demarrerServeurMaj();
+  manifeste = manifesteSigne({
+    latest_version: "2.2.0",
+    version_code: 22,
+    sha256_binaire: "5f".repeat(32),
+    download_url: `https://${HOTES_MAJ[0]}/fichiers/okavix-jurivex_2.2.0_amd64.deb`,
+    size_bytes: 48_000_000,
+    platform: "linux",
+  });
+  serveurMaj.definirManifeste(manifeste);
+});
+
+afterAll(async () => {
+  await toutArreter();
+  await serveurMaj?.arreter();
+  if (serveurMaj) nettoyerServeurMaj(serveurMaj);
+});
 
 /** A screenshot's name from a walk's label: accents dropped, other signs as dashes. */
 const nomFichier = (texte: string) => texte.normalize("NFD").replace(/[\u0300-\u036f]/g, "").replace(/\W+/g, "-");
@@ -35,13 +69,16 @@ async function fermer(nav: Navigateur, id: string, disparu: string): Promise<voi
   await nav.waitUntil(async () => !(await present(nav, disparu)), { timeout: 10000, timeoutMsg: `${disparu} stayed open` });
 }
 
+/** How a walk's browser reaches the update server: the window through its host, Chromium through the page. */
+type AccesMaj = "hote" | "page";
+
 /**
  * Walks every screen and dialog of the owner's interface from a fresh profile, checking each with
  * axe in both themes under `prefixe`.
  */
-async function parcourir(nav: Navigateur, releve: ReleveAccessibilite, prefixe: string, telephone: boolean): Promise<void> {
+async function parcourir(nav: Navigateur, releve: ReleveAccessibilite, prefixe: string, telephone: boolean, accesMaj: AccesMaj): Promise<void> {
   try {
-    await parcourirEcrans(nav, releve, prefixe, telephone);
+    await parcourirEcrans(nav, releve, prefixe, telephone, accesMaj);
   } catch (erreur) {
     // What was found so far, and the screen where the walk stopped, help more than the bare error.
     await capturer(nav, `accessibilite-arret-${nomFichier(prefixe)}`).catch(() => {});
@@ -51,13 +88,15 @@ async function parcourir(nav: Navigateur, releve: ReleveAccessibilite, prefixe: 
   }
 }
 
-async function parcourirEcrans(nav: Navigateur, releve: ReleveAccessibilite, prefixe: string, telephone: boolean): Promise<void> {
-  const verifier = async (quoi: string, capture?: string) => {
+async function parcourirEcrans(nav: Navigateur, releve: ReleveAccessibilite, prefixe: string, telephone: boolean, accesMaj: AccesMaj): Promise<void> {
+  const verifier = async (quoi: string, capture?: string, aussiFenetre = false) => {
     const debut = Date.now();
     await auditer(nav, releve, `${prefixe} · ${quoi}`);
+    if (telephone) await auditerLargeur(nav, releve, `${prefixe} · ${quoi}`, TELEPHONE.largeur);
     duree += Date.now() - debut;
-    // Pictures of both themes from Chromium only (the window's walk stays short).
-    if (capture && prefixe.startsWith("chromium")) await capturerThemes(nav, `accessibilite-${nomFichier(prefixe)}-${capture}`);
+    // Pictures of both themes from Chromium; from the window only for the update cards and the
+    // settings screen with its backup dialog (its walk stays short).
+    if (capture && (prefixe.startsWith("chromium") || aussiFenetre)) await capturerThemes(nav, `accessibilite-${nomFichier(prefixe)}-${capture}`);
   };
   let duree = 0;
 
@@ -66,6 +105,14 @@ async function parcourirEcrans(nav: Navigateur, releve: ReleveAccessibilite, pre
   await creerProprietaire(nav);
   await chargerExemples(nav);
   await verifier("tableau de bord", "accueil");
+  // The welcome card of a newly installed version: the page starts again after a start of 2.0.0
+  // (the browser session keeps the owner signed in).
+  await nav.execute(() => localStorage.setItem("okavix-last-seen-app-version", "2.0.0"));
+  await nav.refresh();
+  await attendrePage(nav);
+  await attendre(nav, "carte-version-installee");
+  await verifier("carte de bienvenue", "bienvenue", true);
+  await fermer(nav, "btn-fermer-version-installee", "carte-version-installee");
 
   for (const moduleId of MODULES) {
     await ouvrirModule(nav, moduleId);
@@ -107,19 +154,19 @@ async function parcourirEcrans(nav: Navigateur, releve: ReleveAccessibilite, pre
   await ouvrirEcran(nav, telephone, "aide", "ecran-aide");
   await verifier("aide");
   await ouvrirEcran(nav, telephone, "parametres", "ecran-parametres");
-  await verifier("paramètres");
-  // At phone size in Chromium the export button's press does not reach it (the walk stopped
-  // there): the backup dialog is checked at the wide sizes.
-  if (!telephone) {
-    await cliquer(nav, "parametres-sauvegarde-exporter");
-    await attendre(nav, "modal-sauvegarde");
-    await verifier("sauvegarde");
-    await fermer(nav, "sauvegarde-annuler", "modal-sauvegarde");
-  }
+  await verifier("paramètres", "parametres", true);
+  await cliquer(nav, "parametres-sauvegarde-exporter");
+  await attendre(nav, "modal-sauvegarde");
+  await verifier("sauvegarde", "sauvegarde", true);
+  await fermer(nav, "sauvegarde-annuler", "modal-sauvegarde");
   await ouvrirEcran(nav, telephone, "equipe", "ecran-equipe");
   await verifier("équipe", "equipe");
   await ouvrirEcran(nav, telephone, "mises_a_jour", "ecran-mises-a-jour");
   await verifier("mises à jour", "mises-a-jour");
+  if (accesMaj === "page") await offrirManifesteALaPage(nav, manifeste);
+  await cliquer(nav, "btn-verifier-mises-a-jour");
+  await attendre(nav, "carte-maj-disponible", 60000);
+  await verifier("mise à jour proposée", "maj-proposee", true);
   await ouvrirEcran(nav, telephone, "formation", "ecran-formation");
   await verifier("formation", "formation");
   await cliquer(nav, "evaluer-module1");
@@ -147,7 +194,7 @@ describe("accessibility of the owner's screens", () => {
     const { url } = await servirDist();
     const nav = await ouvrirDansChromium(url, { largeur: 1280, hauteur: 860 });
     const releve = new ReleveAccessibilite();
-    await parcourir(nav, releve, "chromium bureau", false);
+    await parcourir(nav, releve, "chromium bureau", false, "page");
     conclure(releve, "Chromium, desktop size");
   }, 300000);
 
@@ -155,7 +202,7 @@ describe("accessibility of the owner's screens", () => {
     const { url } = await servirDist();
     const nav = await ouvrirDansChromium(url, TELEPHONE);
     const releve = new ReleveAccessibilite();
-    await parcourir(nav, releve, "chromium téléphone", true);
+    await parcourir(nav, releve, "chromium téléphone", true, "page");
     conclure(releve, "Chromium, phone size");
   }, 300000);
 
@@ -163,7 +210,7 @@ describe("accessibility of the owner's screens", () => {
     ["desktop", false],
     ["phone", true],
   ] as const)("in the desktop window at %s size", async (taille, telephone) => {
-    const session = await demarrerBureau(homeTemporaire());
+    const session = await demarrerBureau(homeTemporaire(), { PATH: `${serveurMaj.bin}:${process.env.PATH}` });
     const releve = new ReleveAccessibilite();
     try {
       if (telephone) {
@@ -174,7 +221,7 @@ describe("accessibility of the owner's screens", () => {
           timeoutMsg: "the window did not narrow to a phone's width",
         });
       }
-      await parcourir(session.navigateur, releve, `fenêtre ${taille}`, telephone);
+      await parcourir(session.navigateur, releve, `fenêtre ${taille}`, telephone, "hote");
     } finally {
       await session.fermer();
     }

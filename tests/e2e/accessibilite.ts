@@ -133,6 +133,34 @@ export async function auditer(nav: Navigateur, releve: ReleveAccessibilite, lieu
   }
 }
 
+/**
+ * Reflow at a phone's width: the page must fit `largeur` CSS pixels without sideways scrolling. A
+ * wider page makes a phone browser zoom the whole page out (smaller text, controls that a press
+ * misses), so it counts as a serious finding, with the elements that reach past the edge.
+ */
+export async function auditerLargeur(nav: Navigateur, releve: ReleveAccessibilite, lieu: string, largeur: number): Promise<void> {
+  const mesure = (await nav.execute((limite: number) => {
+    const page = Math.max(document.documentElement.scrollWidth, window.innerWidth);
+    const depassent = [...document.querySelectorAll<HTMLElement>("body *")]
+      .filter((e) => e.getBoundingClientRect().right > limite + 1 && e.getClientRects().length > 0)
+      .map((e) => {
+        const classe = e.getAttribute("class")?.split(" ")[0];
+        return `${e.tagName.toLowerCase()}${e.dataset.testid ? `[data-testid="${e.dataset.testid}"]` : classe ? `.${classe}` : ""}`;
+      });
+    return { page, depassent: depassent.slice(0, 4) };
+  }, largeur)) as { page: number; depassent: string[] };
+  if (mesure.page > largeur) {
+    releve.constats.push({
+      lieu,
+      regle: "reflow",
+      impact: "serious",
+      aide: `The page fits a ${largeur} px wide screen without sideways scrolling`,
+      elements: mesure.depassent,
+      detail: `page ${mesure.page} px wide`,
+    });
+  }
+}
+
 /** Screenshots of the page in both themes, `{nom}-clair.png` and `{nom}-sombre.png`, for a person to look at. */
 export async function capturerThemes(nav: Navigateur, nom: string): Promise<void> {
   const avant = (await nav.execute(() => document.documentElement.getAttribute("data-theme"))) as ThemeEcran;

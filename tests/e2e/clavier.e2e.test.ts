@@ -1,11 +1,12 @@
 // The main path with the keyboard alone, no pointer action at all, in Chromium and in the desktop
 // window: set-up, lock and sign in, open a register, create a record with its date picked in the
-// calendar, save, open its sheet's PDF in the viewer, close it with Escape (the focus comes back to
-// the button), and lock. The page is only read (which element has the focus, what a field holds),
-// never clicked.
+// calendar, save, open its sheet's PDF in the viewer, open and leave its "⋯" menu, close it with
+// Escape (the focus comes back to the button), and lock; at a phone's size, the drawers. The page
+// is only read (which element has the focus, what a field holds), never clicked.
 import { afterAll, describe, expect, it } from "vitest";
-import { demarrerBureau, homeTemporaire, ouvrirDansChromium, servirDist, toutArreter, type Navigateur } from "./harness.ts";
-import { attendre, attendreAccueil, attendreConnexion, PIN, present } from "./page.ts";
+import { demarrerBureau, homeTemporaire, ouvrirDansChromium, servirDist, TELEPHONE, toutArreter, type Navigateur } from "./harness.ts";
+import { attendre, attendreAccueil, attendreConnexion, creerProprietaire, PIN, present } from "./page.ts";
+import { capturerThemes } from "./accessibilite.ts";
 
 afterAll(toutArreter);
 
@@ -125,6 +126,15 @@ async function parcoursClavier(nav: Navigateur): Promise<void> {
   // Tab stays inside the viewer.
   for (let i = 0; i < 30; i++) await nav.keys(["Tab"]);
   expect(await nav.execute(() => document.querySelector('[data-testid="visualiseur-a4-interne"]')?.contains(document.activeElement) ?? false)).toBe(true);
+  // The "⋯" menu: its item takes the focus; Escape closes the menu alone, back on its button.
+  await tabulerVers(nav, testid("doc-menu-plus-actions"));
+  await nav.keys(["Enter"]);
+  await attendre(nav, "apercu-ouvrir-externe");
+  expect(await focus(nav)).toBe("apercu-ouvrir-externe");
+  await nav.keys(["Escape"]);
+  await nav.waitUntil(async () => !(await present(nav, "apercu-ouvrir-externe")), { timeout: 10000, timeoutMsg: "Escape left the menu open" });
+  expect(await focus(nav)).toBe("doc-menu-plus-actions");
+  expect(await present(nav, "visualiseur-a4-interne")).toBe(true);
   await nav.keys(["Escape"]);
   await nav.waitUntil(async () => !(await present(nav, "visualiseur-a4-interne")), { timeout: 10000, timeoutMsg: "Escape left the viewer open" });
   expect(await focus(nav)).toBe("pdf-module1");
@@ -132,6 +142,27 @@ async function parcoursClavier(nav: Navigateur): Promise<void> {
   await tabulerVers(nav, testid("entete-verrouiller"), { arriere: true });
   await nav.keys(["Enter"]);
   await attendreConnexion(nav);
+}
+
+/**
+ * At a phone's size: each drawer opens from its button with Enter, takes the focus, keeps it
+ * through Tab, and Escape closes it with the focus back on that button.
+ */
+async function tiroirsClavier(nav: Navigateur): Promise<void> {
+  await creerProprietaire(nav);
+  for (const [bouton, tiroir] of [["entete-menu", "tiroir-modules"], ["inferieure-plus", "tiroir-plus"]]) {
+    await tabulerVers(nav, testid(bouton));
+    await nav.keys(["Enter"]);
+    await attendre(nav, tiroir);
+    const dedans = () => nav.execute((s: string) => document.querySelector(s)?.contains(document.activeElement) ?? false, testid(tiroir));
+    expect(await dedans(), tiroir).toBe(true);
+    for (let i = 0; i < 25; i++) await nav.keys(["Tab"]);
+    expect(await dedans(), `${tiroir} after Tab`).toBe(true);
+    await capturerThemes(nav, `clavier-telephone-${tiroir}`);
+    await nav.keys(["Escape"]);
+    await nav.waitUntil(async () => !(await present(nav, tiroir)), { timeout: 10000, timeoutMsg: `Escape left ${tiroir} open` });
+    expect(await focus(nav)).toBe(bouton);
+  }
 }
 
 describe("the main path with the keyboard alone", () => {
@@ -149,4 +180,9 @@ describe("the main path with the keyboard alone", () => {
     }
     // One key per WebDriver action in the window: slower than a browser's typing.
   }, 300000);
+
+  it("opens and closes the drawers at a phone's size, in Chromium", async () => {
+    const { url } = await servirDist();
+    await tiroirsClavier(await ouvrirDansChromium(url, TELEPHONE));
+  }, 120000);
 });

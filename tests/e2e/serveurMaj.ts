@@ -9,7 +9,7 @@ import { createServer, type Server } from "node:https";
 import type { AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { DOSSIER_BUILD } from "./harness.ts";
+import { DOSSIER_BUILD, type Navigateur } from "./harness.ts";
 
 const CONFIG = JSON.parse(readFileSync(join(import.meta.dirname, "..", "..", "config", "build.json"), "utf8")) as {
   serveurMiseAJour: { hotes: string[] };
@@ -137,4 +137,26 @@ export function manifesteSigne(champs: { latest_version: string; version_code: n
   const texte = ["jurivex", champs.latest_version, String(champs.version_code), champs.sha256_binaire].join("|");
   const signature = sign(null, Buffer.from(texte, "utf8"), createPrivateKey(clePriveeEssai())).toString("base64url");
   return { ok: true, slug: "jurivex", statut_certification: "CERTIFIEE_100_POURCENT", signature_ed25519_v2: signature, ...champs };
+}
+
+/**
+ * A browser without the desktop host asks for the manifest with the page's own fetch: that fetch
+ * answers `manifeste` for the update server's addresses, so nothing leaves the machine. Lasts
+ * until the page reloads.
+ */
+export async function offrirManifesteALaPage(nav: Navigateur, manifeste: object): Promise<void> {
+  await nav.execute(
+    (hotes: string[], texte: string) => {
+      const origine = window.fetch.bind(window);
+      window.fetch = (entree: RequestInfo | URL, options?: RequestInit) => {
+        const url = String(entree instanceof Request ? entree.url : entree);
+        if (hotes.some((h) => url.startsWith(`https://${h}/`))) {
+          return Promise.resolve(new Response(texte, { status: 200, headers: { "Content-Type": "application/json" } }));
+        }
+        return origine(entree, options);
+      };
+    },
+    HOTES_MAJ,
+    JSON.stringify(manifeste),
+  );
 }

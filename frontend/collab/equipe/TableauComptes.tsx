@@ -9,6 +9,9 @@ interface Props {
   onBasculer(compte: Compte): void;
 }
 
+/** Who a row's buttons act on, in their accessible names: each row's buttons are told apart. */
+const nomCompte = (compte: Compte) => `${compte.nom_complet} (${compte.identifiant})`;
+
 export function TableauComptes({ comptes, onInviter, onBasculer }: Props) {
   return (
     <div className="okavix-equipe-tableau" tabIndex={0} role="region" aria-label="Liste des comptes">
@@ -45,11 +48,23 @@ export function TableauComptes({ comptes, onInviter, onBasculer }: Props) {
                 ) : (
                   <>
                     {compte.actif && (
-                      <button type="button" className="okavix-btn" data-testid={`equipe-inviter-${compte.identifiant}`} onClick={() => onInviter(compte)}>
+                      <button
+                        type="button"
+                        className="okavix-btn"
+                        aria-label={`Inviter (15 min) : ${nomCompte(compte)}`}
+                        data-testid={`equipe-inviter-${compte.identifiant}`}
+                        onClick={() => onInviter(compte)}
+                      >
                         Inviter (15 min)
                       </button>
                     )}
-                    <button type="button" className="okavix-btn" data-testid={`equipe-basculer-${compte.identifiant}`} onClick={() => onBasculer(compte)}>
+                    <button
+                      type="button"
+                      className="okavix-btn"
+                      aria-label={`${compte.actif ? "Révoquer" : "Réactiver"} ${nomCompte(compte)}`}
+                      data-testid={`equipe-basculer-${compte.identifiant}`}
+                      onClick={() => onBasculer(compte)}
+                    >
                       {compte.actif ? "Révoquer" : "Réactiver"}
                     </button>
                   </>

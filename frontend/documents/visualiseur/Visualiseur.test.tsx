@@ -1,4 +1,5 @@
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 const natif = vi.hoisted(() => ({ partagerFichier: vi.fn() }));
@@ -280,6 +281,27 @@ describe("viewer back action", () => {
     expect(props.onFermer).not.toHaveBeenCalled();
     fireEvent.keyDown(window, { key: "Escape" });
     expect(props.onFermer).toHaveBeenCalledTimes(1);
+  });
+
+  it("the ⋯ menu by keyboard: the focus on its item, Escape back to the button with the viewer still open, Tab out of it", async () => {
+    const { props } = afficher(optionsTest(), { onOuvrirExterne: vi.fn() });
+    const plus = tid("doc-menu-plus-actions");
+    plus.focus();
+    await userEvent.keyboard("{Enter}");
+    const menu = screen.getByRole("menu", { name: "Autres options PDF" });
+    expect(plus.getAttribute("aria-controls")).toBe(menu.id);
+    expect(document.activeElement).toBe(tid("apercu-ouvrir-externe"));
+    await userEvent.keyboard("{Escape}");
+    expect(existe("apercu-ouvrir-externe")).toBe(false);
+    expect(document.activeElement).toBe(plus);
+    expect(props.onFermer).not.toHaveBeenCalled();
+
+    await userEvent.keyboard("{ArrowUp}");
+    expect(document.activeElement).toBe(tid("apercu-ouvrir-externe"));
+    await userEvent.keyboard("{Shift>}{Tab}{/Shift}");
+    expect(existe("apercu-ouvrir-externe")).toBe(false);
+    expect(document.activeElement).toBe(tid("apercu-telecharger-pdf"));
+    expect(props.onFermer).not.toHaveBeenCalled();
   });
 
   it("answers the shell's back event for the viewer and marks it handled", () => {

@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { Icone } from "../../commun/Icone.tsx";
 import { Modale } from "../../commun/Modale.tsx";
+import { useMenuDeroulant } from "../../commun/menuDeroulant.ts";
 import { geometrie, libelleOrientationCourt } from "../a4/geometrie.ts";
 import type { OptionsDocument, Orientation } from "../a4/types.ts";
 import {
@@ -82,7 +83,7 @@ export function Visualiseur(props: ProprietesVisualiseur) {
   const [zoom, setZoom] = useState(1);
   const [indexPage, setIndexPage] = useState(0);
   const [pleinEcran, setPleinEcran] = useState(false);
-  const [menuOuvert, setMenuOuvert] = useState(false);
+  const menu = useMenuDeroulant();
   const [messagePropre, setMessagePropre] = useState<string | null>(null);
   const [occupe, setOccupe] = useState(false);
 
@@ -108,14 +109,14 @@ export function Visualiseur(props: ProprietesVisualiseur) {
     racine.current?.closest('[role="dialog"]')?.setAttribute("data-pdf-source", "a4-proportionnel");
   }, []);
 
-  // Escape and the shell's back action close the menu first, then the viewer.
-  const menuOuvertCourant = useRef(menuOuvert);
-  menuOuvertCourant.current = menuOuvert;
+  // Escape and the shell's back action close the menu first (the focus back on its button), then the viewer.
+  const menuCourant = useRef(menu);
+  menuCourant.current = menu;
   const fermerCourant = useRef(onFermer);
   fermerCourant.current = onFermer;
   useEffect(() => {
     const reculer = () => {
-      if (menuOuvertCourant.current) setMenuOuvert(false);
+      if (menuCourant.current.ouvert) menuCourant.current.fermer(true);
       else fermerCourant.current();
     };
     const surRetour = (evenement: Event) => {
@@ -143,7 +144,7 @@ export function Visualiseur(props: ProprietesVisualiseur) {
     if (occupeCourant.current) return;
     occupeCourant.current = true;
     setOccupe(true);
-    setMenuOuvert(false);
+    if (menuCourant.current.ouvert) menuCourant.current.fermer(true);
     setMessagePropre(progression);
     let message: string | null = siErreur;
     try {
@@ -325,22 +326,15 @@ export function Visualiseur(props: ProprietesVisualiseur) {
             )}
             {props.onOuvrirExterne && (
               <div className="okavix-visualiseur-menu-ancre">
-                <button
-                  type="button"
-                  className="okavix-btn"
-                  data-testid="doc-menu-plus-actions"
-                  aria-label="Autres options PDF"
-                  aria-haspopup="menu"
-                  aria-expanded={menuOuvert}
-                  onClick={() => setMenuOuvert((m) => !m)}
-                >
+                <button type="button" className="okavix-btn" data-testid="doc-menu-plus-actions" aria-label="Autres options PDF" {...menu.bouton}>
                   ⋯
                 </button>
-                {menuOuvert && (
-                  <div className="okavix-visualiseur-menu" role="menu">
+                {menu.ouvert && (
+                  <div className="okavix-visualiseur-menu" {...menu.menu}>
                     <button
                       type="button"
                       role="menuitem"
+                      tabIndex={-1}
                       className="okavix-btn"
                       data-testid="apercu-ouvrir-externe"
                       disabled={occupe}
