@@ -160,19 +160,6 @@ void evincer(WifiRuntime& runtime, Socket fd, ConnexionSuivie& connexion, Copies
   if (auto lachee = lacherCopie(runtime, connexion); lachee && lachees != nullptr) lachees->push_back(lachee);
 }
 
-/**
- * Cuts short every connection that holds a registers copy other than `garder` (caller holds
- * verrouSockets): the readers too slow to finish before the registers changed. Their devices read
- * again.
- */
-void evincerLecteursDeCopiesAnciennes(WifiRuntime& runtime, const std::string* garder, CopiesLachees& lachees) {
-  for (auto& [fd, connexion] : runtime.socketsOuverts) {
-    if (!connexion.evincee && connexion.copieTenue != nullptr && connexion.copieTenue != garder) {
-      evincer(runtime, fd, connexion, &lachees);
-    }
-  }
-}
-
 /** Waits, bounded, until the copies given up are freed: the last writes of their readers failing. */
 void attendreLiberation(const CopiesLachees& lachees, Horloge::time_point limite) {
   for (const auto& copie : lachees) {
@@ -180,23 +167,54 @@ void attendreLiberation(const CopiesLachees& lachees, Horloge::time_point limite
   }
 }
 
-/**
- * Copies held by readers that are no longer the state's current one start to count (caller holds
- * verrouSockets). One that the budget cannot hold is given up: its readers are cut short.
- */
-void compterCopiesAnciennes(WifiRuntime& runtime, const std::string* courante, CopiesLachees& lachees) {
-  std::vector<const std::string*> sansPlace;
-  for (auto& [cle, tenue] : runtime.copiesTenues) {
-    if (tenue.comptee || cle == courante) continue;
-    if (prendreDuBudget(runtime.octetsEnMemoire, runtime.options.octetsEnMemoireMax, tenue.copie->size())) {
-      tenue.comptee = true;
-    } else {
-      sansPlace.push_back(cle);
+/** Cuts short every reader of the copies that `choisir` names (caller holds verrouSockets). */
+template <typename Choix>
+void evincerLecteursDe(WifiRuntime& runtime, Choix choisir, CopiesLachees& lachees) {
+  for (auto& [fd, connexion] : runtime.socketsOuverts) {
+    if (!connexion.evincee && connexion.copieTenue != nullptr && choisir(connexion.copieTenue)) {
+      evincer(runtime, fd, connexion, &lachees);
     }
   }
-  for (auto& [fd, connexion] : runtime.socketsOuverts) {
-    if (!connexion.evincee && std::find(sansPlace.begin(), sansPlace.end(), connexion.copieTenue) != sansPlace.end()) {
-      evincer(runtime, fd, connexion, &lachees);
+}
+
+/**
+ * Cuts short every connection that holds a registers copy other than `garder` (caller holds
+ * verrouSockets): the readers too slow to finish before the registers changed. Their devices read
+ * again.
+ */
+void evincerLecteursDeCopiesAnciennes(WifiRuntime& runtime, const std::string* garder, CopiesLachees& lachees) {
+  evincerLecteursDe(runtime, [&](const std::string* c) { return c != garder; }, lachees);
+}
+
+/**
+ * Copies held by readers that are no longer the state's current one start to count (caller holds
+ * verrouSockets). When the budget cannot hold one, the readers of the copies already counted (older
+ * ones, so slower readers) are cut short first, then, if that is not enough, its own.
+ */
+void compterCopiesAnciennes(WifiRuntime& runtime, const std::string* courante, CopiesLachees& lachees) {
+  const auto prendre = [&](std::size_t n) {
+    return prendreDuBudget(runtime.octetsEnMemoire, runtime.options.octetsEnMemoireMax, n);
+  };
+  std::vector<const std::string*> aCompter;
+  for (const auto& [cle, tenue] : runtime.copiesTenues) {
+    if (!tenue.comptee && cle != courante) aCompter.push_back(cle);
+  }
+  for (const std::string* cle : aCompter) {
+    const auto it = runtime.copiesTenues.find(cle);
+    if (it == runtime.copiesTenues.end()) continue;
+    const std::size_t taille = it->second.copie->size();
+    bool prise = prendre(taille);
+    if (!prise) {
+      evincerLecteursDe(runtime, [&](const std::string* c) {
+        const auto t = runtime.copiesTenues.find(c);
+        return t != runtime.copiesTenues.end() && t->second.comptee;
+      }, lachees);
+      prise = prendre(taille);
+    }
+    if (prise) {
+      it->second.comptee = true;
+    } else {
+      evincerLecteursDe(runtime, [&](const std::string* c) { return c == cle; }, lachees);
     }
   }
 }
