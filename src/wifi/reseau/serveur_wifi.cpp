@@ -232,7 +232,10 @@ class CopieLue {
   CopieLue(WifiRuntime& runtime, Socket fd) : runtime_(runtime), fd_(fd) {}
   CopieLue(const CopieLue&) = delete;
   CopieLue& operator=(const CopieLue&) = delete;
-  ~CopieLue() {
+  ~CopieLue() { lacher(); }
+
+  /** The answer is written (or given up): its copy is no longer held. */
+  void lacher() {
     std::shared_ptr<const std::string> lachee;  // dropped after the lock
     std::lock_guard verrou(runtime_.verrouSockets);
     const auto c = runtime_.socketsOuverts.find(fd_);
@@ -407,6 +410,7 @@ void traiterConnexion(WifiRuntime& runtime, Socket fd, const std::string& adress
     ecrits += longueur;
   }
   envoye = envoye && envoyerTout(fd, reponse.fin, false, limiteEcriture);
+  copie.lacher();  // not kept while the peer closes
   if (!envoye) return;
   changerPhase(runtime, fd, ConnexionSuivie::Phase::Fermeture);
   viderAvantFermeture(fd);
