@@ -60,7 +60,7 @@ endfunction()
 
 find_package(Threads REQUIRED)
 add_library(okavix-plateforme STATIC src/platform/plateforme_windows.cpp src/platform/texte_windows.cpp
-            src/platform/sockets_windows.cpp)
+            src/platform/sockets_windows.cpp src/platform/empreinte_sha256_windows.cpp)
 target_include_directories(okavix-plateforme PUBLIC src "${GENERATED_DIR}")
 target_link_libraries(okavix-plateforme PUBLIC shell32 bcrypt advapi32 ws2_32 Threads::Threads)
 target_compile_options(okavix-plateforme PRIVATE ${OKAVIX_WARNINGS})
@@ -70,9 +70,8 @@ add_library(okavix-fichiers STATIC ${OKAVIX_FICHIERS_SOURCES})
 target_link_libraries(okavix-fichiers PUBLIC okavix-plateforme)
 target_compile_options(okavix-fichiers PRIVATE ${OKAVIX_WARNINGS})
 
-# Update checks and downloads through curl.exe (shipped with Windows 10 and later); digests by BCrypt.
+# Update checks and downloads through curl.exe (shipped with Windows 10 and later).
 file(GLOB OKAVIX_MAJ_SOURCES CONFIGURE_DEPENDS src/mises_a_jour/*.cpp)
-list(REMOVE_ITEM OKAVIX_MAJ_SOURCES "${CMAKE_SOURCE_DIR}/src/mises_a_jour/empreinte_sha256.cpp")
 add_library(okavix-mises-a-jour STATIC ${OKAVIX_MAJ_SOURCES})
 target_link_libraries(okavix-mises-a-jour PUBLIC okavix-fichiers okavix-plateforme okavix-json)
 target_compile_options(okavix-mises-a-jour PRIVATE ${OKAVIX_WARNINGS})

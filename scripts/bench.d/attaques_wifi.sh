@@ -16,7 +16,7 @@ construire() {
     -DOKAVIX_DIST_DIR="$sortie/sans-front" >/dev/null
   cmake --build "$sortie" --target okavix-wifi -j2 >/dev/null
   g++ -std=c++20 -O2 -pthread -I"$arbre/src" -I"$sortie/generated" scripts/bench.d/attaques_wifi.cpp \
-    "$sortie/libokavix-wifi.a" "$sortie/libokavix-fichiers.a" "$sortie/libokavix-plateforme.a" -o "$sortie/attaques"
+    "$sortie/libokavix-wifi.a" "$sortie/libokavix-fichiers.a" "$sortie/libokavix-plateforme.a" -lcrypto -o "$sortie/attaques"
 }
 
 if [ ! -d "$BANC/source-$REFERENCE" ]; then

@@ -13,7 +13,7 @@
 #include "config_build.hpp"
 #include "mises_a_jour/curl_maj.hpp"
 #include "mises_a_jour/destinations_maj.hpp"
-#include "mises_a_jour/empreinte_sha256.hpp"
+#include "platform/empreinte_sha256.hpp"
 #include "mises_a_jour/installeur_maj.hpp"
 #include "platform/plateforme.hpp"
 
@@ -134,7 +134,7 @@ Resultat<std::string> telechargerEtLancerMaj(const DemandeInstalleur& demande) {
     supprimer(temporaire);
     return erreur(contenu.erreur());
   }
-  const std::string calculee = empreinteSha256(contenu.valeur());
+  const std::string calculee = plateforme::empreinteSha256(contenu.valeur());
   if (auto controle = controlerInstalleur(contenu.valeur(), calculee, attendue, type); !controle) {
     supprimer(temporaire);
     return erreur(controle.erreur());

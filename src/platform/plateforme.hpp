@@ -101,6 +101,13 @@ char32_t minusculeUnicode(char32_t c);
  */
 bool ecrireFichierPrive(const std::filesystem::path& chemin, std::string_view contenu);
 
+/**
+ * Makes freed blocks of a long-running server go back to the system: every large block is mapped on
+ * its own and unmapped when freed (never kept for reuse), and few allocation pools are kept, so the
+ * process's resident memory follows what is held rather than the highest it ever held anywhere.
+ */
+void rendreGrandsBlocsAuSysteme();
+
 /** The system's last error as text (errno here). */
 std::string texteErreurSysteme(int code);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <locale.h>
+#include <malloc.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/random.h>
@@ -219,6 +220,16 @@ bool ecrireFichierPrive(const std::filesystem::path& chemin, std::string_view co
   if (ok) ok = ::rename(temporaire.c_str(), chemin.c_str()) == 0;
   if (!ok) ::unlink(temporaire.c_str());
   return ok;
+}
+
+void rendreGrandsBlocsAuSysteme() {
+#ifdef __GLIBC__
+  // A fixed threshold: glibc would otherwise raise it after the first large free, and keep every
+  // later registers copy or body in pools that are never given back.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // One pool per thread would keep each connection thread's freed parse trees apart.
+  mallopt(M_ARENA_MAX, 2);
+#endif
 }
 
 }  // namespace okavix::plateforme

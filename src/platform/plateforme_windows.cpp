@@ -280,4 +280,7 @@ bool ecrireFichierPrive(const std::filesystem::path& chemin, std::string_view co
   return ok;
 }
 
+// The process heap maps large blocks on their own and gives them back when freed.
+void rendreGrandsBlocsAuSysteme() {}
+
 }  // namespace okavix::plateforme

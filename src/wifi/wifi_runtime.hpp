@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <semaphore>
@@ -44,7 +45,7 @@ struct ConnexionSuivie {
   std::chrono::steady_clock::time_point debut;
   Phase phase = Phase::Lecture;
   bool evincee = false;                     // cut short to make room; no longer counted
-  const std::string* copieTenue = nullptr;  // the shared registers copy it is sending, if any
+  const std::string* copieTenue = nullptr;  // the registers copy it holds in copiesTenues, if any
 };
 
 struct WifiRuntime {
@@ -73,13 +74,16 @@ struct WifiRuntime {
   std::map<plateforme::Socket, ConnexionSuivie> socketsOuverts;
   std::map<std::uint32_t, std::size_t> connexionsParAdresse;  // by peer IPv4 address, host order (not evicted)
   std::size_t connexionsEnService = 0;                        // not evicted; bounded by connexionsMax
-  // Bytes held by all connections: what they read, their own answers, the parsed form of their bodies.
-  // The registers copies that slow readers keep after the registers changed count against the same
-  // budget (copiesTenues), the current one being the state's own.
+  // Every byte the connections hold, in one budget (octetsEnMemoireMax): what they read, the parsed
+  // form of their bodies (bounded before parsing), their own answers, and each serialised registers
+  // copy that readers still send after the registers changed, counted once however many share it.
+  // The current copy is the state's own, like the registers themselves: it counts from the moment
+  // a newer one is held.
   std::atomic<std::size_t> octetsEnMemoire{0};
   struct CopieTenue {
+    std::shared_ptr<const std::string> copie;  // the only lasting reference a reader's answer has
     std::size_t lecteurs = 0;
-    std::size_t taille = 0;
+    bool comptee = false;  // in octetsEnMemoire: no longer the state's current copy
   };
   std::map<const std::string*, CopieTenue> copiesTenues;  // under verrouSockets
   // Parsing a body takes about ten times its size in memory: with every connection finishing a large

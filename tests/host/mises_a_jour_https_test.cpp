@@ -13,7 +13,7 @@
 
 #include "mises_a_jour/commandes_maj.hpp"
 #include "mises_a_jour/curl_maj.hpp"
-#include "mises_a_jour/empreinte_sha256.hpp"
+#include "platform/empreinte_sha256.hpp"
 #include "mises_a_jour/installeur_maj.hpp"
 #include "serveur_maj_essai.hpp"
 
@@ -42,7 +42,7 @@ class MisesAJourHttps : public ::testing::Test {
  protected:
   essai_maj::ServeurMajEssai serveur;
   const std::string installeur = paquetDebian();
-  const std::string empreinte = empreinteSha256(installeur);
+  const std::string empreinte = okavix::plateforme::empreinteSha256(installeur);
 
   /** Serves `contenu` under `nom` and downloads it from `chemin` (the path after the host). */
   Resultat<std::string> telecharger(const std::string& chemin, const std::string& nom, const std::string& attendue) {
@@ -138,8 +138,8 @@ TEST_F(MisesAJourHttps, EchecsSupprimesSansTrace) {
   };
   const Cas cas[] = {
       {"absent", empreinte, kTelechargementInterrompu},
-      {"court", empreinteSha256(court), kInstalleurInvalide},
-      {"installeur", empreinteSha256("autre chose"), kEmpreinteRefusee},
+      {"court", okavix::plateforme::empreinteSha256(court), kInstalleurInvalide},
+      {"installeur", okavix::plateforme::empreinteSha256("autre chose"), kEmpreinteRefusee},
       // https only, redirects included: the same file over plain http is never taken.
       {"vers-http/installeur", empreinte, kTelechargementInterrompu},
       // An answer larger than the limit is refused on its announced length.

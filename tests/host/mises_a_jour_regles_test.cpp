@@ -8,7 +8,7 @@
 #include "mises_a_jour/commandes_maj.hpp"
 #include "mises_a_jour/curl_maj.hpp"
 #include "mises_a_jour/destinations_maj.hpp"
-#include "mises_a_jour/empreinte_sha256.hpp"
+#include "platform/empreinte_sha256.hpp"
 #include "mises_a_jour/installeur_maj.hpp"
 
 using namespace okavix::mises_a_jour;
@@ -164,8 +164,8 @@ TEST(InstalleurMaj, TailleEnteteEmpreinte) {
       {"autre archive ar", fichier(4096, "!<arch>\nlibokavix.a/"), true, kInstalleurInvalide.data()},
   };
   for (const auto& c : cas) {
-    const std::string calculee = empreinteSha256(c.contenu);
-    const std::string attendue = c.bonneEmpreinte ? calculee : empreinteSha256("autre");
+    const std::string calculee = okavix::plateforme::empreinteSha256(c.contenu);
+    const std::string attendue = c.bonneEmpreinte ? calculee : okavix::plateforme::empreinteSha256("autre");
     const auto controle = controlerInstalleur(c.contenu, calculee, attendue, type);
     if (c.erreur == nullptr) {
       EXPECT_TRUE(controle.ok()) << c.quoi;
@@ -177,9 +177,9 @@ TEST(InstalleurMaj, TailleEnteteEmpreinte) {
 }
 
 TEST(EmpreinteSha256, VecteursConnus) {
-  EXPECT_EQ(empreinteSha256(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(empreinteSha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  EXPECT_EQ(empreinteSha256(std::string(1000000, 'a')),
+  EXPECT_EQ(okavix::plateforme::empreinteSha256(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(okavix::plateforme::empreinteSha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(okavix::plateforme::empreinteSha256(std::string(1000000, 'a')),
             "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 

@@ -21,7 +21,7 @@
 #include "environnement_essai.hpp"
 #include "mises_a_jour/commandes_maj.hpp"
 #include "mises_a_jour/curl_maj.hpp"
-#include "mises_a_jour/empreinte_sha256.hpp"
+#include "platform/empreinte_sha256.hpp"
 #include "mises_a_jour/installeur_maj.hpp"
 #include "platform/plateforme.hpp"
 
@@ -99,7 +99,7 @@ class MisesAJourWindows : public ::testing::Test {
   fs::path dossier_;
   std::string ancienneDonnees_;
   const std::string installeur_ = lireTout(OKAVIX_INSTALLEUR_ESSAI);
-  const std::string empreinte_ = empreinteSha256(installeur_);
+  const std::string empreinte_ = okavix::plateforme::empreinteSha256(installeur_);
 };
 
 }  // namespace
@@ -145,9 +145,9 @@ TEST_F(MisesAJourWindows, EchecsSupprimesSansTrace) {
   };
   const Cas cas[] = {
       {"absent", empreinte_, kTelechargementInterrompu},
-      {"court", empreinteSha256(court), kInstalleurInvalide},
-      {"texte", empreinteSha256(std::string(4096, 'x')), kInstalleurInvalide},  // not "MZ": not a Windows program
-      {"installeur", empreinteSha256("autre chose"), kEmpreinteRefusee},
+      {"court", okavix::plateforme::empreinteSha256(court), kInstalleurInvalide},
+      {"texte", okavix::plateforme::empreinteSha256(std::string(4096, 'x')), kInstalleurInvalide},  // not "MZ": not a Windows program
+      {"installeur", okavix::plateforme::empreinteSha256("autre chose"), kEmpreinteRefusee},
   };
   for (const auto& c : cas) {
     // An unchecked file left under the installer's name by an older download goes as well.

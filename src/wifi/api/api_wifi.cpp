@@ -9,6 +9,7 @@
 #include "wifi/etat/horloge.hpp"
 #include "wifi/etat/regles_session.hpp"
 #include "wifi/etat/tables_modules.hpp"
+#include "wifi/http/borne_analyse_json.hpp"
 #include "wifi/http/texte_wifi.hpp"
 #include "wifi/http/validateurs_http.hpp"
 
@@ -189,15 +190,22 @@ bool imbricationDepasse(std::string_view json, std::size_t profondeurMax) {
   return false;
 }
 
+namespace {
+bool corpsAnalysable(std::string_view corps) {
+  return !imbricationDepasse(corps, kProfondeurCorpsMax) && corps.find('\0') == std::string_view::npos;
+}
+}  // namespace
+
+std::size_t borneCorpsJson(std::string_view corps) { return corpsAnalysable(corps) ? borneAnalyseJson(corps) : 0; }
+
 Json corpsJson(std::string_view corps) {
   // Parsing itself does not recurse, but copying, comparing and serialising a value do: a body nested
   // deeper than any real request could overflow a thread's stack later, so it counts as no JSON at all.
   // The depth is checked by one pass over the bytes before parsing; a parser callback would do it too,
   // but makes the parser's work grow with the square of the number of values.
-  if (imbricationDepasse(corps, kProfondeurCorpsMax)) return Json::object();
-  // JSON text never holds a raw NUL byte; the parser would take one for the end of the text and read
-  // what comes before it as the whole body.
-  if (corps.find('\0') != std::string_view::npos) return Json::object();
+  // JSON text never holds a raw NUL byte either; the parser would take one for the end of the text
+  // and read what comes before it as the whole body.
+  if (!corpsAnalysable(corps)) return Json::object();
   Json json = Json::parse(corps, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return Json::object();
   return json;
@@ -369,9 +377,8 @@ ReponseHttp apiLogin(ContexteApi& c, const Json& corps) {
     garde.parAdresse.echec(clePair, c.maintenantMs);
     return reponseErreur(401, "Identifiant introuvable sur l'appareil maître.");
   }
-  const std::string compteId = champTexte(*compte, "id");
   const std::string jetonAppareil = champTexte(corps, "jeton_appareil");
-  const bool appareilConnu = garde.appareilConnu(compteId, jetonAppareil);
+  const bool appareilConnu = garde.appareils.connu(*compte, jetonAppareil);
   const std::string cleCompte = identifiant;
   if (!appareilConnu) {
     if (const std::uint64_t attente = garde.parCompte.attente(cleCompte, c.maintenantMs)) {
@@ -427,7 +434,7 @@ ReponseHttp apiLogin(ContexteApi& c, const Json& corps) {
                  c.maintenantMs + kDureeSessionMs, false},
                 c.maintenantMs);
   c.sauvegarder();
-  const std::string jetonAppareilRetenu = garde.retenirAppareil(compteId, jetonAppareil, c.maintenantMs);
+  const std::string jetonAppareilRetenu = garde.appareils.retenir(*compte, jetonAppareil, c.maintenantMs);
   return reponseJson(200, {{"ok", true},
                            {"token", jeton},
                            {"jeton_appareil", jetonAppareilRetenu},

@@ -69,6 +69,12 @@ std::string valeurRequete(std::string_view chaineRequete, std::string_view cle);
  */
 Json corpsJson(std::string_view corps);
 
+/**
+ * What parsing a request body may take in memory (borneAnalyseJson), 0 for a body that corpsJson
+ * does not parse at all: reserved from the server's budget before the body is parsed.
+ */
+std::size_t borneCorpsJson(std::string_view corps);
+
 /** Does this JSON text open more than `profondeurMax` objects or arrays inside one another? Linear. */
 bool imbricationDepasse(std::string_view json, std::size_t profondeurMax);
 

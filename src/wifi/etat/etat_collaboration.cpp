@@ -84,8 +84,10 @@ void appliquerSnapshot(EtatCollaboration& etat, const Json& snapshot) {
   if (cleDeType("structure", Json::value_t::object)) etat.structure = snapshot["structure"];
   if (cleDeType("comptes", Json::value_t::array)) {
     appliquerComptesPublies(etat, snapshot["comptes"]);
-    // A removed or deactivated account ends its sessions at once, held credential changes or not.
+    // A removed or deactivated account ends its sessions at once, held credential changes or not, and
+    // its devices are no longer known.
     terminerSessionsSansCompteActif(etat);
+    etat.garde.appareils.oublierComptesSansAcces(etat.comptes);
   }
   if (cleDeType("invitations", Json::value_t::array)) appliquerInvitationsPubliees(etat, snapshot["invitations"]);
   if (cleDeType("tables", Json::value_t::object)) {
@@ -197,7 +199,8 @@ std::string contenuFichierEtat(const EtatCollaboration& etat) {
          std::to_string(etat.revision) + R"(,"sessions":)" + jsonCompact(sessions) + R"(,"mutations_en_attente":)" +
          jsonCompact(mutations) + R"(,"comptes_modifies":)" + jsonCompact(comptes) + R"(,"invitations_modifiees":)" +
          jsonCompact(invitations) + R"(,"applied_op_le_ms":)" + jsonCompact(etat.appliedOpInstantsMs) +
-         R"(,"dernier_numero":)" + std::to_string(etat.dernierNumero) + "}";
+         R"(,"dernier_numero":)" + std::to_string(etat.dernierNumero) + R"(,"appareils_connus":)" +
+         jsonCompact(etat.garde.appareils.versJson()) + "}";
 }
 
 namespace {
@@ -295,6 +298,9 @@ void fusionnerFichierEtat(EtatCollaboration& etat, const Json& fichier, std::uin
   if (!etat.fichierDejaCharge) {
     etat.fichierDejaCharge = true;
     reprendreChangementsNonTires(etat, fichier);
+    // Devices known before the restart; with the accounts already published, only those of active accounts.
+    if (fichier.contains("appareils_connus")) etat.garde.appareils.charger(fichier["appareils_connus"]);
+    if (!etat.comptes.empty()) etat.garde.appareils.oublierComptesSansAcces(etat.comptes);
   }
 }
 

@@ -85,14 +85,16 @@ bool operationDejaAppliquee(const EtatCollaboration& etat, const std::string& op
 
 /**
  * The state file's content: {applied_op_uuids, revision, sessions}, then what must survive a restart
- * until the owner pulls it: {mutations_en_attente, comptes_modifies, invitations_modifiees}.
+ * until the owner pulls it: {mutations_en_attente, comptes_modifies, invitations_modifiees}, and the
+ * devices known to each account (appareils_connus, digests only).
  */
 std::string contenuFichierEtat(const EtatCollaboration& etat);
 
 /**
  * Merges a state file read at start: its live sessions (each taken from memory when memory holds the
  * same token), its string operation ids, the larger revision; at the first load of the program also
- * its pending changes (replayed on the registers) and its held account and invitation updates.
+ * its pending changes (replayed on the registers), its held account and invitation updates and its
+ * known devices (those of accounts no longer active left out).
  */
 void fusionnerFichierEtat(EtatCollaboration& etat, const Json& fichier, std::uint64_t maintenantMs);
 

@@ -6,15 +6,18 @@
 #include <cstdio>
 #include <exception>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <tuple>
 #include <thread>
+#include <vector>
 
 #include "platform/plateforme.hpp"
 #include "platform/sockets.hpp"
 #include "wifi/reseau/adresse_reseau.hpp"
 #include "wifi/http/requete_http.hpp"
+#include "wifi/api/api_wifi.hpp"
 #include "wifi/api/routeur_wifi.hpp"
 #include "wifi/wifi_runtime.hpp"
 
@@ -29,9 +32,8 @@ constexpr auto kDureeVidageMax = std::chrono::milliseconds(1000);
 constexpr auto kPauseBudget = std::chrono::milliseconds(5);
 // How long a request waits for memory that other connections hold, before it is closed unanswered.
 constexpr auto kAttenteBudgetMax = std::chrono::milliseconds(2000);
-// Parsing a JSON body builds a tree of ten to fifteen times its size in bytes, and up to about thirty
-// times for a body made of empty objects: the reservation takes the worst case.
-constexpr std::size_t kFacteurAnalyse = 32;
+// The registers copy is written in slices: a reader cut short frees it after one slice at most.
+constexpr std::size_t kTrancheCopie = 256 * 1024;
 
 using plateforme::Attente;
 using plateforme::Socket;
@@ -69,9 +71,18 @@ void viderAvantFermeture(Socket fd) {
   }
 }
 
+/** Takes `n` bytes from the shared budget unless that would pass `max`; never over it, even briefly. */
+bool prendreDuBudget(std::atomic<std::size_t>& total, std::size_t max, std::size_t n) {
+  std::size_t avant = total.load();
+  do {
+    if (n > max || avant > max - n) return false;
+  } while (!total.compare_exchange_weak(avant, avant + n));
+  return true;
+}
+
 /**
- * Bytes one connection holds (its request as read, its answer), counted against the budget shared by
- * all connections, and given back when the connection ends.
+ * Bytes one connection holds (its request as read, the parsed form of its body, its answer), counted
+ * against the budget shared by all connections, and given back when the connection ends.
  */
 class ReservationOctets {
  public:
@@ -82,11 +93,7 @@ class ReservationOctets {
 
   /** False, taking nothing, when the budget cannot hold `n` more bytes. */
   bool prendre(std::size_t n) {
-    const std::size_t avant = total_.fetch_add(n);
-    if (avant + n > max_) {
-      total_ -= n;
-      return false;
-    }
+    if (!prendreDuBudget(total_, max_, n)) return false;
     tenus_ += n;
     return true;
   }
@@ -123,85 +130,169 @@ void changerPhase(WifiRuntime& runtime, Socket fd, ConnexionSuivie::Phase phase)
   if (const auto it = runtime.socketsOuverts.find(fd); it != runtime.socketsOuverts.end()) it->second.phase = phase;
 }
 
-/** Bytes of the registers copies held by readers, but `courante` (caller holds verrouSockets). */
-std::size_t octetsAnciennesCopies(const WifiRuntime& runtime, const std::string* courante) {
-  std::size_t total = 0;
-  for (const auto& [copie, tenue] : runtime.copiesTenues) total += copie == courante ? 0 : tenue.taille;
-  return total;
+using CopiesLachees = std::vector<std::weak_ptr<const std::string>>;
+
+/**
+ * The connection no longer holds its registers copy (caller holds verrouSockets): the copy's last
+ * reader gives its bytes back to the budget, and its reference, returned, to the caller to drop.
+ */
+std::shared_ptr<const std::string> lacherCopie(WifiRuntime& runtime, ConnexionSuivie& connexion) {
+  std::shared_ptr<const std::string> lachee;
+  const auto it = runtime.copiesTenues.find(connexion.copieTenue);
+  connexion.copieTenue = nullptr;
+  if (it == runtime.copiesTenues.end() || --it->second.lecteurs > 0) return lachee;
+  lachee = std::move(it->second.copie);
+  if (it->second.comptee) runtime.octetsEnMemoire -= lachee->size();
+  runtime.copiesTenues.erase(it);
+  return lachee;
 }
 
 /**
- * Cuts short every connection that is sending a registers copy other than `garder`, so that their
- * copies are given back (caller holds verrouSockets). They are the readers too slow to
- * finish before the registers changed; their devices read again.
+ * Marks a connection evicted, frees its slot and its registers copy at once and wakes its thread
+ * (caller holds verrouSockets). Its thread may still be inside one write from the copy: a copy no
+ * one else holds is added to `lachees`, to be awaited.
  */
-void evincerLecteursDeCopiesAnciennes(WifiRuntime& runtime, const std::string* garder);
+void evincer(WifiRuntime& runtime, Socket fd, ConnexionSuivie& connexion, CopiesLachees* lachees = nullptr) {
+  connexion.evincee = true;
+  if (--runtime.connexionsParAdresse[connexion.adresse] == 0) runtime.connexionsParAdresse.erase(connexion.adresse);
+  --runtime.connexionsEnService;
+  plateforme::interrompre(fd);
+  if (auto lachee = lacherCopie(runtime, connexion); lachee && lachees != nullptr) lachees->push_back(lachee);
+}
+
+/** Waits, bounded, until the copies given up are freed: the last writes of their readers failing. */
+void attendreLiberation(const CopiesLachees& lachees, Horloge::time_point limite) {
+  for (const auto& copie : lachees) {
+    while (!copie.expired() && Horloge::now() < limite) std::this_thread::yield();
+  }
+}
+
+/** Cuts short every reader of the copies that `choisir` names (caller holds verrouSockets). */
+template <typename Choix>
+void evincerLecteursDe(WifiRuntime& runtime, Choix choisir, CopiesLachees& lachees) {
+  for (auto& [fd, connexion] : runtime.socketsOuverts) {
+    if (!connexion.evincee && connexion.copieTenue != nullptr && choisir(connexion.copieTenue)) {
+      evincer(runtime, fd, connexion, &lachees);
+    }
+  }
+}
 
 /**
- * Holds the shared registers copy for one answer. The current copy is the state's own, shared by every
- * reader; a copy that changes left behind lives on only for its slow readers, so those copies count in
- * the budget. When the budget cannot hold them, the readers of older copies are cut short and their
- * bytes awaited for a bounded time. False: the answer cannot be held.
+ * Cuts short every connection that holds a registers copy other than `garder` (caller holds
+ * verrouSockets): the readers too slow to finish before the registers changed. Their devices read
+ * again.
+ */
+void evincerLecteursDeCopiesAnciennes(WifiRuntime& runtime, const std::string* garder, CopiesLachees& lachees) {
+  evincerLecteursDe(runtime, [&](const std::string* c) { return c != garder; }, lachees);
+}
+
+/**
+ * Copies held by readers that are no longer the state's current one start to count (caller holds
+ * verrouSockets). When the budget cannot hold one, the readers of the copies already counted (older
+ * ones, so slower readers) are cut short first, then, if that is not enough, its own.
+ */
+void compterCopiesAnciennes(WifiRuntime& runtime, const std::string* courante, CopiesLachees& lachees) {
+  const auto prendre = [&](std::size_t n) {
+    return prendreDuBudget(runtime.octetsEnMemoire, runtime.options.octetsEnMemoireMax, n);
+  };
+  std::vector<const std::string*> aCompter;
+  for (const auto& [cle, tenue] : runtime.copiesTenues) {
+    if (!tenue.comptee && cle != courante) aCompter.push_back(cle);
+  }
+  for (const std::string* cle : aCompter) {
+    const auto it = runtime.copiesTenues.find(cle);
+    if (it == runtime.copiesTenues.end()) continue;
+    const std::size_t taille = it->second.copie->size();
+    bool prise = prendre(taille);
+    if (!prise) {
+      evincerLecteursDe(runtime, [&](const std::string* c) {
+        const auto t = runtime.copiesTenues.find(c);
+        return t != runtime.copiesTenues.end() && t->second.comptee;
+      }, lachees);
+      prise = prendre(taille);
+    }
+    if (prise) {
+      it->second.comptee = true;
+    } else {
+      evincerLecteursDe(runtime, [&](const std::string* c) { return c == cle; }, lachees);
+    }
+  }
+}
+
+/**
+ * Holds the shared registers copy for one answer. The state's current copy costs nothing more; a
+ * copy left behind by a change counts in the budget once, however many readers share it, and leaves
+ * it with its last reader. When the budget cannot hold it, the readers of other copies are cut
+ * short, their copies freed, and room awaited for a bounded time. The writer takes the copy for one
+ * write at a time (morceau), so an evicted reader's copy is freed as soon as that write fails, not
+ * when its thread ends.
  */
 class CopieLue {
  public:
   CopieLue(WifiRuntime& runtime, Socket fd) : runtime_(runtime), fd_(fd) {}
   CopieLue(const CopieLue&) = delete;
   CopieLue& operator=(const CopieLue&) = delete;
-  ~CopieLue() {
-    if (copie_ == nullptr) return;
+  ~CopieLue() { lacher(); }
+
+  /** The answer is written (or given up): its copy is no longer held. */
+  void lacher() {
+    std::shared_ptr<const std::string> lachee;  // dropped after the lock
     std::lock_guard verrou(runtime_.verrouSockets);
-    auto it = runtime_.copiesTenues.find(copie_);
-    if (it != runtime_.copiesTenues.end() && --it->second.lecteurs == 0) runtime_.copiesTenues.erase(it);
-    if (const auto c = runtime_.socketsOuverts.find(fd_); c != runtime_.socketsOuverts.end()) c->second.copieTenue = nullptr;
+    const auto c = runtime_.socketsOuverts.find(fd_);
+    if (c != runtime_.socketsOuverts.end() && c->second.copieTenue != nullptr) lachee = lacherCopie(runtime_, c->second);
   }
 
-  bool tenir(const std::string* copie) {
+  /** False: the answer cannot be held (and the reference given is dropped). */
+  bool tenir(std::shared_ptr<const std::string> copie) {
     const auto limite = Horloge::now() + kAttenteBudgetMax;
+    const std::string* cle = copie.get();
+    const std::size_t taille = copie->size();
+    const std::string* courante = nullptr;
+    {
+      std::lock_guard verrou(runtime_.verrou);
+      courante = runtime_.etat.tablesSerialisees.get();
+    }
     bool evinces = false;
     while (true) {
+      CopiesLachees lachees;
       {
         std::lock_guard verrou(runtime_.verrouSockets);
-        if (octetsAnciennesCopies(runtime_, copie) + runtime_.octetsEnMemoire.load() <= runtime_.options.octetsEnMemoireMax) {
-          WifiRuntime::CopieTenue& tenue = runtime_.copiesTenues[copie];
-          tenue.taille = copie->size();
-          ++tenue.lecteurs;
-          copie_ = copie;
-          if (const auto it = runtime_.socketsOuverts.find(fd_); it != runtime_.socketsOuverts.end()) {
-            it->second.copieTenue = copie;
+        const auto c = runtime_.socketsOuverts.find(fd_);
+        if (c == runtime_.socketsOuverts.end() || c->second.evincee) return false;
+        compterCopiesAnciennes(runtime_, courante, lachees);
+        auto it = runtime_.copiesTenues.find(cle);
+        const bool comptee = cle != courante;
+        if (it != runtime_.copiesTenues.end() || !comptee ||
+            prendreDuBudget(runtime_.octetsEnMemoire, runtime_.options.octetsEnMemoireMax, taille)) {
+          if (it == runtime_.copiesTenues.end()) {
+            it = runtime_.copiesTenues.emplace(cle, WifiRuntime::CopieTenue{std::move(copie), 0, comptee}).first;
           }
+          ++it->second.lecteurs;
+          c->second.copieTenue = cle;
           return true;
         }
-        if (!evinces) evincerLecteursDeCopiesAnciennes(runtime_, copie);
+        if (!evinces) evincerLecteursDeCopiesAnciennes(runtime_, cle, lachees);
         evinces = true;
       }
+      attendreLiberation(lachees, limite);
       if (Horloge::now() >= limite) return false;
-      std::this_thread::sleep_for(kPauseBudget);
+      if (lachees.empty()) std::this_thread::sleep_for(kPauseBudget);
     }
+  }
+
+  /** The copy, for one write; nothing once the connection has been cut short. */
+  std::shared_ptr<const std::string> morceau() const {
+    std::lock_guard verrou(runtime_.verrouSockets);
+    const auto c = runtime_.socketsOuverts.find(fd_);
+    if (c == runtime_.socketsOuverts.end() || c->second.evincee || c->second.copieTenue == nullptr) return nullptr;
+    const auto it = runtime_.copiesTenues.find(c->second.copieTenue);
+    return it == runtime_.copiesTenues.end() ? nullptr : it->second.copie;
   }
 
  private:
   WifiRuntime& runtime_;
   Socket fd_;
-  const std::string* copie_ = nullptr;
 };
-
-/** Marks a connection evicted, frees its slot at once and wakes its thread (caller holds verrouSockets). */
-void evincer(WifiRuntime& runtime, Socket fd, ConnexionSuivie& connexion) {
-  connexion.evincee = true;
-  if (--runtime.connexionsParAdresse[connexion.adresse] == 0) runtime.connexionsParAdresse.erase(connexion.adresse);
-  --runtime.connexionsEnService;
-  plateforme::interrompre(fd);
-}
-
-void evincerLecteursDeCopiesAnciennes(WifiRuntime& runtime, const std::string* garder) {
-  for (auto& [fd, connexion] : runtime.socketsOuverts) {
-    if (!connexion.evincee && connexion.phase == ConnexionSuivie::Phase::Ecriture && connexion.copieTenue != nullptr &&
-        connexion.copieTenue != garder) {
-      evincer(runtime, fd, connexion);
-    }
-  }
-}
 
 /**
  * All slots taken and a connection arrives from an address holding `depuisNouvelle` of them: the
@@ -273,10 +364,10 @@ void traiterConnexion(WifiRuntime& runtime, Socket fd, const std::string& adress
   if (!requete) return;  // closed without an answer
   requete->adressePair = adressePair;
   changerPhase(runtime, fd, ConnexionSuivie::Phase::Traitement);
-  // The parsed form of a body counts too, before it is built: many bodies parsed at once cannot take
-  // more than the budget. A body waits a little for room, else its peer tries again later.
-  const std::size_t analyse =
-      routeAvecCorps(choisirRoute(requete->methode, requete->chemin)) ? requete->corps.size() * kFacteurAnalyse : 0;
+  // The parsed form of a body counts too, before it is built, at most what parsing it can take: many
+  // bodies parsed at once cannot take more than the budget. A body waits a little for room, else its
+  // peer tries again later.
+  const std::size_t analyse = routeAvecCorps(choisirRoute(requete->methode, requete->chemin)) ? borneCorpsJson(requete->corps) : 0;
   if (analyse > 0 && !reservation.prendreEnAttendant(analyse, kAttenteBudgetMax)) return;
   ReponseHttp reponse;
   try {
@@ -285,25 +376,41 @@ void traiterConnexion(WifiRuntime& runtime, Socket fd, const std::string& adress
     signalerErreur(("réponse à " + requete->methode + " " + requete->chemin).c_str(), e.what());
     reponse = reponseTexte(500, "Internal Server Error");
   }
-  reservation.rendre(analyse);
   const std::string entete = enTeteReponse(reponse);
-  // A shared part is held once for all readers; what is this answer's own counts here.
-  if (!reservation.prendreEnAttendant(entete.size() + reponse.corps.size() + reponse.fin.size(), kAttenteBudgetMax)) return;
+  // The answer's own bytes were built under the body's reservation: they keep what they need of it.
+  // A shared part is held once for all its readers (below).
+  const std::size_t propre = entete.size() + reponse.corps.size() + reponse.fin.size();
+  if (propre <= analyse) {
+    reservation.rendre(analyse - propre);
+  } else {
+    reservation.rendre(analyse);
+    if (!reservation.prendreEnAttendant(propre, kAttenteBudgetMax)) return;
+  }
   CopieLue copie(runtime, fd);
-  if (reponse.corpsPartage && !copie.tenir(reponse.corpsPartage.get())) return;
+  const bool avecCopie = reponse.corpsPartage != nullptr;
+  if (avecCopie && !copie.tenir(std::move(reponse.corpsPartage))) return;
   changerPhase(runtime, fd, ConnexionSuivie::Phase::Ecriture);
   // The answer is written after the state lock is released: a peer that does not read cannot hold the
   // lock for the length of the send time-out.
   const auto limiteEcriture = Horloge::now() + std::chrono::milliseconds(options.delaiEcritureReponseMs);
-  const std::string_view morceaux[] = {entete, reponse.corps,
-                                       reponse.corpsPartage ? std::string_view(*reponse.corpsPartage) : std::string_view(),
-                                       reponse.fin};
-  bool envoye = true;
-  for (std::size_t i = 0; i < std::size(morceaux) && envoye; ++i) {
-    bool suiteNonVide = false;
-    for (std::size_t j = i + 1; j < std::size(morceaux); ++j) suiteNonVide = suiteNonVide || !morceaux[j].empty();
-    envoye = envoyerTout(fd, morceaux[i], suiteNonVide, limiteEcriture);
+  const bool finNonVide = !reponse.fin.empty();
+  bool envoye = envoyerTout(fd, entete, !reponse.corps.empty() || avecCopie || finNonVide, limiteEcriture) &&
+                envoyerTout(fd, reponse.corps, avecCopie || finNonVide, limiteEcriture);
+  // The shared copy, one slice at a time, each write holding it only while it lasts.
+  for (std::size_t ecrits = 0; envoye && avecCopie;) {
+    const auto tenue = copie.morceau();
+    if (tenue == nullptr) {
+      envoye = false;  // cut short: its copy is already given back
+      break;
+    }
+    if (ecrits >= tenue->size()) break;
+    const std::size_t longueur = std::min(kTrancheCopie, tenue->size() - ecrits);
+    const bool suite = ecrits + longueur < tenue->size() || finNonVide;
+    envoye = envoyerTout(fd, std::string_view(*tenue).substr(ecrits, longueur), suite, limiteEcriture);
+    ecrits += longueur;
   }
+  envoye = envoye && envoyerTout(fd, reponse.fin, false, limiteEcriture);
+  copie.lacher();  // not kept while the peer closes
   if (!envoye) return;
   changerPhase(runtime, fd, ConnexionSuivie::Phase::Fermeture);
   viderAvantFermeture(fd);
@@ -393,6 +500,8 @@ void boucleAccept(WifiRuntime& runtime, Socket ecouteur) {
 Statut ouvrirServeur(WifiRuntime& runtime, std::uint16_t port) {
   // A previous accept thread told to stop still holds its listener until its next wait ends.
   if (runtime.filAccept.joinable()) runtime.filAccept.join();
+  // What the connections free goes back to the system, so the budget bounds the resident memory too.
+  plateforme::rendreGrandsBlocsAuSysteme();
 
   const std::string& adresse = runtime.options.adresseEcoute;
   const std::uint32_t premier = port == 0 ? 47820 : port;

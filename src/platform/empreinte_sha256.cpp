@@ -1,10 +1,10 @@
-#include "mises_a_jour/empreinte_sha256.hpp"
+#include "platform/empreinte_sha256.hpp"
 
 #include <openssl/evp.h>
 
 #include <stdexcept>
 
-namespace okavix::mises_a_jour {
+namespace okavix::plateforme {
 
 std::string empreinteSha256(std::string_view octets) {
   unsigned char condense[EVP_MAX_MD_SIZE];
@@ -22,4 +22,4 @@ std::string empreinteSha256(std::string_view octets) {
   return hex;
 }
 
-}  // namespace okavix::mises_a_jour
+}  // namespace okavix::plateforme

@@ -9,9 +9,9 @@
 #include <array>
 #include <stdexcept>
 
-#include "mises_a_jour/empreinte_sha256.hpp"
+#include "platform/empreinte_sha256.hpp"
 
-namespace okavix::mises_a_jour {
+namespace okavix::plateforme {
 
 std::string empreinteSha256(std::string_view octets) {
   BCRYPT_ALG_HANDLE algorithme = nullptr;
@@ -38,4 +38,4 @@ std::string empreinteSha256(std::string_view octets) {
   return hex;
 }
 
-}  // namespace okavix::mises_a_jour
+}  // namespace okavix::plateforme

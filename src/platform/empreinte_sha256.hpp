@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace okavix::mises_a_jour {
+namespace okavix::plateforme {
 
 /** 64 lower-case hexadecimal characters. */
 std::string empreinteSha256(std::string_view octets);
 
-}  // namespace okavix::mises_a_jour
+}  // namespace okavix::plateforme
