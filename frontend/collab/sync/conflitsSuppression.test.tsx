@@ -125,6 +125,21 @@ describe("a colleague's deletion pulled by the owner", () => {
     expect(conflitsEnAttente()).toEqual([expect.objectContaining({ id: "f1", versions: garde.versions })]);
   });
 
+  it("a package's deletion of a record whose colleague's edit is kept joins the kept entry, so \"Reporter\" loses neither", async () => {
+    const v1 = (await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "Mme A" }, "proprietaire"))!;
+    await enregistrerFiche(TABLE, { id: "f1", observations: "Note du propriétaire" }, "proprietaire");
+    const edition = { ...v1, op_uuid: "op-j1", version_enregistrement: 2, observations: "Note de juriste1" };
+    await new SynchroProprietaire(hote([{ mutations: [{ op_uuid: "op-j1", type: "upsert", table: TABLE, record: edition, utilisateur: "juriste1" }] }])).cycle();
+    const suppression = { table: TABLE, id: "f1", deleted_at: SUPPRIMEE_LE, deleted_by: "juriste2", version_enregistrement: 1 };
+    await importerPaquet(JSON.stringify({ version_format: 1, tables: {}, tombstones: [suppression] }), "chef");
+    viderConflits(); // "Reporter"
+    const [garde] = await lireConflitsGardes();
+    expect(garde.versions).toEqual([
+      expect.objectContaining({ auteur: "juriste1", fiche: edition }),
+      expect.objectContaining({ auteur: "juriste2", suppression: true }),
+    ]);
+  });
+
   it("a waiting conflict holding a colleague's edit and a colleague's deletion: taking the edit sets the deletion aside", async () => {
     const v1 = (await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "Mme A" }, "proprietaire"))!;
     await enregistrerFiche(TABLE, { id: "f1", observations: "Note du propriétaire" }, "proprietaire");

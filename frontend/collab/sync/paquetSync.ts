@@ -9,7 +9,7 @@ import { APPLICATION, MODULES, TABLES_MODULES } from "../../config/index.ts";
 import { appliquerTombstones, db, lireTombstones, type FicheModule, type Tombstone } from "../../data/index.ts";
 import { enListeTombstones } from "../../data/tombstones.ts";
 import { enregistrerFichier, octetsEnBase64, type DemandeFichier, type ResultatFichier } from "../../native/index.ts";
-import { lireConflitsGardes } from "./conflitsGardes.ts";
+import { lireConflitsGardes, signalerConflitsWifi } from "./conflitsGardes.ts";
 import { ajouterConflits, conflitsEnAttente, type ConflitSync } from "./fileConflits.ts";
 import { fichesPartagees } from "./snapshot.ts";
 import { conflitSuppression, suppressionApplicable, versionSuppression } from "./suppressionEnConflit.ts";
@@ -168,6 +168,11 @@ export async function importerPaquet(texte: string, utilisateur: string): Promis
     const entrantes = tables[module.table];
     if (Array.isArray(entrantes)) await importerTable(module.table, entrantes, bilan);
   }
-  ajouterConflits(bilan.conflits);
+  // A conflict of a record already kept (a colleague's change waiting for a choice) is kept with
+  // it: the kept entry must hold every version until the user settles it. Others live on in the file.
+  const gardes = await lireConflitsGardes();
+  const dejaGardee = (c: ConflitSync) => gardes.some((g) => g.table === c.table && g.id === c.id);
+  await signalerConflitsWifi(bilan.conflits.filter(dejaGardee));
+  ajouterConflits(bilan.conflits.filter((c) => !dejaGardee(c)));
   return { message: messageImport(bilan), bilan };
 }
