@@ -122,7 +122,7 @@ if(OKAVIX_TESTS)
   # stand-in there in the tests' own Wine prefix, so the update tests never reach a real curl.
   add_executable(okavix-tests ${OKAVIX_TESTS_WINDOWS})
   set_target_properties(okavix-tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/essais")
-  add_executable(okavix-curl-essai tests/host/curl_essai.cpp src/mises_a_jour/empreinte_sha256_windows.cpp)
+  add_executable(okavix-curl-essai tests/host/curl_essai.cpp src/platform/empreinte_sha256_windows.cpp)
   target_include_directories(okavix-curl-essai PRIVATE src)
   target_link_libraries(okavix-curl-essai PRIVATE okavix-json winhttp crypt32 bcrypt)
   set_target_properties(okavix-curl-essai PROPERTIES OUTPUT_NAME curl-essai RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/essais")

@@ -29,7 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "mises_a_jour/empreinte_sha256.hpp"
+#include "platform/empreinte_sha256.hpp"
 
 namespace fs = std::filesystem;
 
@@ -80,7 +80,7 @@ int demanderHttps(const std::vector<std::wstring>& argv, const std::wstring& adr
   PCCERT_CONTEXT certificat = nullptr;
   DWORD taille = sizeof certificat;
   if (!WinHttpQueryOption(requete, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificat, &taille) || certificat == nullptr ||
-      okavix::mises_a_jour::empreinteSha256(
+      okavix::plateforme::empreinteSha256(
           std::string_view(reinterpret_cast<const char*>(certificat->pbCertEncoded), certificat->cbCertEncoded)) != certificatAttendu) {
     std::fprintf(stderr, "curl: (60) SSL certificate problem: not the expected certificate\n");
     return 60;
