@@ -110,7 +110,7 @@ function octetsDe(valeur: unknown, nom: string, minimum: number): Uint8Array<Arr
   // Read from the file's bytes: already checked to be byte values.
   if (valeur instanceof Uint8Array) {
     if (valeur.length < minimum) throw new ErreurSauvegardeInvalide(`${nom} : liste d'octets attendue`);
-    return Uint8Array.from(valeur);
+    return valeur.buffer instanceof ArrayBuffer ? (valeur as Uint8Array<ArrayBuffer>) : Uint8Array.from(valeur);
   }
   if (!Array.isArray(valeur) || valeur.length < minimum) throw new ErreurSauvegardeInvalide(`${nom} : liste d'octets attendue`);
   const octets = new Uint8Array(valeur.length);

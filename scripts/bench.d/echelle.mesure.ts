@@ -81,11 +81,15 @@ function processusDeLaSession(home: string): number[] {
   return pids;
 }
 
+/**
+ * The processes' proportional memory (Pss): each shared page counted once across them, so the
+ * libraries that the program and its web processes share are not counted three times.
+ */
 function memoireResidente(pids: readonly number[]): number {
   let octets = 0;
   for (const pid of pids) {
     try {
-      const kio = /^VmRSS:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/status`, "utf8"))?.[1];
+      const kio = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1];
       octets += Number(kio ?? 0) * 1024;
     } catch {
       // gone meanwhile
@@ -94,7 +98,7 @@ function memoireResidente(pids: readonly number[]): number {
   return octets;
 }
 
-/** Runs `travail` while sampling the session's resident memory every 50 ms; answers the peak and the memory before. */
+/** Runs `travail` while sampling the session's memory every 100 ms; answers the peak and the memory before. */
 async function avecPicMemoire<T>(home: string, travail: () => Promise<T>): Promise<[T, number, number, string]> {
   const pids = processusDeLaSession(home);
   const avant = memoireResidente(pids);
@@ -104,7 +108,7 @@ async function avecPicMemoire<T>(home: string, travail: () => Promise<T>): Promi
     pic = Math.max(pic, memoireResidente(pids));
     for (const pid of pids) picParProcessus.set(pid, Math.max(picParProcessus.get(pid) ?? 0, memoireResidente([pid])));
   };
-  const releve = setInterval(relever, 50);
+  const releve = setInterval(relever, 100);
   try {
     const resultat = await travail();
     relever();
@@ -268,11 +272,11 @@ it("measures an office of 50,000 records", async () => {
   const [exportMs, picExport, avantExport, detailExport] = await avecPicMemoire(session.home, () => unExport(nav));
   const documents = join(session.home, "Documents", DOSSIER_APP);
   const fichier = join(documents, readdirSync(documents).find((f) => /^jvp-sauvegarde-\d{13}\.okavix\.json$/.test(f))!);
-  console.log(`  backup export click to file written: ${(exportMs / 1000).toFixed(2)} s, file ${mo(statSync(fichier).size)}, peak resident memory ${mo(picExport)} (${mo(avantExport)} before; peaks: ${detailExport})`);
+  console.log(`  backup export click to file written: ${(exportMs / 1000).toFixed(2)} s, file ${mo(statSync(fichier).size)}, peak memory (Pss) ${mo(picExport)} (${mo(avantExport)} before; peaks: ${detailExport})`);
   const [restaurationMs, picRestauration, avantRestauration, detailRestauration] = await avecPicMemoire(session.home, () =>
     uneRestauration(nav, fichier, `Sauvegarde restaurée : ${MODULES.length} module(s), ${total} fiche(s).`),
   );
-  console.log(`  backup restore click to done: ${(restaurationMs / 1000).toFixed(2)} s, peak resident memory ${mo(picRestauration)} (${mo(avantRestauration)} before; peaks: ${detailRestauration})`);
+  console.log(`  backup restore click to done: ${(restaurationMs / 1000).toFixed(2)} s, peak memory (Pss) ${mo(picRestauration)} (${mo(avantRestauration)} before; peaks: ${detailRestauration})`);
   console.log(`  ${chargeMachine()}`);
   await session.fermer();
 });
