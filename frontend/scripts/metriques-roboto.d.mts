@@ -1,3 +1,3 @@
-import type { MetriquesPolice } from "../documents/a4/mise-en-page/metriques-roboto.ts";
-
-export function metriquesRoboto(): { normal: MetriquesPolice; gras: MetriquesPolice };
+export const FICHIER_TABLE_METRIQUES: string;
+/** The table file's text, as written. */
+export function texteTableMetriques(): string;

@@ -9,7 +9,7 @@ import { afterAll, it } from "vitest";
 import { MODULES } from "../../frontend/config/index.ts";
 import { demarrerBureau, homeTemporaire, toutArreter, type Navigateur } from "../../tests/e2e/harness.ts";
 import { BASE_LOCALE, attendre, cliquer, creerProprietaire, ecrireLignes, saisir } from "../../tests/e2e/page.ts";
-import { chargeMachine, cliquerDansLaPage, mesurer, mo, recharger, resume, texteDansLaPage } from "./mesure-page.ts";
+import { chargeMachine, cliquerDansLaPage, fichesDuModule, mesurer, mo, recharger, resume, texteDansLaPage } from "./mesure-page.ts";
 
 const PAR_MODULE = 10000;
 const ENTREES_JOURNAL = 100000;
@@ -22,23 +22,6 @@ const MORCEAU = 2 * 1024 * 1024;
 const GENESE = "2894ff3bfd17891e3bf02b53992a3d8cce4dd1668a8f69bb01ab61d14d8903c2";
 
 afterAll(toutArreter);
-
-function fichesDuModule(module: (typeof MODULES)[number]): Record<string, unknown>[] {
-  return Array.from({ length: PAR_MODULE }, (_, i) => {
-    const instant = new Date(Date.UTC(2016, 0, 1) + i * 3600000 * 8).toISOString();
-    return {
-      ...module.exemples[i % module.exemples.length],
-      observations: `Dossier ${i} : entretien, pièces remises, orientation proposée et suivi convenu avec la personne reçue.`,
-      id: `echelle-${module.id}-${i}`,
-      op_uuid: `op-echelle-${module.id}-${i}`,
-      version_enregistrement: (i % 4) + 1,
-      cree_le: instant,
-      modifie_le: instant,
-      est_exemple: false,
-      est_formation: false,
-    };
-  });
-}
 
 /** Entries chained exactly as the application chains them, one millisecond apart. */
 function journalChaine(precedent: string, depuisMs: number): Record<string, unknown>[] {
@@ -235,9 +218,9 @@ it("measures an office of 50,000 records", async () => {
   const nav = session.navigateur;
   await creerProprietaire(nav);
   const debutRemplissage = performance.now();
-  for (const module of MODULES) await ecrireParPaquets(nav, module.table, fichesDuModule(module));
+  for (const module of MODULES) await ecrireParPaquets(nav, module.table, fichesDuModule(module, PAR_MODULE, "echelle", Date.UTC(2016, 0, 1), 3600000 * 8));
   // The journal goes on from what set-up wrote.
-  const derniere: { hash_courant: string; horodatage: string } | null = await nav.execute(
+  const derniere = (await nav.execute(
     (base: string) =>
       new Promise((ok, ko) => {
         const r = indexedDB.open(base);
@@ -252,7 +235,7 @@ it("measures an office of 50,000 records", async () => {
         r.onerror = () => ko(r.error);
       }),
     BASE_LOCALE,
-  );
+  )) as { hash_courant: string; horodatage: string } | null;
   const depuis = derniere ? Date.parse(derniere.horodatage) + 1 : Date.UTC(2016, 0, 1);
   await ecrireParPaquets(nav, "journal", journalChaine(derniere?.hash_courant ?? GENESE, depuis));
   const remplissage = performance.now() - debutRemplissage;

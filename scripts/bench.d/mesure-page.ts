@@ -4,6 +4,7 @@ import { readFileSync } from "node:fs";
 import { cpus } from "node:os";
 import { PIN, attendre, cliquer, present, saisir } from "../../tests/e2e/page.ts";
 import type { Navigateur } from "../../tests/e2e/harness.ts";
+import type { MODULES } from "../../frontend/config/index.ts";
 
 /** Every wait of these measurements is bounded by this. */
 export const DELAI_MS = 180000;
@@ -75,4 +76,22 @@ export async function recharger(nav: Navigateur): Promise<void> {
     await cliquer(nav, "connexion-deverrouiller");
   }
   await attendre(nav, "ecran-accueil", 60000);
+}
+
+/** `nombre` records shaped like the module's samples, with a longer summary text, one every `pasMs` from `depuis`. */
+export function fichesDuModule(module: (typeof MODULES)[number], nombre: number, prefixe: string, depuis: number, pasMs: number): Record<string, unknown>[] {
+  return Array.from({ length: nombre }, (_, i) => {
+    const instant = new Date(depuis + i * pasMs).toISOString();
+    return {
+      ...module.exemples[i % module.exemples.length],
+      observations: `Dossier ${i} : entretien, pièces remises, orientation proposée et suivi convenu avec la personne reçue.`,
+      id: `${prefixe}-${module.id}-${i}`,
+      op_uuid: `op-${prefixe}-${module.id}-${i}`,
+      version_enregistrement: (i % 4) + 1,
+      cree_le: instant,
+      modifie_le: instant,
+      est_exemple: false,
+      est_formation: false,
+    };
+  });
 }

@@ -10,7 +10,7 @@ import { afterAll, it } from "vitest";
 import { MODULES } from "../../frontend/config/index.ts";
 import { demarrerBureau, homeTemporaire, toutArreter, type Navigateur } from "../../tests/e2e/harness.ts";
 import { attendre, cliquer, creerProprietaire, ecrireLignes, saisir } from "../../tests/e2e/page.ts";
-import { chargeMachine, cliquerDansLaPage, mesurer, mo, recharger, resume, texteDansLaPage } from "./mesure-page.ts";
+import { chargeMachine, cliquerDansLaPage, fichesDuModule, mesurer, mo, recharger, resume, texteDansLaPage } from "./mesure-page.ts";
 
 const PAR_MODULE = 1000;
 const REPETITIONS = 3;
@@ -21,29 +21,11 @@ const MORCEAU = 2 * 1024 * 1024;
 
 afterAll(toutArreter);
 
-/** Records shaped like each module's samples, with a longer summary text. */
-function fichesDuModule(module: (typeof MODULES)[number]): Record<string, unknown>[] {
-  return Array.from({ length: PAR_MODULE }, (_, i) => {
-    const instant = new Date(Date.UTC(2026, 0, 1) + i * 3600000).toISOString();
-    return {
-      ...module.exemples[i % module.exemples.length],
-      observations: `Dossier ${i} : entretien, pièces remises, orientation proposée et suivi convenu avec la personne reçue.`,
-      id: `bench-${module.id}-${i}`,
-      op_uuid: `op-bench-${module.id}-${i}`,
-      version_enregistrement: (i % 4) + 1,
-      cree_le: instant,
-      modifie_le: instant,
-      est_exemple: false,
-      est_formation: false,
-    };
-  });
-}
-
 const MESSAGE = texteDansLaPage('[data-testid="parametres-message"] span');
 
 async function remplirBureau(nav: Navigateur): Promise<void> {
   await creerProprietaire(nav);
-  for (const module of MODULES) await ecrireLignes(nav, module.table, fichesDuModule(module));
+  for (const module of MODULES) await ecrireLignes(nav, module.table, fichesDuModule(module, PAR_MODULE, "bench", Date.UTC(2026, 0, 1), 3600000));
   const logo = `data:image/png;base64,${randomBytes(OCTETS_LOGO).toString("base64")}`;
   await ecrireLignes(nav, "parametres", [{ cle: "structure", valeur: { nomOrganisme: "Clinique juridique de Mfoa", afficherLogo: true, logoDataUrl: logo } }]);
   // The shell reads the identity when the page starts.

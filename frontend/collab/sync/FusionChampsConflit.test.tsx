@@ -1,15 +1,15 @@
 import "fake-indexeddb/auto";
-import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
+import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { db, enregistrerFiche, verifierChaineJournal } from "../../data/index.ts";
-import { viderBase } from "../../data/test-utils.ts";
 import type { ResultatTirage } from "../../native/index.ts";
 import { lireConflitsGardes } from "./conflitsGardes.ts";
 import { SynchroProprietaire, type HoteSynchro } from "./cycleSynchro.ts";
-import { conflitsEnAttente, viderConflits } from "./fileConflits.ts";
+import { conflitsEnAttente } from "./fileConflits.ts";
 import { ModaleConflitsSync } from "./ModaleConflitsSync.tsx";
 import { MESSAGE_FICHE_CHANGEE } from "./resolutionFusion.ts";
+import { viderBaseEtConflitsAutourDesTests } from "./test-fenetre.ts";
 
 const TABLE = "permanences_ecoute_juridique";
 
@@ -43,14 +43,7 @@ async function ouvrirFusion(props: Partial<Parameters<typeof ModaleConflitsSync>
   return fenetre;
 }
 
-beforeEach(async () => {
-  await viderBase();
-  viderConflits();
-});
-afterEach(() => {
-  cleanup();
-  viderConflits();
-});
+viderBaseEtConflitsAutourDesTests();
 
 describe("merging a conflict in the window", () => {
   it("one labelled radio group per differing field, the stored values checked; saving stores the chosen values as version + 1 and journals the merge", async () => {

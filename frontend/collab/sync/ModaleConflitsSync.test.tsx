@@ -1,23 +1,16 @@
 import "fake-indexeddb/auto";
-import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
+import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { db, enregistrerFiche, lireTombstones, supprimerFiches, verifierChaineJournal } from "../../data/index.ts";
-import { viderBase } from "../../data/test-utils.ts";
 import { garderConflits, lireConflitsGardes } from "./conflitsGardes.ts";
-import { ajouterConflits, conflitsEnAttente, viderConflits, type ConflitSync } from "./fileConflits.ts";
+import { ajouterConflits, conflitsEnAttente, type ConflitSync } from "./fileConflits.ts";
 import { ModaleConflitsSync } from "./ModaleConflitsSync.tsx";
+import { viderBaseEtConflitsAutourDesTests } from "./test-fenetre.ts";
 
 const TABLE = "permanences_ecoute_juridique";
 
-beforeEach(async () => {
-  await viderBase();
-  viderConflits();
-});
-afterEach(() => {
-  cleanup();
-  viderConflits();
-});
+viderBaseEtConflitsAutourDesTests();
 
 describe("ModaleConflitsSync", () => {
   it("shows the first conflict field by field, and Reporter drops the whole queue without touching a record", async () => {

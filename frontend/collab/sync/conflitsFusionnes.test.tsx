@@ -1,15 +1,15 @@
 import "fake-indexeddb/auto";
-import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
+import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { db, enregistrerFiche, verifierChaineJournal } from "../../data/index.ts";
-import { viderBase } from "../../data/test-utils.ts";
 import type { ResultatTirage } from "../../native/index.ts";
 import { lireConflitsGardes, reafficherConflitsGardes } from "./conflitsGardes.ts";
 import { SynchroProprietaire, type HoteSynchro } from "./cycleSynchro.ts";
 import { conflitsEnAttente, viderConflits } from "./fileConflits.ts";
 import { ModaleConflitsSync } from "./ModaleConflitsSync.tsx";
 import { enregistrerSaisieProprietaire } from "./saisieProprietaire.ts";
+import { viderBaseEtConflitsAutourDesTests } from "./test-fenetre.ts";
 
 const TABLE = "permanences_ecoute_juridique";
 
@@ -31,14 +31,7 @@ async function journal() {
   return (await db.journal.orderBy("horodatage").toArray()).map((e) => [e.action, e.details]);
 }
 
-beforeEach(async () => {
-  await viderBase();
-  viderConflits();
-});
-afterEach(() => {
-  cleanup();
-  viderConflits();
-});
+viderBaseEtConflitsAutourDesTests();
 
 describe("a kept conflict gathers every later change of its record", () => {
   it("keeps juriste1's version when juriste2's arrives after 'Reporter', shows both with their authors, and journals each at settling", async () => {

@@ -1,15 +1,15 @@
 import "fake-indexeddb/auto";
-import { cleanup, render, screen, waitFor, within } from "@testing-library/react";
+import { render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import { db, enregistrerFiche, lireTombstones, supprimerFiches, verifierChaineJournal } from "../../data/index.ts";
-import { viderBase } from "../../data/test-utils.ts";
 import type { ResultatTirage } from "../../native/index.ts";
 import { lireConflitsGardes } from "./conflitsGardes.ts";
 import { SynchroProprietaire, type HoteSynchro } from "./cycleSynchro.ts";
 import { conflitsEnAttente, viderConflits } from "./fileConflits.ts";
 import { ModaleConflitsSync } from "./ModaleConflitsSync.tsx";
 import { importerPaquet } from "./paquetSync.ts";
+import { viderBaseEtConflitsAutourDesTests } from "./test-fenetre.ts";
 
 const TABLE = "permanences_ecoute_juridique";
 const SUPPRIMEE_LE = "2026-12-14T09:00:00.000Z";
@@ -36,14 +36,7 @@ async function conflitDeSuppression() {
   return locale;
 }
 
-beforeEach(async () => {
-  await viderBase();
-  viderConflits();
-});
-afterEach(() => {
-  cleanup();
-  viderConflits();
-});
+viderBaseEtConflitsAutourDesTests();
 
 describe("settling a deletion that met a record changed here", () => {
   it("shows the deletion with its author and time; keeping the record sets the deletion aside in the journal and writes the stored version + 1", async () => {
