@@ -77,6 +77,9 @@ struct WifiRuntime {
   // The registers copies that slow readers keep after the registers changed count against the same
   // budget (copiesTenues), the current one being the state's own.
   std::atomic<std::size_t> octetsEnMemoire{0};
+  // The part of it that is the state's history of changes (what phones are told differences from),
+  // as last counted (guarded by verrou).
+  std::size_t octetsHistoriqueComptes = 0;
   struct CopieTenue {
     std::size_t lecteurs = 0;
     std::size_t taille = 0;
@@ -109,6 +112,12 @@ std::optional<SauvegardePreparee> preparerSauvegarde(WifiRuntime& runtime);
 
 /** Writes a prepared content unless a later one is already written (the state lock need not be held). */
 void ecrireSauvegarde(WifiRuntime& runtime, const SauvegardePreparee& sauvegarde);
+
+/**
+ * Brings the history's share of the memory budget to what the history now holds (caller holds the
+ * lock): the connections have that much less room.
+ */
+void compterHistorique(WifiRuntime& runtime);
 
 /** Reads the state file and merges it into the state (caller holds the lock); a missing file changes nothing. */
 void chargerEtat(WifiRuntime& runtime);
