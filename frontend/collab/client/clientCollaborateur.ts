@@ -200,7 +200,8 @@ export function creerClientCollaborateur(info: InfoProprietaire, options: Option
   async function chargerSnapshot(): Promise<void> {
     if (!jeton) return;
     const numero = ++numeroChargement;
-    const reponse = await api.snapshot(jeton, etag, differences ? revisionTenue : null);
+    const depuis = differences ? revisionTenue : null;
+    const reponse = await (depuis ? api.snapshot(jeton, etag, depuis) : api.snapshot(jeton, etag));
     if (numero !== numeroChargement) return; // a newer load, a sign-out or a new session came meanwhile
     if (reponse.revoque) terminerSession(reponse.erreur || M.sessionRevoqueeChargement);
     else if (!reponse.ok) changer({ enLigne: false });
