@@ -240,7 +240,7 @@ TEST(WifiCommandes, DepuisOkavixCmd) {
   DossierTemporaire dossier;
   const auto entree = dossier.chemin / "entree.jsonl";
   std::ofstream(entree) << R"({"cmd":"etat_serveur_wifi"})" << "\n"
-                        << R"({"cmd":"maj_snapshot_wifi","args":{"snapshotJson":"{\"structure\":{}}"}})" << "\n"
+                        << R"({"cmd":"maj_snapshot_wifi","args":{"snapshotJson":"{\"structure\":{\"nomOrganisme\":\"ONG\"}}"}})" << "\n"
                         << R"({"cmd":"maj_snapshot_wifi","args":{"snapshotJson":"["}})" << "\n"
                         << R"({"cmd":"tirer_mutations_wifi"})" << "\n"
                         << R"({"cmd":"revoquer_session_wifi","args":{"token":"abc"}})" << "\n";

@@ -172,7 +172,7 @@ TEST_F(WifiDifferences, SuppressionsEtTombstones) {
   EXPECT_EQ(apresSuppression["tables"], Json::object());
   ASSERT_EQ(apresSuppression["tombstones"].size(), 1u);
   EXPECT_EQ(apresSuppression["tombstones"][0]["id"], "e1");
-  EXPECT_EQ(apresSuppression["tombstones"][0]["deleted_by"], "gerant");
+  EXPECT_EQ(apresSuppression["tombstones"][0]["deleted_by"], "Gerant");
 
   // Written again: back in the registers, its tombstone gone; a phone from before sees both steps.
   ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate",
