@@ -1,17 +1,23 @@
 /**
- * Which rows were written since they were last taken, seen under every write of the database (a
- * Dexie middleware): the owner's synchronisation publishes only those records instead of reading
- * and sending the whole office every two seconds. Kept in memory: after a reload nothing is known,
+ * Which module records were written since they were last taken, seen under every write of the
+ * database (a Dexie middleware): the owner's synchronisation publishes only those records instead of
+ * reading and sending the whole office every two seconds. Kept in memory: after a reload nothing is known,
  * and the first publish is a whole one.
  */
 import type { DBCore, DBCoreMutateRequest, Middleware } from "dexie";
+import { MODULES } from "../config/index.ts";
 
-/** A table's written rows by primary key, or "toute" when a write may have touched any of them. */
+/** A module table's written records by id, or "toute" when a write may have touched any of them. */
 export type ChangementsTables = Map<string, Set<string> | "toute">;
 
+/** Past this many records written in a table since the last publish, the whole table counts as written. */
+export const FICHES_SUIVIES_MAX = 5000;
+
+const TABLES_SUIVIES = new Set(MODULES.map((m) => m.table));
 let changements: ChangementsTables = new Map();
 
 function noter(table: string, cles: readonly unknown[] | null): void {
+  if (!TABLES_SUIVIES.has(table)) return;
   const deja = changements.get(table);
   if (deja === "toute") return;
   if (cles === null || cles.some((cle) => typeof cle !== "string")) {
@@ -20,7 +26,8 @@ function noter(table: string, cles: readonly unknown[] | null): void {
   }
   const ensemble = deja ?? new Set<string>();
   for (const cle of cles as string[]) ensemble.add(cle);
-  changements.set(table, ensemble);
+  // While nothing takes them (sharing off) they would only grow: a whole publish is then the cheaper one anyway.
+  changements.set(table, ensemble.size > FICHES_SUIVIES_MAX ? "toute" : ensemble);
 }
 
 /** The primary keys a write touches, or null when it cannot be told (a range, a modify by criteria). */
@@ -69,7 +76,7 @@ export function prendreChangements(): ChangementsTables {
   return pris;
 }
 
-/** Counts rows as written again (rows whose publish failed, rows a pull touched without writing them). */
+/** Counts records as written (those a pull touched without writing them). */
 export function marquerChanges(table: string, cles: readonly string[] | "toute"): void {
   noter(table, cles === "toute" ? null : cles);
 }

@@ -1,6 +1,7 @@
 import "fake-indexeddb/auto";
 import { beforeEach, describe, expect, it } from "vitest";
 import { db, enregistrerFiche, marquerChanges, prendreChangements, supprimerFiches } from "../../data/index.ts";
+import { FICHES_SUIVIES_MAX } from "../../data/suiviChangements.ts";
 import { viderBase } from "../../data/test-utils.ts";
 import { construireDifference } from "./differencePublication.ts";
 import { construireSnapshotEtParties } from "./snapshot.ts";
@@ -73,5 +74,17 @@ describe("the owner's difference since its last publish", () => {
     expect(await suivante()).toBeNull();
     marquerChanges(AUTRE, "toute");
     expect(await construireDifference(prendreChangements(), await publicationComplete())).toBeNull();
+  });
+});
+
+describe("rows followed between two publishes", () => {
+  it("are the module records only, and a whole table past the bound", async () => {
+    prendreChangements();
+    await db.comptes.put({ id: "c1" });
+    await db.meta.put({ cle: "x", valeur: 1 });
+    await enregistrerFiche(TABLE, { id: "f1" }, "chef");
+    expect([...prendreChangements()]).toEqual([[TABLE, new Set(["f1"])]]);
+    marquerChanges(TABLE, Array.from({ length: FICHES_SUIVIES_MAX + 1 }, (_, i) => `f${i}`));
+    expect(prendreChangements().get(TABLE)).toBe("toute");
   });
 });
