@@ -468,11 +468,12 @@ ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton, std::string_vi
   if (!verification) return refus(verification);
   EtatCollaboration& etat = c.etat;
   const Json compte = vueCompte(verification.valeur());
-  // What this session would read, but the registers (kept serialised, with their digest) and the
-  // revision. The account view belongs in it: it may change while the registers do not.
+  // What this session would read, but the registers (named by their generation in this history) and
+  // the revision. The account view belongs in it: it may change while the registers do not.
   const std::string contenu =
       jsonCompact(Json{{"compte", compte}, {"structure", etat.structure}, {"tombstones", etat.tombstones}});
-  std::string etiquette = etiquetteFaible(empreinteRapide(contenu, etat.empreinteTables()));
+  const std::string versionTables = etat.lignee + ":" + std::to_string(etat.generationTables);
+  std::string etiquette = etiquetteFaible(empreinteRapide(contenu, empreinteRapide(versionTables)));
   if (etiquetteDemandee(siAucuneCorrespondance, etiquette)) return reponseNonModifiee(std::move(etiquette));
   // A phone that holds an earlier revision of this history gets what changed since; the tag stays
   // that of the whole registers, which the phone holds once it applied the difference.

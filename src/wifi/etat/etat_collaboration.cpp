@@ -140,11 +140,6 @@ std::shared_ptr<const std::string> EtatCollaboration::tablesEnJson() {
   return tablesSerialisees;
 }
 
-std::uint64_t EtatCollaboration::empreinteTables() {
-  if (!empreinteTablesCalculee) empreinteTablesCalculee = empreinteRapide(*tablesEnJson());
-  return *empreinteTablesCalculee;
-}
-
 Json vueCompte(const Json& compte) {
   Json vue = compte;
   if (vue.is_object()) {

@@ -85,13 +85,14 @@ struct EtatCollaboration {
   // few seconds, and serialising them is the costly part of that answer. Shared by the answers being
   // sent. Every change of `tables` goes through tablesModifiees().
   std::shared_ptr<const std::string> tablesSerialisees;
-  std::optional<std::uint64_t> empreinteTablesCalculee;  // of tablesSerialisees, for the snapshot's tag
+  // Moves at every change of `tables`: with the history's name it tells two states of the registers
+  // apart for the snapshot's tag, without serialising them (phones reading differences never need that).
+  std::uint64_t generationTables = 0;
   void tablesModifiees() {
     tablesSerialisees.reset();
-    empreinteTablesCalculee.reset();
+    ++generationTables;
   }
   std::shared_ptr<const std::string> tablesEnJson();
-  std::uint64_t empreinteTables();
 };
 
 /**
