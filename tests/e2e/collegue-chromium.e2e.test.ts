@@ -433,7 +433,7 @@ describe("un collègue travaille depuis Chromium sur téléphone avec la fenêtr
     await attendreBanniere(telephone, EN_LIGNE, 30000);
 
     // The owner creates a record: the phone shows it.
-    await creerFiche(proprietaire, "module1", { beneficiaire_nom: "M. Apres Redemarrage Loubaki", juriste_referent: "Propriétaire" });
+    await creerFiche(proprietaire, "module1", { beneficiaire_nom: "M. Apres Redemarrage Loubaki", telephone_usager: "+242 06 777 88 99", juriste_referent: "Propriétaire" });
     await ouvrirModule(telephone, "module1");
     await rechercher(telephone, "module1", "Loubaki");
     await attendreDecompte(telephone, "module1", "1 élément", 30000);
