@@ -81,9 +81,9 @@ struct EtatCollaboration {
 
   GardeAcces garde;  // failed sign-ins, look-ups and joins; devices known to each account
 
-  // `tables` serialised, kept until the next change: every collaborator reads the whole registers every
-  // few seconds, and serialising them is the costly part of that answer. Shared by the answers being
-  // sent. Every change of `tables` goes through tablesModifiees().
+  // `tables` serialised, kept until the next change: a collaborator who reads the whole registers (the
+  // first load, an older client) gets this one copy, shared by the answers being sent. Every change of
+  // `tables` goes through tablesModifiees().
   std::shared_ptr<const std::string> tablesSerialisees;
   // Moves at every change of `tables`: with the history's name it tells two states of the registers
   // apart for the snapshot's tag, without serialising them (phones reading differences never need that).
