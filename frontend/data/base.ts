@@ -2,6 +2,7 @@ import Dexie, { type Table } from "dexie";
 import { MODULES } from "../config/index.ts";
 import type { ModuleDefinition } from "../config/index.ts";
 import { nomBaseDonnees } from "./nomBase.ts";
+import { SUIVI_CHANGEMENTS } from "./suiviChangements.ts";
 import type { EntreeJournal, FicheModule, LigneCleValeur, LigneLibre } from "./types.ts";
 
 export { nomBaseDonnees };
@@ -40,6 +41,7 @@ export class BaseOkavix extends Dexie {
     super(nom);
     // One schema version, no upgrade steps.
     this.version(1).stores(definitionsStores());
+    this.use(SUIVI_CHANGEMENTS);
   }
 
   /** The records table of a module, by its table name. */

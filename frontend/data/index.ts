@@ -3,6 +3,7 @@
 // journal entry in one transaction. Other writers call journaliser: inside their own
 // read-write transaction covering `journal` the entry joins it; outside, appends are queued.
 export { db, BaseOkavix, nomBaseDonnees, definitionStoreModule, definitionsStores } from "./base.ts";
+export { prendreChangements, marquerChanges, type ChangementsTables } from "./suiviChangements.ts";
 export { enregistrerFiche, preparerFiche, supprimerFiches } from "./fiches.ts";
 export { genererExemples, effacerExemples } from "./exemples.ts";
 export {

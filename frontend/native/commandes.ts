@@ -33,6 +33,16 @@ export interface ResultatSnapshot {
   revision: number;
 }
 
+/** Answer of a publish of what changed since the last one. */
+export interface ResultatDifference {
+  ok: boolean;
+  revision: number;
+  /** Names this publish: the base of the next difference. */
+  publication?: string;
+  /** The host does not hold the base publish (a restart, another publish meanwhile): publish the whole snapshot. */
+  complet_requis?: boolean;
+}
+
 export interface ResultatTirage {
   mutations: unknown[];
   comptes_maj?: unknown;
@@ -89,6 +99,8 @@ export const COMMANDES_HOTE = {
   etat_serveur_wifi: commande({}, json<StatutServeurWifi>()),
   arreter_serveur_wifi: commande({}, rien),
   maj_snapshot_wifi: commande({ snapshotJson: "texte" }, json<ResultatSnapshot>()),
+  /** `base` empty: `differenceJson` is a whole snapshot. */
+  maj_difference_wifi: commande({ base: "texte", differenceJson: "texte" }, json<ResultatDifference>()),
   tirer_mutations_wifi: commande({}, json<ResultatTirage>()),
   confirmer_mutations_wifi: commande({ lot: "texte" }, json<ResultatConfirmation>()),
   revoquer_session_wifi: commande({ token: "texte" }, rien),

@@ -1,6 +1,6 @@
 // Wrappers of the collaboration commands: desktop host first, then the mobile host, then a
 // fallback that makes a plain browser behave as a device without a server.
-import type { ResultatConfirmation, ResultatSnapshot, ResultatTirage, StatutServeurWifi } from "./commandes.ts";
+import type { ResultatConfirmation, ResultatDifference, ResultatSnapshot, ResultatTirage, StatutServeurWifi } from "./commandes.ts";
 import { hoteBureau, methodeMobile } from "./hote.ts";
 
 export const PORT_WIFI_PAR_DEFAUT = 47820;
@@ -52,6 +52,17 @@ export async function majSnapshotWifi(snapshotJson: string): Promise<ResultatSna
   const mobile = methodeMobile("updateWifiSnapshot");
   if (mobile) return jsonMobile(await mobile({ snapshotJson }));
   return { ok: false, revision: 0 };
+}
+
+/**
+ * Publishes what changed since the publish named `base` (the whole snapshot when `base` is empty).
+ * Null from a host that cannot take differences (the mobile one, a plain browser): publish the whole
+ * snapshot with majSnapshotWifi.
+ */
+export async function majDifferenceWifi(base: string, differenceJson: string): Promise<ResultatDifference | null> {
+  const hote = hoteBureau();
+  if (hote) return hote("maj_difference_wifi", { base, differenceJson });
+  return null;
 }
 
 export async function tirerMutationsWifi(): Promise<ResultatTirage> {

@@ -31,6 +31,7 @@ beforeEach(async () => {
         if (cmd === "etat_serveur_wifi") return JSON.stringify(STATUT);
         if (cmd === "tirer_mutations_wifi") return JSON.stringify({ mutations: [], sessions: [], revision: 1 });
         if (cmd === "maj_snapshot_wifi") return JSON.stringify({ ok: true, revision: 2 });
+        if (cmd === "maj_difference_wifi") return JSON.stringify({ ok: true, revision: 2, publication: `p:${appels.length}` });
         throw new Error(`commande inattendue : ${cmd}`);
       },
     },
@@ -55,7 +56,9 @@ async function attendre<T>(lire: () => T, essais = 400): Promise<T> {
   }
 }
 
-const publies = () => appels.filter((a) => a.cmd === "maj_snapshot_wifi").map((a) => JSON.parse(String(a.args?.snapshotJson)));
+/** What each publish sent: the whole snapshot first, then what changed since the one before. */
+const publies = () =>
+  appels.filter((a) => a.cmd === "maj_snapshot_wifi" || a.cmd === "maj_difference_wifi").map((a) => JSON.parse(String(a.args?.snapshotJson ?? a.args?.differenceJson)));
 
 describe("saving the identity while sharing runs", () => {
   it("pulls and publishes the new identity at once", async () => {
@@ -71,6 +74,8 @@ describe("saving the identity while sharing runs", () => {
     fireEvent.click(screen.getByTestId("parametres-enregistrer-identite"));
 
     await attendre(() => expect(publies().at(-1)?.structure?.nomOrganisme).toBe("Maison du droit de Mfoa"), 80);
-    expect(appels.slice(avant).map((a) => a.cmd)).toEqual(["tirer_mutations_wifi", "maj_snapshot_wifi"]);
+    expect(appels.slice(avant).map((a) => a.cmd)).toEqual(["tirer_mutations_wifi", "maj_difference_wifi"]);
+    // Only what changed: the identity, not the office again.
+    expect(Object.keys(publies().at(-1))).toEqual(["structure"]);
   }, 20_000);
 });

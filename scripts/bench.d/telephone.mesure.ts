@@ -6,11 +6,11 @@
 import { connect } from "node:net";
 import { afterAll, expect, it } from "vitest";
 import { deriverSecretHex } from "../../frontend/access/derivation.ts";
-import { nouvelUuid, selAleatoireHex } from "../../frontend/commun/aleatoire.ts";
-import { appliquerCalculs, MODULES } from "../../frontend/config/index.ts";
+import { selAleatoireHex } from "../../frontend/commun/aleatoire.ts";
+import { MODULES } from "../../frontend/config/index.ts";
 import { HoteReel, portLibre } from "../../frontend/collab/sync/test-utils.ts";
+import { PAR_MODULE, snapshotBureau } from "./bureauBanc.ts";
 
-const PAR_MODULE = 1000;
 const DUREE_MS = Number(process.env.OKAVIX_BENCH_DUREE_S ?? 60) * 1000;
 const PERIODE_CLIENT_MS = 4000;
 const PERIODE_PROPRIETAIRE_MS = 2000;
@@ -18,33 +18,6 @@ const PIN = "482915";
 
 const hote = new HoteReel();
 afterAll(() => hote.fermer());
-
-function snapshotBureau(compte: Record<string, unknown>): string {
-  const maintenant = new Date().toISOString();
-  const tables: Record<string, Record<string, unknown>[]> = {};
-  for (const module of MODULES) {
-    tables[module.table] = Array.from({ length: PAR_MODULE }, (_, i) => ({
-      ...appliquerCalculs(module, module.exemples[i % module.exemples.length]),
-      id: nouvelUuid(),
-      op_uuid: nouvelUuid(),
-      version_enregistrement: 1 + (i % 4),
-      cree_le: maintenant,
-      modifie_le: maintenant,
-      est_exemple: false,
-      est_formation: false,
-    }));
-  }
-  return JSON.stringify({
-    app_nom: "OKAVIX Jurivex Pro",
-    app_version: "2.1.0",
-    identifiant_paquet: `okavix-banc-${nouvelUuid()}`,
-    structure: { nomOrganisme: "Clinique juridique du quartier" },
-    comptes: [compte],
-    invitations: [],
-    tables,
-    tombstones: [],
-  });
-}
 
 interface Echange {
   statut: number;
@@ -101,7 +74,7 @@ it("phone cost of an idle colleague", async () => {
   const sel = selAleatoireHex(16);
   const pinHash = await deriverSecretHex(PIN, sel);
   const compte = { id: "c1", identifiant: "juriste1", nom_complet: "Juriste 1", role: "operateur", actif: true, premier_acces: false, sel_hex: sel, pin_hash_hex: pinHash };
-  const snapshot = snapshotBureau(compte);
+  const snapshot = snapshotBureau([compte]);
   const port = await portLibre();
   await hote.appel("demarrer_serveur_wifi", { port, snapshotJson: snapshot });
   const base = `http://127.0.0.1:${port}/api/wifi`;

@@ -68,6 +68,10 @@ Reponse majSnapshotWifi(const Arguments& a, ContexteCommande& c) {
   return wifi::majSnapshotWifi(c.wifi, a.texte("snapshotJson"));
 }
 
+Reponse majDifferenceWifi(const Arguments& a, ContexteCommande& c) {
+  return wifi::majDifferenceWifi(c.wifi, a.texte("base"), a.texte("differenceJson"));
+}
+
 Reponse tirerMutationsWifi(const Arguments&, ContexteCommande& c) {
   return wifi::tirerMutationsWifi(c.wifi);
 }
@@ -115,6 +119,7 @@ const std::vector<Commande>& tableDesCommandes() {
       {"etat_serveur_wifi", {}, Fil::Principal, etatServeurWifi},
       {"arreter_serveur_wifi", {}, Fil::Principal, arreterServeurWifi},
       {"maj_snapshot_wifi", {{"snapshotJson", Texte}}, Fil::Principal, majSnapshotWifi},
+      {"maj_difference_wifi", {{"base", Texte}, {"differenceJson", Texte}}, Fil::Principal, majDifferenceWifi},
       {"tirer_mutations_wifi", {}, Fil::Principal, tirerMutationsWifi},
       {"confirmer_mutations_wifi", {{"lot", Texte}}, Fil::Principal, confirmerMutationsWifi},
       {"revoquer_session_wifi", {{"token", Texte}}, Fil::Principal, revoquerSessionWifi},

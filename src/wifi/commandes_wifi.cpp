@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "wifi/api/api_wifi.hpp"
+#include "wifi/etat/differences.hpp"
 #include "wifi/etat/regles_session.hpp"
 #include "wifi/reseau/serveur_wifi.hpp"
 #include "wifi/wifi_runtime.hpp"
@@ -15,6 +16,7 @@ Resultat<std::string> demarrerServeurWifi(WifiRuntime& runtime, std::uint16_t po
   {
     std::lock_guard verrou(runtime.verrou);
     if (!snapshot.is_discarded()) appliquerSnapshot(runtime.etat, snapshot);
+    compterHistorique(runtime);
     // Read even when the snapshot does not parse: the file holds answered changes and sessions, and
     // the next save would otherwise replace it with an empty state.
     chargerEtat(runtime);
@@ -43,7 +45,29 @@ Resultat<std::string> majSnapshotWifi(WifiRuntime& runtime, const std::string& s
   std::lock_guard verrou(runtime.verrou);
   assurerEtatCharge(runtime);  // changes kept by the file are replayed over the published registers
   appliquerSnapshot(runtime.etat, snapshot);
+  compterHistorique(runtime);
   return jsonCompact(Json{{"ok", true}, {"revision", runtime.etat.revision}});
+}
+
+Resultat<std::string> majDifferenceWifi(WifiRuntime& runtime, const std::string& base, const std::string& differenceJson) {
+  Json difference;
+  try {
+    difference = Json::parse(differenceJson);
+  } catch (const Json::exception& e) {
+    return erreur(std::string("Différence JSON invalide : ") + e.what());
+  }
+  std::lock_guard verrou(runtime.verrou);
+  assurerEtatCharge(runtime);
+  EtatCollaboration& etat = runtime.etat;
+  if (base.empty()) {
+    appliquerSnapshot(etat, difference);
+  } else if (base != etat.idPublication()) {
+    return jsonCompact(Json{{"ok", false}, {"complet_requis", true}, {"revision", etat.revision}});
+  } else {
+    appliquerDifference(etat, difference);
+  }
+  compterHistorique(runtime);
+  return jsonCompact(Json{{"ok", true}, {"revision", etat.revision}, {"publication", etat.idPublication()}});
 }
 
 std::string tirerMutationsWifi(WifiRuntime& runtime) {

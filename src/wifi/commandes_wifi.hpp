@@ -25,6 +25,15 @@ void arreterServeurWifi(WifiRuntime& runtime);
 /** {ok: true, revision} or "Snapshot JSON invalide : " + the parser's message (nothing changed). */
 Resultat<std::string> majSnapshotWifi(WifiRuntime& runtime, const std::string& snapshotJson);
 
+/**
+ * The owner's publish of what changed since its own last one. `base` names that publish (the
+ * `publication` of its answer); an empty `base` makes `differenceJson` a whole snapshot. Answers
+ * {ok: true, revision, publication}; {ok: false, complet_requis: true, revision} when `base` is not
+ * the last publish the host took (a restart, another publish meanwhile), and then nothing changed;
+ * or "Différence JSON invalide : " + the parser's message.
+ */
+Resultat<std::string> majDifferenceWifi(WifiRuntime& runtime, const std::string& base, const std::string& differenceJson);
+
 /** {mutations, comptes_maj, invitations_maj, sessions, revision, lot}; nothing leaves until confirmed. */
 std::string tirerMutationsWifi(WifiRuntime& runtime);
 

@@ -52,6 +52,16 @@ void ecrireSauvegarde(WifiRuntime& runtime, const SauvegardePreparee& sauvegarde
   runtime.sauvegardeEcrite = sauvegarde.numero;
 }
 
+void compterHistorique(WifiRuntime& runtime) {
+  const std::size_t octets = runtime.etat.octetsHistorique();
+  if (octets >= runtime.octetsHistoriqueComptes) {
+    runtime.octetsEnMemoire += octets - runtime.octetsHistoriqueComptes;
+  } else {
+    runtime.octetsEnMemoire -= runtime.octetsHistoriqueComptes - octets;
+  }
+  runtime.octetsHistoriqueComptes = octets;
+}
+
 void chargerEtat(WifiRuntime& runtime) {
   const auto dossier = runtime.dossierDonnees();
   if (!dossier) return;

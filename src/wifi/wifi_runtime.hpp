@@ -80,6 +80,9 @@ struct WifiRuntime {
   // The current copy is the state's own, like the registers themselves: it counts from the moment
   // a newer one is held.
   std::atomic<std::size_t> octetsEnMemoire{0};
+  // The part of it that is the state's history of changes (what phones are told differences from),
+  // as last counted (guarded by verrou).
+  std::size_t octetsHistoriqueComptes = 0;
   struct CopieTenue {
     std::shared_ptr<const std::string> copie;  // the only lasting reference a reader's answer has
     std::size_t lecteurs = 0;
@@ -113,6 +116,12 @@ std::optional<SauvegardePreparee> preparerSauvegarde(WifiRuntime& runtime);
 
 /** Writes a prepared content unless a later one is already written (the state lock need not be held). */
 void ecrireSauvegarde(WifiRuntime& runtime, const SauvegardePreparee& sauvegarde);
+
+/**
+ * Brings the history's share of the memory budget to what the history now holds (caller holds the
+ * lock): the connections have that much less room.
+ */
+void compterHistorique(WifiRuntime& runtime);
 
 /** Reads the state file and merges it into the state (caller holds the lock); a missing file changes nothing. */
 void chargerEtat(WifiRuntime& runtime);

@@ -105,6 +105,18 @@ async function attendreSurTelephone(nom: string): Promise<void> {
   });
 }
 
+/** The phone's reads of the registers since its resource log was last cleared: address, status, body size. */
+async function lecturesTelephone(): Promise<{ url: string; statut: number; taille: number }[]> {
+  return telephone.execute(() =>
+    (performance.getEntriesByType("resource") as PerformanceResourceTiming[])
+      .filter((e) => e.name.includes("/api/wifi/snapshot"))
+      .map((e) => ({ url: e.name, statut: (e as PerformanceResourceTiming & { responseStatus?: number }).responseStatus ?? 0, taille: e.encodedBodySize })),
+  );
+}
+
+/** The history named by a read's address (`lignee`), empty when it named none. */
+const ligneeDe = (url: string): string => new URL(url).searchParams.get("lignee") ?? "";
+
 beforeAll(async () => {
   bureau = await demarrerBureau(homeTemporaire(), { OKAVIX_ECOUTE_WIFI: "127.0.0.1" });
   proprietaire = bureau.navigateur;
@@ -395,6 +407,52 @@ describe("un collègue travaille depuis Chromium sur téléphone avec la fenêtr
     const conflits = (await journalProprietaire(proprietaire)).filter(([, a, cible]) => a.startsWith("CONFLIT_") && cible === `${TABLE1}:${avant.id}`);
     expect(conflits.slice(-3).map(([, a]) => a)).toEqual(["CONFLIT_VERSION_ECARTEE", "CONFLIT_VERSION_ECARTEE", "CONFLIT_RESOLU_DISTANT"]);
     await attendreSurTelephone(suivants[1]);
+  });
+
+  it("hors ligne pendant un redémarrage du Propriétaire, le téléphone reprend tout une fois, puis seulement ce qui change", async () => {
+    await telephone.execute(() => {
+      performance.setResourceTimingBufferSize(5000);
+      performance.clearResourceTimings();
+    });
+    // Before: the phone reads what changed since the revision it holds, in the running history.
+    let avant = "";
+    await telephone.waitUntil(async () => (avant = ligneeDe((await lecturesTelephone()).at(-1)?.url ?? "")) !== "", {
+      timeout: 20000,
+      interval: 1000,
+      timeoutMsg: "the phone never named the revision it holds",
+    });
+
+    // The program is closed: the phone goes offline and keeps trying.
+    await bureau.fermer();
+    await attendreBanniere(telephone, banniereAttendue(false, AWA, ROLE), 30000);
+    await telephone.execute(() => performance.clearResourceTimings());
+    bureau = await demarrerBureau(bureau.home, { OKAVIX_ECOUTE_WIFI: "127.0.0.1" });
+    proprietaire = bureau.navigateur;
+    await connecterProprietaire(proprietaire);
+    await activerPartage(proprietaire);
+    await attendreBanniere(telephone, EN_LIGNE, 30000);
+
+    // The owner creates a record: the phone shows it.
+    await creerFiche(proprietaire, "module1", { beneficiaire_nom: "M. Apres Redemarrage Loubaki", telephone_usager: "+242 06 777 88 99", juriste_referent: "Propriétaire" });
+    await ouvrirModule(telephone, "module1");
+    await rechercher(telephone, "module1", "Loubaki");
+    await attendreDecompte(telephone, "module1", "1 élément", 30000);
+    await rechercher(telephone, "module1", "");
+
+    // Its reads: the old history's revision answered by the whole registers (the new program cannot
+    // tell what changed), then revisions of the new history answered with less.
+    const lectures = (await lecturesTelephone()).filter((l) => l.statut === 200);
+    const premiere = lectures.findIndex((l) => ligneeDe(l.url) === avant);
+    expect(premiere).toBeGreaterThanOrEqual(0);
+    const complete = lectures[premiere];
+    const suivantes = lectures.slice(premiere + 1).filter((l) => ligneeDe(l.url) !== "");
+    expect(suivantes.length).toBeGreaterThan(0);
+    const nouvelle = ligneeDe(suivantes[0].url);
+    expect(nouvelle).not.toBe(avant);
+    expect(suivantes.every((l) => ligneeDe(l.url) === nouvelle)).toBe(true);
+    // The record's own read is a difference: smaller than the whole registers that now hold one more record.
+    expect(Math.max(...suivantes.map((l) => l.taille))).toBeLessThan(complete.taille);
+    await capturer(telephone, "telephone-apres-redemarrage");
   });
 
   it("désactiver le collègue le renvoie à l'écran Rejoindre avec le motif", async () => {

@@ -91,7 +91,9 @@ TEST(WifiCommandes, DemarrerEtatArreter) {
 
   const std::string jeton = connexion(port, "awa", "pin-awa", "mdp-awa");
   // A second start applies the new snapshot and answers the running server's status.
-  const Json deuxieme = valeurJson(t.commande("demarrer_serveur_wifi", {{"port", 0}, {"snapshotJson", snapshotBureau().dump()}}));
+  Json change = snapshotBureau();
+  change["structure"]["nomOrganisme"] = "Clinique du port";
+  const Json deuxieme = valeurJson(t.commande("demarrer_serveur_wifi", {{"port", 0}, {"snapshotJson", change.dump()}}));
   EXPECT_EQ(deuxieme["port"], port);
   EXPECT_EQ(deuxieme["revision"], 3);
   ASSERT_EQ(deuxieme["sessions"].size(), 1u);
@@ -197,7 +199,7 @@ TEST(WifiCommandes, RechargementDuFichierEtat) {
     vivant = connexion(port, "awa", "pin-awa", "mdp-awa");
     const std::string fini = connexion(port, "gerant", "pin-gest", "mdp-gest");
     requete(port, "POST", "/api/wifi/logout", std::nullopt, fini);
-    for (int i = 0; i < 40; ++i) t.publier(Json::object());  // revision 42 in memory only
+    for (int i = 0; i < 40; ++i) t.publier(Json{{"structure", {{"n", i}}}});  // revision 42 in memory only
     ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate",
                       Json{{"op_uuid", "op-rejoue"}, {"type", "upsert"}, {"table", kEcoutes}, {"record", {{"id", "n"}}}},
                       vivant)
@@ -238,7 +240,7 @@ TEST(WifiCommandes, DepuisOkavixCmd) {
   DossierTemporaire dossier;
   const auto entree = dossier.chemin / "entree.jsonl";
   std::ofstream(entree) << R"({"cmd":"etat_serveur_wifi"})" << "\n"
-                        << R"({"cmd":"maj_snapshot_wifi","args":{"snapshotJson":"{\"structure\":{}}"}})" << "\n"
+                        << R"({"cmd":"maj_snapshot_wifi","args":{"snapshotJson":"{\"structure\":{\"nomOrganisme\":\"ONG\"}}"}})" << "\n"
                         << R"({"cmd":"maj_snapshot_wifi","args":{"snapshotJson":"["}})" << "\n"
                         << R"({"cmd":"tirer_mutations_wifi"})" << "\n"
                         << R"({"cmd":"revoquer_session_wifi","args":{"token":"abc"}})" << "\n";

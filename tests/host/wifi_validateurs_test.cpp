@@ -124,7 +124,7 @@ TEST_F(WifiSnapshotConditionnel, UneRepublicationIdentiqueNeRenvoiePasLesRegistr
   const std::uint64_t revision = serveur.tirer()["revision"];
   serveur.publier(snapshotBureau());  // the owner's two-second cycle, nothing changed
   serveur.publier(snapshotBureau());
-  EXPECT_EQ(serveur.tirer()["revision"], revision + 2);
+  EXPECT_EQ(serveur.tirer()["revision"], revision);  // nothing changed: no new revision either
   EXPECT_EQ(lire(jeton, etiquette).code, 304);
 }
 

@@ -25,6 +25,16 @@ export interface ReponseSnapshot extends ReponseApi {
   inchange?: boolean;
   /** The validator to send next time. */
   etag?: string;
+  /** "difference": only what changed since the revision sent; "complet" (or absent, older hosts): everything. */
+  nature?: string;
+  /** The history the revision belongs to: sent back with it. */
+  lignee?: string;
+}
+
+/** The revision a phone holds, and the history it belongs to. */
+export interface RevisionTenue {
+  revision: number;
+  lignee: string;
 }
 
 export interface OptionsApi {
@@ -104,10 +114,12 @@ export function creerApiCollaborateur(options: OptionsApi = {}) {
       return tel(await echanger("/api/wifi/login", { method: "POST", headers: entetesJson(), body: JSON.stringify(corps) }));
     },
 
-    async snapshot(token: string, etag = ""): Promise<ReponseSnapshot> {
+    /** With `depuis`, the owner device may answer only what changed since that revision. */
+    async snapshot(token: string, etag = "", depuis: RevisionTenue | null = null): Promise<ReponseSnapshot> {
       const entetes: Record<string, string> = { Authorization: `Bearer ${token}`, Accept: JSON_TYPE };
       if (etag) entetes["If-None-Match"] = etag;
-      const brut = await echanger("/api/wifi/snapshot", { method: "GET", headers: entetes });
+      const requete = depuis ? `?depuis=${depuis.revision}&lignee=${encodeURIComponent(depuis.lignee)}` : "";
+      const brut = await echanger(`/api/wifi/snapshot${requete}`, { method: "GET", headers: entetes });
       if (!brut) return { ok: false, erreur: M.reseauSnapshot };
       if (brut.statut === 304) return { ok: true, inchange: true, etag };
       if (brut.statut === 401 || brut.statut === 403) {

@@ -11,7 +11,7 @@ import { nouvelUuid, selAleatoireHex } from "../../commun/aleatoire.ts";
 import type { DemandeMutation, ResultatMutation } from "../../data/index.ts";
 import { fusionnerStructure, verifierStructure } from "../../data/structure.ts";
 import { ajouterConflits as ajouterConflitsFenetre, type ConflitSync } from "../sync/fileConflits.ts";
-import { creerApiCollaborateur, type ApiCollaborateur, type ReponseApi, type ReponseSnapshot } from "./apiCollaborateur.ts";
+import { creerApiCollaborateur, type ApiCollaborateur, type ReponseApi, type ReponseSnapshot, type RevisionTenue } from "./apiCollaborateur.ts";
 import type {
   ChoixConflitCollaborateur,
   ClientCollaborateur,
@@ -28,6 +28,7 @@ import { surveillerInactivite, type CibleEvenements, type SurveillanceInactivite
 import { lireJetonAppareil, retenirJetonAppareil } from "./jetonAppareil.ts";
 import { libelleAppareil } from "./libelleAppareil.ts";
 import { MESSAGES_COLLABORATEUR as M } from "./messages.ts";
+import { appliquerDifferenceTables } from "./differenceRegistres.ts";
 import { construireRegistres, garderInchanges } from "./registres.ts";
 import { bilanVide, envoyerFile, type BilanVidage } from "./vidageFile.ts";
 
@@ -49,6 +50,8 @@ export interface OptionsClient {
   /** Where pointer and key presses and visibility changes are watched; null for none. */
   document?: CibleEvenements | null;
   ajouterConflits?: (conflits: readonly ConflitSync[]) => void;
+  /** False: never ask for differences, always take the whole registers (the former behaviour, for measures). */
+  differences?: boolean;
 }
 
 export type ClientCollaborateurPilote = ClientCollaborateur & {
@@ -91,6 +94,9 @@ export function creerClientCollaborateur(info: InfoProprietaire, options: Option
   let etag = "";
   let signaturesSnapshot = { structure: "", compte: "", tables: "" };
   let tablesSnapshot: unknown = null;
+  /** The revision the registers hold, sent so that the owner device answers only what changed since. */
+  let revisionTenue: RevisionTenue | null = null;
+  const differences = options.differences !== false;
   let signatureFile = "";
   let numeroChargement = 0;
   let vidages: Promise<BilanVidage> = Promise.resolve(bilanVide());
@@ -136,6 +142,7 @@ export function creerClientCollaborateur(info: InfoProprietaire, options: Option
     etag = "";
     signaturesSnapshot = { structure: "", compte: "", tables: "" };
     tablesSnapshot = null;
+    revisionTenue = null;
     numeroChargement++;
   }
 
@@ -150,29 +157,51 @@ export function creerClientCollaborateur(info: InfoProprietaire, options: Option
 
   /** Takes a snapshot answer; each part of the state changes only when its own content did. */
   function appliquerSnapshot(reponse: ReponseSnapshot): void {
+    // A difference applies to the registers held; without them (never expected) the next load takes everything.
+    if (reponse.nature === "difference" && !estObjet(tablesSnapshot)) {
+      revisionTenue = null;
+      etag = "";
+      return;
+    }
     if (reponse.etag !== undefined) etag = reponse.etag;
-    const parties = {
-      structure: JSON.stringify(reponse.structure ?? null),
-      compte: JSON.stringify(reponse.compte ?? null),
-      tables: JSON.stringify(reponse.tables ?? null),
-    };
+    revisionTenue =
+      typeof reponse.revision === "number" && typeof reponse.lignee === "string" && reponse.lignee !== ""
+        ? { revision: reponse.revision, lignee: reponse.lignee }
+        : null;
     const maj: Partial<EtatCollaborateur> = { enLigne: true };
-    if (reponse.structure !== undefined && parties.structure !== signaturesSnapshot.structure) {
+    const structure = JSON.stringify(reponse.structure ?? null);
+    if (reponse.structure !== undefined && structure !== signaturesSnapshot.structure) {
       // An identity of another shape is refused: the one in force stays.
       const verification = verifierStructure(reponse.structure);
       if (verification.valide) maj.structure = fusionnerStructure(verification.structure);
     }
-    if (estObjet(reponse.compte) && parties.compte !== signaturesSnapshot.compte) maj.compte = reponse.compte as VueCompteCollaborateur;
-    const tables = estObjet(reponse.tables) && parties.tables !== signaturesSnapshot.tables;
-    if (tables) tablesSnapshot = reponse.tables;
-    signaturesSnapshot = parties;
-    actualiser(maj, tables);
+    const compte = JSON.stringify(reponse.compte ?? null);
+    if (estObjet(reponse.compte) && compte !== signaturesSnapshot.compte) maj.compte = reponse.compte as VueCompteCollaborateur;
+    let tablesChangees: boolean;
+    if (reponse.nature === "difference") {
+      // Only what changed travelled: the registers held take it; the rest stays as it is.
+      const avant = tablesSnapshot as Record<string, unknown>;
+      tablesSnapshot = appliquerDifferenceTables(avant, { tables: reponse.tables, supprimees: reponse.supprimees });
+      tablesChangees = tablesSnapshot !== avant;
+      signaturesSnapshot = {
+        structure: reponse.structure !== undefined ? structure : signaturesSnapshot.structure,
+        compte: reponse.compte !== undefined ? compte : signaturesSnapshot.compte,
+        tables: "",
+      };
+    } else {
+      const tables = JSON.stringify(reponse.tables ?? null);
+      tablesChangees = estObjet(reponse.tables) && tables !== signaturesSnapshot.tables;
+      if (tablesChangees) tablesSnapshot = reponse.tables;
+      signaturesSnapshot = { structure, compte, tables };
+    }
+    actualiser(maj, tablesChangees);
   }
 
   async function chargerSnapshot(): Promise<void> {
     if (!jeton) return;
     const numero = ++numeroChargement;
-    const reponse = await api.snapshot(jeton, etag);
+    const depuis = differences ? revisionTenue : null;
+    const reponse = await (depuis ? api.snapshot(jeton, etag, depuis) : api.snapshot(jeton, etag));
     if (numero !== numeroChargement) return; // a newer load, a sign-out or a new session came meanwhile
     if (reponse.revoque) terminerSession(reponse.erreur || M.sessionRevoqueeChargement);
     else if (!reponse.ok) changer({ enLigne: false });

@@ -33,6 +33,12 @@ export function construireRegistres(tables: unknown, file: readonly MutationEnAt
   return registres;
 }
 
+/** Same records in the same order: the same objects, or the same text (only records that are not the same object are serialised). */
+function memeContenu(a: readonly FicheModule[], b: readonly FicheModule[]): boolean {
+  if (a.length !== b.length) return false;
+  return a.every((fiche, i) => fiche === b[i] || JSON.stringify(fiche) === JSON.stringify(b[i]));
+}
+
 /**
  * The new registers, reusing each previous list whose content did not change (screens compare by
  * reference), and the previous object itself when no list changed.
@@ -45,7 +51,7 @@ export function garderInchanges(
   let change = Object.keys(precedents).length !== Object.keys(nouveaux).length;
   for (const [table, liste] of Object.entries(nouveaux)) {
     const ancienne = precedents[table];
-    if (ancienne && JSON.stringify(ancienne) === JSON.stringify(liste)) resultat[table] = ancienne;
+    if (ancienne && memeContenu(ancienne, liste)) resultat[table] = ancienne;
     else {
       resultat[table] = liste;
       change = true;

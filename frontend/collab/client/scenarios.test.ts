@@ -375,7 +375,7 @@ describe("an idle colleague", () => {
     const statuts: number[] = [];
     const compteur = (async (adresse: string, init: RequestInit) => {
       const reponse = await fetch(adresse, init);
-      if (adresse.endsWith("/api/wifi/snapshot")) statuts.push(reponse.status);
+      if (new URL(adresse).pathname === "/api/wifi/snapshot") statuts.push(reponse.status);
       return reponse;
     }) as typeof fetch;
     await enregistrerFiche(T, { id: "f1", beneficiaire_nom: "Mme A" }, "chef");

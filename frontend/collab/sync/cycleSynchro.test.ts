@@ -292,3 +292,69 @@ describe("cycles", () => {
     expect(hote.tirer).toHaveBeenCalledTimes(1);
   });
 });
+
+describe("publishing what changed since the last publish", () => {
+  /** A host that takes differences: keeps each call, and answers `complet_requis` when told to. */
+  function hoteAvecDifferences(tirages: Partial<ResultatTirage>[] = []) {
+    const appels: { base: string; corps: Record<string, unknown> }[] = [];
+    let numero = 0;
+    let refuser = false;
+    const hote: HoteSynchro = {
+      tirer: vi.fn(async () => ({ mutations: [], sessions: [], revision: 1, ...(tirages.shift() ?? {}) })),
+      publier: vi.fn(async () => ({ ok: true, revision: 1 })),
+      publierDifference: vi.fn(async (base: string, texte: string) => {
+        appels.push({ base, corps: JSON.parse(texte) as Record<string, unknown> });
+        if (base !== "" && (refuser || base !== `p:${numero}`)) {
+          refuser = false;
+          return { ok: false, complet_requis: true, revision: 1 };
+        }
+        return { ok: true, revision: 1, publication: `p:${++numero}` };
+      }),
+    };
+    return { hote, appels, tirages, refuserLaProchaine: () => (refuser = true) };
+  }
+
+  it("publishes the whole snapshot first, then only the records written since, then the whole again when the host asks", async () => {
+    await enregistrerFiche(TABLE, { id: "f1", beneficiaire_nom: "Mme A" }, "chef");
+    const { hote, appels, refuserLaProchaine } = hoteAvecDifferences();
+    const synchro = new SynchroProprietaire(hote);
+    await synchro.cycle();
+    expect(appels[0].base).toBe("");
+    expect(Object.keys(appels[0].corps)).toEqual(["app_nom", "app_version", "identifiant_paquet", "structure", "comptes", "invitations", "tables", "tombstones"]);
+
+    await synchro.cycle();
+    expect(appels[1]).toEqual({ base: "p:1", corps: {} });
+    const f2 = await enregistrerFiche(TABLE, { id: "f2", beneficiaire_nom: "M. B" }, "chef");
+    await synchro.cycle();
+    expect(appels[2]).toEqual({ base: "p:2", corps: { tables: { [TABLE]: [f2] } } });
+
+    refuserLaProchaine();
+    await enregistrerFiche(TABLE, { id: "f3" }, "chef");
+    await synchro.cycle();
+    expect(appels.slice(3).map((a) => [a.base, Object.keys(a.corps).includes("tables")])).toEqual([["p:3", true], ["", true]]);
+    expect((appels[4].corps.tables as Record<string, FicheModule[]>)[TABLE].map((f) => f.id)).toEqual(["f1", "f2", "f3"]);
+    expect(hote.publier).not.toHaveBeenCalled();
+  });
+
+  it("sends a pulled change's record as the owner stores it, even when the pull wrote nothing", async () => {
+    const stockee = await enregistrerFiche(TABLE, { id: "f1", op_uuid: "op-1", beneficiaire_nom: "Mme A" }, "chef");
+    const { hote, appels, tirages } = hoteAvecDifferences();
+    const synchro = new SynchroProprietaire(hote);
+    await synchro.cycle();
+    // The colleague's change carries an operation the owner already holds: nothing is written, yet the
+    // host's copy (the colleague's version) must give way to the stored record.
+    tirages.push({ mutations: [upsert({ id: "f1", op_uuid: "op-1", version_enregistrement: 1, beneficiaire_nom: "Autre" })] });
+    await synchro.cycle();
+    expect(appels[1].corps).toEqual({ tables: { [TABLE]: [stockee] } });
+  });
+
+  it("a failed publish makes the next one whole", async () => {
+    const { hote } = hoteAvecDifferences();
+    const synchro = new SynchroProprietaire(hote);
+    await synchro.cycle();
+    vi.mocked(hote.publierDifference!).mockRejectedValueOnce(new Error("hôte occupé"));
+    expect(await synchro.cycle()).toBe("erreur");
+    await synchro.cycle();
+    expect(vi.mocked(hote.publierDifference!).mock.calls.map(([base]) => base)).toEqual(["", "p:1", ""]);
+  });
+});

@@ -73,6 +73,8 @@ export async function basculerPartage(
       return { statut: statutParDefaut(), message: MESSAGE_ARRET, invitationAffichee: demande.invitationAffichee };
     }
     const statut = await hote.demarrer(await construireSnapshot(demande.secours), PORT_WIFI_PAR_DEFAUT);
+    // The start took a whole snapshot: the cycle's next publish is a whole one too, its base is gone.
+    synchro.oublierPublication();
     const invitation = demande.invitationAffichee;
     const invitationAffichee = invitation && statut.url_base ? { ...invitation, lien_local: lienRejoindre(statut.url_base, invitation.code) } : invitation;
     await journaliser(utilisateur, "DEMARRAGE_WIFI_LOCAL", statut.url_base, "actif");

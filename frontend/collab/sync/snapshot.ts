@@ -31,22 +31,41 @@ export interface SecoursEcran {
   structure?: unknown;
 }
 
-export async function construireSnapshot(secours: SecoursEcran = {}): Promise<string> {
-  const tables = await fichesPartagees();
+/** The parts of the snapshot other than the records, each as the JSON text that is published. */
+export interface PartiesSnapshot {
+  structure: string;
+  comptes: string;
+  invitations: string;
+  tombstones: string;
+}
+
+/** Reads the accounts, invitations, tombstones and identity (small: read and compared every cycle). */
+export async function lirePartiesSnapshot(secours: SecoursEcran = {}): Promise<PartiesSnapshot> {
   const comptes = (await db.comptes.toArray()) as unknown as Compte[];
   const ligneInvitations = await db.meta.get(CLE_INVITATIONS);
   const invitations = Array.isArray(ligneInvitations?.valeur) ? listeInvitations(ligneInvitations.valeur) : [...(secours.invitations ?? [])];
   const tombstones = await lireTombstones();
   const ligneStructure = await db.parametres.get("structure");
   const structure = fusionnerStructure(ligneStructure ? ligneStructure.valeur : secours.structure);
-  return JSON.stringify({
-    app_nom: APPLICATION.nom,
-    app_version: APPLICATION.version,
-    identifiant_paquet: APPLICATION.identifiantPaquet,
-    structure,
-    comptes,
-    invitations: invitations.map(avecExpirationMs),
-    tables,
-    tombstones,
-  });
+  return {
+    structure: JSON.stringify(structure),
+    comptes: JSON.stringify(comptes),
+    invitations: JSON.stringify(invitations.map(avecExpirationMs)),
+    tombstones: JSON.stringify(tombstones),
+  };
+}
+
+/** The whole snapshot's JSON text, and its parts as published (the base of the next difference). */
+export async function construireSnapshotEtParties(secours: SecoursEcran = {}): Promise<{ json: string; parties: PartiesSnapshot }> {
+  const tables = await fichesPartagees();
+  const parties = await lirePartiesSnapshot(secours);
+  const json =
+    `{"app_nom":${JSON.stringify(APPLICATION.nom)},"app_version":${JSON.stringify(APPLICATION.version)},` +
+    `"identifiant_paquet":${JSON.stringify(APPLICATION.identifiantPaquet)},"structure":${parties.structure},` +
+    `"comptes":${parties.comptes},"invitations":${parties.invitations},"tables":${JSON.stringify(tables)},"tombstones":${parties.tombstones}}`;
+  return { json, parties };
+}
+
+export async function construireSnapshot(secours: SecoursEcran = {}): Promise<string> {
+  return (await construireSnapshotEtParties(secours)).json;
 }

@@ -85,6 +85,7 @@ export class HoteReel {
       tirer: async () => (await this.appel("tirer_mutations_wifi")) as never,
       confirmer: (lot) => this.appel("confirmer_mutations_wifi", { lot: String(lot) }),
       publier: async (snapshotJson) => (await this.appel("maj_snapshot_wifi", { snapshotJson })) as never,
+      publierDifference: async (base, differenceJson) => (await this.appel("maj_difference_wifi", { base, differenceJson })) as never,
     };
   }
 

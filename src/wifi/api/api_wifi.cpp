@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "wifi/etat/differences.hpp"
 #include "wifi/etat/horloge.hpp"
 #include "wifi/etat/regles_session.hpp"
 #include "wifi/etat/tables_modules.hpp"
@@ -76,11 +77,12 @@ bool memeId(const Json& element, const std::string& id) {
   return element.is_object() && element.contains("id") && element["id"].is_string() && element["id"] == id;
 }
 
-void retirerTombstones(EtatCollaboration& etat, const std::string& table, const std::string& id) {
+/** True when one was there. */
+bool retirerTombstones(EtatCollaboration& etat, const std::string& table, const std::string& id) {
   if (!etat.tombstones.is_array()) etat.tombstones = Json::array();
-  std::erase_if(etat.tombstones.get_ref<Json::array_t&>(), [&](const Json& t) {
-    return champTexte(t, "table") == table && t.is_object() && t.contains("id") && t["id"] == id;
-  });
+  return std::erase_if(etat.tombstones.get_ref<Json::array_t&>(), [&](const Json& t) {
+           return champTexte(t, "table") == table && t.is_object() && t.contains("id") && t["id"] == id;
+         }) > 0;
 }
 
 ReponseHttp conflitVersion(const EtatCollaboration& etat, const Json& courant) {
@@ -116,6 +118,8 @@ ReponseHttp supprimer(ContexteApi& c, const Json& corps, const std::string& tabl
   mutation.versionBase = versionBase;
   mettreEnAttente(etat, std::move(mutation));
   ++etat.revision;
+  noterFicheRetiree(etat, table, id);
+  noterTombstoneEcrit(etat, table, id);
   c.sauvegarder();
   return reponseJson(200, {{"ok", true}, {"revision", etat.revision}});
 }
@@ -154,10 +158,12 @@ ReponseHttp enregistrer(ContexteApi& c, const Json& corps, const std::string& ta
     elements.push_back(record);
   }
   etat.tablesModifiees();
-  retirerTombstones(etat, table, id);
+  const bool tombstoneRetire = retirerTombstones(etat, table, id);
   retenirOperation(etat, opUuid, c.maintenantMs);
   mettreEnAttente(etat, {opUuid, MutationEnAttente::Type::Upsert, table, record, "", utilisateur});
   ++etat.revision;
+  noterFicheEcrite(etat, table, id);
+  if (tombstoneRetire) noterTombstoneRetire(etat, table, id);
   c.sauvegarder();
   return reponseJson(200, {{"ok", true}, {"record", std::move(record)}, {"revision", etat.revision}});
 }
@@ -449,18 +455,49 @@ ReponseHttp apiLogout(ContexteApi& c, const std::string& jeton) {
   return reponseJson(200, {{"ok", true}});
 }
 
-ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton, std::string_view siAucuneCorrespondance) {
+namespace {
+
+/** The revision and history a phone says it holds (`depuis`, `lignee`), when it says both. */
+std::optional<std::pair<std::string, std::uint64_t>> revisionTenue(std::string_view chaineRequete) {
+  const std::string depuis = valeurRequete(chaineRequete, "depuis");
+  const std::string lignee = valeurRequete(chaineRequete, "lignee");
+  std::uint64_t revision = 0;
+  const auto [fin, erreur] = std::from_chars(depuis.data(), depuis.data() + depuis.size(), revision);
+  if (depuis.empty() || lignee.empty() || erreur != std::errc() || fin != depuis.data() + depuis.size()) return std::nullopt;
+  return std::pair{lignee, revision};
+}
+
+}  // namespace
+
+ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton, std::string_view siAucuneCorrespondance,
+                        std::string_view chaineRequete) {
   const auto verification = verifierSession(c.etat, jeton, c.maintenantMs);
   if (!verification) return refus(verification);
   EtatCollaboration& etat = c.etat;
-  // What this session would read, but the registers (kept serialised, with their digest) and the
-  // revision. The account view belongs in it: it may change while the registers do not.
-  const std::string contenu = jsonCompact(
-      Json{{"compte", vueCompte(verification.valeur())}, {"structure", etat.structure}, {"tombstones", etat.tombstones}});
-  std::string etiquette = etiquetteFaible(empreinteRapide(contenu, etat.empreinteTables()));
+  const Json compte = vueCompte(verification.valeur());
+  // What this session would read, but the registers (named by their generation in this history) and
+  // the revision. The account view belongs in it: it may change while the registers do not.
+  const std::string contenu =
+      jsonCompact(Json{{"compte", compte}, {"structure", etat.structure}, {"tombstones", etat.tombstones}});
+  const std::string versionTables = etat.lignee + ":" + std::to_string(etat.generationTables);
+  std::string etiquette = etiquetteFaible(empreinteRapide(contenu, empreinteRapide(versionTables)));
   if (etiquetteDemandee(siAucuneCorrespondance, etiquette)) return reponseNonModifiee(std::move(etiquette));
+  // A phone that holds an earlier revision of this history gets what changed since; the tag stays
+  // that of the whole registers, which the phone holds once it applied the difference.
+  if (const auto tenue = revisionTenue(chaineRequete); tenue && differencesConnues(etat, tenue->first, tenue->second)) {
+    Json difference = differencesDepuis(etat, tenue->second);
+    difference["ok"] = true;
+    difference["nature"] = "difference";
+    difference["revision"] = etat.revision;
+    difference["lignee"] = etat.lignee;
+    if (etat.revisionComptes > tenue->second) difference["compte"] = compte;
+    ReponseHttp reponse = reponseJson(200, difference);
+    reponse.etiquette = std::move(etiquette);
+    return reponse;
+  }
   // The registers go in already serialised and shared (key order inside the answer is free).
-  std::string debut = R"({"ok":true,"revision":)" + std::to_string(etat.revision) + ",";
+  std::string debut = R"({"ok":true,"nature":"complet","lignee":)" + jsonCompact(etat.lignee) + R"(,"revision":)" +
+                      std::to_string(etat.revision) + ",";
   debut.append(contenu, 1, contenu.size() - 2);  // its members, without the braces
   debut.append(R"(,"tables":)");
   ReponseHttp reponse{200, std::string(kTypeJson), std::move(debut)};

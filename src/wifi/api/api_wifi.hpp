@@ -40,12 +40,15 @@ ReponseHttp apiRejoindre(ContexteApi& c, const Json& corps);
 ReponseHttp apiLogin(ContexteApi& c, const Json& corps);
 ReponseHttp apiLogout(ContexteApi& c, const std::string& jeton);
 /**
- * The registers for a signed-in session, with an entity tag drawn from everything the answer holds
- * but the revision (which every publish moves, changed or not). `siAucuneCorrespondance` is the
- * request's If-None-Match: when it names the current tag, "304 Not Modified" without a body, and
- * only once the session has passed its check.
+ * The registers for a signed-in session, with an entity tag drawn from everything the whole answer
+ * holds but the revision. `siAucuneCorrespondance` is the request's If-None-Match: when it names the
+ * current tag, "304 Not Modified" without a body, and only once the session has passed its check.
+ * When the query names the revision the phone holds and its history (`depuis`, `lignee`) and the
+ * state can tell what changed since, only that ({nature: "difference"}, see differencesDepuis, with
+ * `compte` when the accounts changed); otherwise the whole registers ({nature: "complet"}).
  */
-ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton, std::string_view siAucuneCorrespondance = {});
+ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton, std::string_view siAucuneCorrespondance = {},
+                        std::string_view chaineRequete = {});
 ReponseHttp apiMutate(ContexteApi& c, const std::string& jeton, const Json& corps);
 
 /**

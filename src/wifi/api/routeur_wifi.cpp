@@ -36,7 +36,7 @@ ReponseHttp repondreApi(Route route, ContexteApi& contexte, const Requete& reque
     case Route::Login: return apiLogin(contexte, corps);
     case Route::Logout: return apiLogout(contexte, requete.jeton);
     case Route::Mutate: return apiMutate(contexte, requete.jeton, corps);
-    case Route::Snapshot: return apiSnapshot(contexte, requete.jeton, requete.siAucuneCorrespondance);
+    case Route::Snapshot: return apiSnapshot(contexte, requete.jeton, requete.siAucuneCorrespondance, requete.requete);
     case Route::Rejoindre: return apiRejoindre(contexte, corps);
     default: return reponseTexte(500, "");
   }
@@ -100,6 +100,7 @@ ReponseHttp traiterRequete(const Requete& requete, WifiRuntime& runtime) {
     bool aSauvegarder = false;
     ContexteApi contexte{runtime.etat, runtime.horloge(), [&aSauvegarder] { aSauvegarder = true; }, requete.adressePair};
     reponse = repondreApi(route, contexte, requete, corps);
+    if (route == Route::Mutate) compterHistorique(runtime);
     if (aSauvegarder) sauvegarde = preparerSauvegarde(runtime);
   }
   if (sauvegarde) ecrireSauvegarde(runtime, *sauvegarde);

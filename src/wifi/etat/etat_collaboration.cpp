@@ -4,9 +4,13 @@
 #include <map>
 #include <string>
 
+#include "wifi/etat/differences.hpp"
+#include "wifi/etat/regles_session.hpp"
 #include "wifi/http/validateurs_http.hpp"
 
 namespace okavix::wifi {
+
+std::string nouvelleLignee() { return nouveauJeton().substr(0, 16); }
 
 void rejouerMutation(Json& tables, const MutationEnAttente& mutation) {
   if (mutation.table.empty()) return;
@@ -71,47 +75,71 @@ void terminerSessionsSansCompteActif(EtatCollaboration& etat) {
 
 }  // namespace
 
-void appliquerSnapshot(EtatCollaboration& etat, const Json& snapshot) {
+bool appliquerHorsTables(EtatCollaboration& etat, const Json& publie, std::uint64_t revision) {
+  bool change = false;
   const auto texte = [&](const char* cle, std::string& champ) {
-    if (snapshot.is_object() && snapshot.contains(cle) && snapshot[cle].is_string()) champ = snapshot[cle];
+    if (publie.is_object() && publie.contains(cle) && publie[cle].is_string() && publie[cle] != champ) {
+      champ = publie[cle];
+      change = true;
+    }
   };
   const auto cleDeType = [&](const char* cle, Json::value_t type) {
-    return snapshot.is_object() && snapshot.contains(cle) && snapshot[cle].type() == type;
+    return publie.is_object() && publie.contains(cle) && publie[cle].type() == type;
   };
   texte("app_nom", etat.appNom);
   texte("app_version", etat.appVersion);
   texte("identifiant_paquet", etat.identifiantPaquet);
-  if (cleDeType("structure", Json::value_t::object)) etat.structure = snapshot["structure"];
+  if (cleDeType("structure", Json::value_t::object) && publie["structure"] != etat.structure) {
+    etat.structure = publie["structure"];
+    etat.revisionStructure = revision;
+    change = true;
+  }
   if (cleDeType("comptes", Json::value_t::array)) {
-    appliquerComptesPublies(etat, snapshot["comptes"]);
+    const Json avant = etat.comptes;
+    appliquerComptesPublies(etat, publie["comptes"]);
     // A removed or deactivated account ends its sessions at once, held credential changes or not, and
     // its devices are no longer known.
     terminerSessionsSansCompteActif(etat);
     etat.garde.appareils.oublierComptesSansAcces(etat.comptes);
+    if (etat.comptes != avant) {
+      etat.revisionComptes = revision;
+      change = true;
+    }
   }
-  if (cleDeType("invitations", Json::value_t::array)) appliquerInvitationsPubliees(etat, snapshot["invitations"]);
-  if (cleDeType("tables", Json::value_t::object)) {
+  if (cleDeType("invitations", Json::value_t::array)) {
+    const Json avant = etat.invitations;
+    appliquerInvitationsPubliees(etat, publie["invitations"]);
+    change = change || etat.invitations != avant;
+  }
+  if (cleDeType("tombstones", Json::value_t::array)) {
+    if (noterTombstonesRemplaces(etat, publie["tombstones"], revision)) change = true;
+    etat.tombstones = publie["tombstones"];
+  }
+  return change;
+}
+
+void appliquerSnapshot(EtatCollaboration& etat, const Json& snapshot) {
+  const std::uint64_t revision = etat.revision + 1;
+  bool change = appliquerHorsTables(etat, snapshot, revision);
+  if (snapshot.is_object() && snapshot.contains("tables") && snapshot["tables"].is_object()) {
     Json tables = snapshot["tables"];
     for (const MutationEnAttente& mutation : etat.mutationsEnAttente) rejouerMutation(tables, mutation);
     // The owner republishes every two seconds, mostly the same registers: those keep their
-    // serialised copy, and collaborators holding them keep being answered "not modified".
+    // serialised copy and their revision, and collaborators holding them are told nothing changed.
     if (tables != etat.tables) {
+      noterTablesRemplacees(etat, tables, revision);
       etat.tables = std::move(tables);
       etat.tablesModifiees();
+      change = true;
     }
   }
-  if (cleDeType("tombstones", Json::value_t::array)) etat.tombstones = snapshot["tombstones"];
-  ++etat.revision;
+  if (change) etat.revision = revision;
+  ++etat.publication;
 }
 
 std::shared_ptr<const std::string> EtatCollaboration::tablesEnJson() {
   if (!tablesSerialisees) tablesSerialisees = std::make_shared<const std::string>(jsonCompact(tables));
   return tablesSerialisees;
-}
-
-std::uint64_t EtatCollaboration::empreinteTables() {
-  if (!empreinteTablesCalculee) empreinteTablesCalculee = empreinteRapide(*tablesEnJson());
-  return *empreinteTablesCalculee;
 }
 
 Json vueCompte(const Json& compte) {
@@ -230,6 +258,10 @@ void reprendreChangementsNonTires(EtatCollaboration& etat, const Json& fichier) 
     }
     etat.mutationsEnAttente = std::move(reprises);
     etat.tablesModifiees();
+    // Records changed outside the histories: phones holding a revision of this run start again.
+    etat.lignee = nouvelleLignee();
+    etat.historiqueFiches.recommencer(etat.revision);
+    etat.historiqueTombstones.recommencer(etat.revision);
   }
   if (fichier.contains("comptes_modifies") && fichier["comptes_modifies"].is_array()) {
     for (const Json& c : fichier["comptes_modifies"]) {

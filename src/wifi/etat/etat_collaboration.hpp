@@ -7,9 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "wifi/etat/enregistrements_hote.hpp"
+#include "wifi/etat/historique_revisions.hpp"
 #include "wifi/http/lecture_json.hpp"
 #include "wifi/etat/garde_acces.hpp"
 
@@ -22,6 +24,13 @@ struct IdentifiantsModifies {
   std::string motDePasseHashHex;
   bool operator==(const IdentifiantsModifies&) const = default;
 };
+
+/** 16 lower-case hexadecimal characters from the operating system's random source: a new history's name. */
+std::string nouvelleLignee();
+
+// Removals kept to tell phones what left since their revision, per history (records, tombstones):
+// about 15,000 deletions each; a phone that missed more gets the whole registers again.
+inline constexpr std::size_t kOctetsRetraitsMax = 2u << 20;
 
 struct EtatCollaboration {
   std::string appNom = "OKAVIX";
@@ -56,23 +65,46 @@ struct EtatCollaboration {
   // the file is a copy of memory, and memory knows what has been pulled since.
   bool fichierDejaCharge = false;
 
+  // What changed at which revision, so that a phone holding an earlier revision is sent only what
+  // changed. `lignee` names this history (a new one at each start of the program): a revision of
+  // another history tells nothing, and its phone gets everything. The revision moves only when
+  // something published or accepted differs from what was held.
+  std::string lignee = nouvelleLignee();
+  HistoriqueRevisions historiqueFiches{kOctetsRetraitsMax};      // records, listed by table
+  HistoriqueRevisions historiqueTombstones{kOctetsRetraitsMax};  // tombstones, listed by table
+  std::uint64_t revisionStructure = 0;  // when `structure` last changed
+  std::uint64_t revisionComptes = 0;    // when the account list last changed
+  // Owner publishes taken in this history: the owner sends a difference against the one it made last.
+  std::uint64_t publication = 0;
+  std::string idPublication() const { return lignee + ":" + std::to_string(publication); }
+  std::size_t octetsHistorique() const { return historiqueFiches.octetsRetraits() + historiqueTombstones.octetsRetraits(); }
+
   GardeAcces garde;  // failed sign-ins, look-ups and joins; devices known to each account
 
-  // `tables` serialised, kept until the next change: every collaborator reads the whole registers every
-  // few seconds, and serialising them is the costly part of that answer. Shared by the answers being
-  // sent. Every change of `tables` goes through tablesModifiees().
+  // `tables` serialised, kept until the next change: a collaborator who reads the whole registers (the
+  // first load, an older client) gets this one copy, shared by the answers being sent. Every change of
+  // `tables` goes through tablesModifiees().
   std::shared_ptr<const std::string> tablesSerialisees;
-  std::optional<std::uint64_t> empreinteTablesCalculee;  // of tablesSerialisees, for the snapshot's tag
+  // Moves at every change of `tables`: with the history's name it tells two states of the registers
+  // apart for the snapshot's tag, without serialising them (phones reading differences never need that).
+  std::uint64_t generationTables = 0;
   void tablesModifiees() {
     tablesSerialisees.reset();
-    empreinteTablesCalculee.reset();
+    ++generationTables;
   }
   std::shared_ptr<const std::string> tablesEnJson();
-  std::uint64_t empreinteTables();
 };
 
-/** Applies a published snapshot (any JSON value; mistyped keys leave their field unchanged). */
+/**
+ * Applies a published snapshot (any JSON value; mistyped keys leave their field unchanged). The
+ * revision moves only when something differs from what was held; each record and tombstone that
+ * changed, appeared or left is noted at that revision.
+ */
 void appliquerSnapshot(EtatCollaboration& etat, const Json& snapshot);
+
+/** The parts of a snapshot or difference other than the records; true when one of them changed (noted at `revision`). */
+bool appliquerHorsTables(EtatCollaboration& etat, const Json& publie, std::uint64_t revision);
+
 
 /** An account without its secrets: what collaborators receive as `compte`. */
 Json vueCompte(const Json& compte);
