@@ -1,4 +1,4 @@
-// The office the collaboration measures work on: 1,000 records per module, shaped like the
+// The office the collaboration measures work on: 1,000 records per module by default, shaped like the
 // catalogue's samples, and the snapshot the owner device publishes of it.
 import { nouvelUuid } from "../../frontend/commun/aleatoire.ts";
 import { appliquerCalculs, MODULES } from "../../frontend/config/index.ts";
@@ -7,11 +7,11 @@ export const PAR_MODULE = 1000;
 
 export type Fiche = Record<string, unknown> & { id: string };
 
-export function fichesBureau(): Record<string, Fiche[]> {
+export function fichesBureau(parModule = PAR_MODULE): Record<string, Fiche[]> {
   const maintenant = new Date().toISOString();
   const tables: Record<string, Fiche[]> = {};
   for (const module of MODULES) {
-    tables[module.table] = Array.from({ length: PAR_MODULE }, (_, i) => ({
+    tables[module.table] = Array.from({ length: parModule }, (_, i) => ({
       ...appliquerCalculs(module, module.exemples[i % module.exemples.length]),
       id: nouvelUuid(),
       op_uuid: nouvelUuid(),

@@ -194,3 +194,39 @@ it("phone cost while three colleagues save, with and without differences", async
       `${(parMinute(octetsPublies.complet) / 1024 / 1024).toFixed(1)} Mio par minute en snapshots complets (${octetsPublies.publications} publications)`,
   );
 });
+
+it("a phone's first full load of an office after ten years (50,000 records)", async () => {
+  const parModule = 10000;
+  const sel = selAleatoireHex(16);
+  const comptes = [{ id: "c1", identifiant: "juriste1", nom_complet: "Juriste 1", role: "gestionnaire", actif: true, premier_acces: false, sel_hex: sel, pin_hash_hex: await deriverSecretHex(PIN, sel) }];
+  const port = await portLibre();
+  await hote.appel("arreter_serveur_wifi");
+  await hote.appel("demarrer_serveur_wifi", { port, snapshotJson: snapshotBureau(comptes, fichesBureau(parModule)) });
+  const compteurs: Compteurs = { octets: 0, analyseMs: 0, chargementMs: 0, statuts: new Map(), natures: new Map() };
+  const client = creerClientCollaborateur(
+    { app_nom: "OKAVIX Jurivex Pro", app_version: "2.1.0", structure_nom: "", revision: 0, code_invitation: "" },
+    {
+      api: creerApiCollaborateur({ base: `http://127.0.0.1:${port}`, fetch: fetchCompte(compteurs) }),
+      stockageLocal: stockageMemoire(),
+      stockageSession: stockageMemoire(),
+      document: null,
+      differences: true,
+      ajouterConflits: () => undefined,
+    },
+  );
+  // Collected before and after (the runner gives the test --expose-gc): what the loaded registers keep, not garbage.
+  const ramasser = (globalThis as { gc?: () => void }).gc ?? (() => undefined);
+  ramasser();
+  const tasAvant = process.memoryUsage().heapUsed;
+  const debut = performance.now();
+  expect(await client.connecter({ identifiant: "juriste1", sel_hex: sel, pin: PIN, mot_de_passe: "", code_invite: "", nouveau_pin: "", nouveau_mot_de_passe: "" })).toBeNull();
+  const ms = performance.now() - debut;
+  ramasser();
+  const tasApres = process.memoryUsage().heapUsed;
+  expect(MODULES.reduce((n, m) => n + client.etat().registres[m.table].length, 0)).toBe(parModule * MODULES.length);
+  console.log(
+    `differences premier chargement complet de ${parModule * MODULES.length} fiches (client réel dans Node) : ${(ms / 1000).toFixed(2)} s (connexion comprise), ` +
+      `${(compteurs.octets / 1024 / 1024).toFixed(1)} Mio reçus, analyse JSON ${compteurs.analyseMs.toFixed(0)} ms, tas JavaScript gardé +${((tasApres - tasAvant) / 1024 / 1024).toFixed(0)} Mio${(globalThis as { gc?: unknown }).gc ? "" : " (sans ramasse-miettes forcé)"}`,
+  );
+  await hote.appel("arreter_serveur_wifi");
+});

@@ -9,6 +9,8 @@ export default {
     environment: "node",
     include: ["telephone.mesure.ts", "differences.mesure.ts", "rafale.mesure.ts", "chaos.mesure.ts"],
     fileParallelism: false,
+    // The phone's memory figure collects garbage before and after it measures.
+    execArgv: ["--expose-gc"],
     testTimeout: 600000,
     hookTimeout: 120000,
   },
