@@ -8,8 +8,19 @@ import { join } from "node:path";
 import { afterAll, it } from "vitest";
 import { MODULES } from "../../frontend/config/index.ts";
 import { demarrerBureau, homeTemporaire, toutArreter, type Navigateur } from "../../tests/e2e/harness.ts";
-import { BASE_LOCALE, attendre, cliquer, creerProprietaire, ecrireLignes, saisir } from "../../tests/e2e/page.ts";
-import { chargeMachine, cliquerDansLaPage, fichesDuModule, mesurer, mo, recharger, resume, texteDansLaPage } from "./mesure-page.ts";
+import { BASE_LOCALE, attendre, cliquer, creerProprietaire, ecrireLignes } from "../../tests/e2e/page.ts";
+import {
+  chargeMachine,
+  cliquerDansLaPage,
+  exporterSauvegardeDepuisParametres,
+  fichesDuModule,
+  mesurer,
+  mo,
+  recharger,
+  resume,
+  texteDansLaPage,
+  validerModaleSauvegarde,
+} from "./mesure-page.ts";
 
 const PAR_MODULE = 10000;
 const ENTREES_JOURNAL = 100000;
@@ -181,18 +192,6 @@ async function mesurerLectureJournal(nav: Navigateur, parIndex: boolean): Promis
   return fois;
 }
 
-const MESSAGE = texteDansLaPage('[data-testid="parametres-message"] span');
-
-async function unExport(nav: Navigateur): Promise<number> {
-  await cliquer(nav, "parametres-sauvegarde-exporter");
-  await attendre(nav, "modal-sauvegarde");
-  await saisir(nav, "sauvegarde-phrase", PHRASE);
-  await nav.execute(`window.__messageAvant = ${MESSAGE};`);
-  const ms = await mesurer(nav, cliquerDansLaPage("sauvegarde-valider"), `${MESSAGE} !== window.__messageAvant && ${MESSAGE} !== ""`);
-  const message: string = await nav.execute(`return ${MESSAGE};`);
-  if (!message.startsWith("Sauvegarde chiffrée AES-256-GCM créée. ")) throw new Error(`backup not exported: ${message}`);
-  return ms;
-}
 
 async function uneRestauration(nav: Navigateur, chemin: string, attendu: string): Promise<number> {
   const texte = readFileSync(chemin, "latin1");
@@ -205,10 +204,7 @@ async function uneRestauration(nav: Navigateur, chemin: string, attendu: string)
     const champ = document.querySelector('[data-testid="sauvegarde-fichier"]');
     champ.files = t.files; champ.dispatchEvent(new Event("change", { bubbles: true }));`);
   await attendre(nav, "sauvegarde-phrase", 60000);
-  await saisir(nav, "sauvegarde-phrase", PHRASE);
-  await nav.execute(`window.__messageAvant = ${MESSAGE};`);
-  const ms = await mesurer(nav, cliquerDansLaPage("sauvegarde-valider"), `${MESSAGE} !== window.__messageAvant && ${MESSAGE} !== ""`);
-  const message: string = await nav.execute(`return ${MESSAGE};`);
+  const [ms, message] = await validerModaleSauvegarde(nav, PHRASE);
   if (message !== attendu) throw new Error(`backup not restored: ${message}`);
   return ms;
 }
@@ -252,7 +248,7 @@ it("measures an office of 50,000 records", async () => {
 
   await cliquer(nav, "entete-parametres");
   await attendre(nav, "ecran-parametres");
-  const [exportMs, picExport, avantExport, detailExport] = await avecPicMemoire(session.home, () => unExport(nav));
+  const [exportMs, picExport, avantExport, detailExport] = await avecPicMemoire(session.home, () => exporterSauvegardeDepuisParametres(nav, PHRASE));
   const documents = join(session.home, "Documents", DOSSIER_APP);
   const fichier = join(documents, readdirSync(documents).find((f) => /^jvp-sauvegarde-\d{13}\.okavix\.json$/.test(f))!);
   console.log(`  backup export click to file written: ${(exportMs / 1000).toFixed(2)} s, file ${mo(statSync(fichier).size)}, peak memory (Pss) ${mo(picExport)} (${mo(avantExport)} before; peaks: ${detailExport})`);

@@ -95,3 +95,25 @@ export function fichesDuModule(module: (typeof MODULES)[number], nombre: number,
     };
   });
 }
+
+const MESSAGE_PARAMETRES = texteDansLaPage('[data-testid="parametres-message"] span');
+
+/**
+ * Types the passphrase in the open backup dialog and validates it: the milliseconds until the
+ * settings screen's message changes, and that message.
+ */
+export async function validerModaleSauvegarde(nav: Navigateur, phrase: string): Promise<[number, string]> {
+  await saisir(nav, "sauvegarde-phrase", phrase);
+  await nav.execute(`window.__messageAvant = ${MESSAGE_PARAMETRES};`);
+  const ms = await mesurer(nav, cliquerDansLaPage("sauvegarde-valider"), `${MESSAGE_PARAMETRES} !== window.__messageAvant && ${MESSAGE_PARAMETRES} !== ""`);
+  return [ms, await nav.execute(`return ${MESSAGE_PARAMETRES};`)];
+}
+
+/** An encrypted backup exported from the settings screen: the milliseconds from the click to the file written. */
+export async function exporterSauvegardeDepuisParametres(nav: Navigateur, phrase: string): Promise<number> {
+  await cliquer(nav, "parametres-sauvegarde-exporter");
+  await attendre(nav, "modal-sauvegarde");
+  const [ms, message] = await validerModaleSauvegarde(nav, phrase);
+  if (!message.startsWith("Sauvegarde chiffrée AES-256-GCM créée. ")) throw new Error(`backup not exported: ${message}`);
+  return ms;
+}

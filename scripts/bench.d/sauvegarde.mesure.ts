@@ -9,8 +9,17 @@ import { join } from "node:path";
 import { afterAll, it } from "vitest";
 import { MODULES } from "../../frontend/config/index.ts";
 import { demarrerBureau, homeTemporaire, toutArreter, type Navigateur } from "../../tests/e2e/harness.ts";
-import { attendre, cliquer, creerProprietaire, ecrireLignes, saisir } from "../../tests/e2e/page.ts";
-import { chargeMachine, cliquerDansLaPage, fichesDuModule, mesurer, mo, recharger, resume, texteDansLaPage } from "./mesure-page.ts";
+import { attendre, cliquer, creerProprietaire, ecrireLignes } from "../../tests/e2e/page.ts";
+import {
+  chargeMachine,
+  exporterSauvegardeDepuisParametres,
+  fichesDuModule,
+  mesurer,
+  mo,
+  recharger,
+  resume,
+  validerModaleSauvegarde,
+} from "./mesure-page.ts";
 
 const PAR_MODULE = 1000;
 const REPETITIONS = 3;
@@ -21,7 +30,6 @@ const MORCEAU = 2 * 1024 * 1024;
 
 afterAll(toutArreter);
 
-const MESSAGE = texteDansLaPage('[data-testid="parametres-message"] span');
 
 async function remplirBureau(nav: Navigateur): Promise<void> {
   await creerProprietaire(nav);
@@ -32,17 +40,6 @@ async function remplirBureau(nav: Navigateur): Promise<void> {
   await recharger(nav);
   await cliquer(nav, "entete-parametres");
   await attendre(nav, "ecran-parametres");
-}
-
-async function unExport(nav: Navigateur): Promise<number> {
-  await cliquer(nav, "parametres-sauvegarde-exporter");
-  await attendre(nav, "modal-sauvegarde");
-  await saisir(nav, "sauvegarde-phrase", PHRASE);
-  await nav.execute(`window.__messageAvant = ${MESSAGE};`);
-  const ms = await mesurer(nav, cliquerDansLaPage("sauvegarde-valider"), `${MESSAGE} !== window.__messageAvant && ${MESSAGE} !== ""`);
-  const message: string = await nav.execute(`return ${MESSAGE};`);
-  if (!message.startsWith("Sauvegarde chiffrée AES-256-GCM créée. ")) throw new Error(`backup not exported: ${message}`);
-  return ms;
 }
 
 /** The file handed to the page once, in pieces, kept there as a File for every restore. */
@@ -66,10 +63,7 @@ async function uneRestauration(nav: Navigateur, attendu: string): Promise<[numbe
      champ.dispatchEvent(new Event("change", { bubbles: true }));`,
     `document.querySelector('[data-testid="sauvegarde-phrase"]') !== null`,
   );
-  await saisir(nav, "sauvegarde-phrase", PHRASE);
-  await nav.execute(`window.__messageAvant = ${MESSAGE};`);
-  const ms = await mesurer(nav, cliquerDansLaPage("sauvegarde-valider"), `${MESSAGE} !== window.__messageAvant && ${MESSAGE} !== ""`);
-  const message: string = await nav.execute(`return ${MESSAGE};`);
+  const [ms, message] = await validerModaleSauvegarde(nav, PHRASE);
   if (message !== attendu) throw new Error(`backup not restored: ${message}`);
   return [choix, ms];
 }
@@ -81,14 +75,14 @@ it("measures the encrypted backup", async () => {
   await remplirBureau(nav);
 
   // Exports and restores alternate, so the settings message changes at each step.
-  const exports = [await unExport(nav)];
+  const exports = [await exporterSauvegardeDepuisParametres(nav, PHRASE)];
   const fichier = join(documents, readdirSync(documents).find((f) => /^jvp-sauvegarde-\d{13}\.okavix\.json$/.test(f))!);
   await confierFichier(nav, fichier);
   const choix: number[] = [];
   const restaurations: number[] = [];
   const total = PAR_MODULE * MODULES.length;
   for (let r = 0; r < REPETITIONS; r++) {
-    if (r > 0) exports.push(await unExport(nav));
+    if (r > 0) exports.push(await exporterSauvegardeDepuisParametres(nav, PHRASE));
     const [c, ms] = await uneRestauration(nav, `Sauvegarde restaurée : ${MODULES.length} module(s), ${total} fiche(s).`);
     choix.push(c);
     restaurations.push(ms);
