@@ -129,7 +129,8 @@ async function parcoursLarge(nav: Navigateur, prefixe: string, captures: boolean
     fenetre,
     defilementListe: 0,
     defilementPage: 0,
-    actionsVisibles: [["Ouvrir", "Modifier"], ["Ouvrir", "Modifier"], ["Ouvrir", "Modifier"]],
+    // "Modifier" is an icon: its name says which record it edits.
+    actionsVisibles: ["03", "02", "01"].map((n) => ["Ouvrir", `Modifier la fiche PER-JVP-2026-${n}`]),
   });
 
   // Create.
