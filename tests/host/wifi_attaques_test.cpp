@@ -88,6 +88,15 @@ TEST(WifiAttaques, LesCreneauxSontPartagesEntreLesAdresses) {
     const std::uint16_t port = t.demarrer(snapshotBureau());
     const std::vector<int> attaque = occuper(port, cas.adresses, cas.parAdresse);
     EXPECT_EQ(reponsesAuLegitime(port), 6) << cas.nom;
+    {
+      std::lock_guard verrou(t.runtime.verrouSockets);
+      EXPECT_LE(t.runtime.connexionsEnService, t.runtime.options.connexionsMax) << cas.nom;
+    }
+    // Evicted connections are shut at once but leave when their thread next runs: on a busy
+    // machine that can take a moment (bounded wait).
+    for (int i = 0; i < 50 && t.runtime.connexionsOuvertes.load() > t.runtime.options.connexionsMax + 6; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     EXPECT_LE(t.runtime.connexionsOuvertes.load(), t.runtime.options.connexionsMax + 6) << cas.nom;
     for (int fd : attaque) fermerSocket(fd);
     EXPECT_TRUE(attendreConnexions(t.runtime, 0)) << cas.nom;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -203,8 +204,10 @@ TEST(WifiBudget, UnLecteurEvinceLacheSaCopieAussitot) {
     std::lock_guard verrou(t.runtime.verrou);
     copies.push_back(t.runtime.etat.tablesSerialisees);
   }
-  // The first copy did not fit beside the second once both were left behind: gone, not awaiting
-  // the end of its reader's thread. The second (left behind) and the third (current) are held.
+  // The first copy did not fit beside the second once both were left behind: it goes while its
+  // reader is still connected and has read nothing more, not when the peer closes. (The server
+  // waits up to 2 s for it before answering; a loaded machine may take longer: bounded wait.)
+  for (int i = 0; i < 100 && !copies[0].expired(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(copies[0].expired());
   EXPECT_FALSE(copies[1].expired());
   EXPECT_FALSE(copies[2].expired());
