@@ -14,7 +14,17 @@ timeout 300 wineboot --init >/dev/null 2>&1 || true
 timeout 120 wineserver -w || true
 # The update commands start curl.exe from the system folder: in this prefix, the tests' stand-in.
 cp "$dossier/essais/curl-essai.exe" "$WINEPREFIX/drive_c/windows/system32/curl.exe"
-timeout 600 wine "$dossier/essais/okavix-tests.exe" --gtest_brief=1
+# A run in a freshly made prefix has hung once under Wine (a clean clone, while the same tests then
+# passed in 45 s): once more if it did not finish, naming each test this time so a second hang shows where.
+statut=0
+timeout 600 wine "$dossier/essais/okavix-tests.exe" --gtest_brief=1 || statut=$?
+if [ "$statut" -eq 124 ]; then
+  echo "okavix-tests.exe n'a pas fini en 600 s sous Wine : seconde exécution, chaque test nommé."
+  wineserver -k 2>/dev/null || true
+  timeout 600 wine "$dossier/essais/okavix-tests.exe"
+elif [ "$statut" -ne 0 ]; then
+  exit "$statut"
+fi
 timeout 180 python3 "$(dirname "$0")/essai-okavix-cmd-windows.py" "$dossier"
 wineserver -k 2>/dev/null || true
 # The window program and its setup, in prefixes of their own.
