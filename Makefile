@@ -7,7 +7,8 @@ FRONTEND := frontend
 # Debian packages the project needs (checked before installing).
 DEB_PACKAGES := build-essential cmake pkg-config nlohmann-json3-dev libbrotli-dev libgtest-dev \
   libwebkit2gtk-4.1-dev libpoppler-glib-dev webkit2gtk-driver xvfb xauth x11-utils imagemagick chromium chromium-driver curl wrk poppler-utils python3-cryptography \
-  dpkg-dev lintian desktop-file-utils appstream librsvg2-bin zbar-tools libssl-dev openssl python3 strace
+  dpkg-dev lintian desktop-file-utils appstream librsvg2-bin zbar-tools libssl-dev openssl python3 strace \
+  libsecret-1-dev gnome-keyring dbus dbus-daemon
 
 .PHONY: all deps deps-system deps-node frontend build run test test-host test-front test-e2e test-paquet package bench fuzz clean \
   windows test-windows

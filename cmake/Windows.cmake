@@ -60,9 +60,9 @@ endfunction()
 
 find_package(Threads REQUIRED)
 add_library(okavix-plateforme STATIC src/platform/plateforme_windows.cpp src/platform/texte_windows.cpp
-            src/platform/sockets_windows.cpp src/platform/empreinte_sha256_windows.cpp)
+            src/platform/sockets_windows.cpp src/platform/empreinte_sha256_windows.cpp src/platform/cle_systeme_windows.cpp)
 target_include_directories(okavix-plateforme PUBLIC src "${GENERATED_DIR}")
-target_link_libraries(okavix-plateforme PUBLIC shell32 bcrypt advapi32 ws2_32 Threads::Threads)
+target_link_libraries(okavix-plateforme PUBLIC shell32 bcrypt advapi32 crypt32 ws2_32 Threads::Threads)
 target_compile_options(okavix-plateforme PRIVATE ${OKAVIX_WARNINGS})
 
 file(GLOB OKAVIX_FICHIERS_SOURCES CONFIGURE_DEPENDS src/fichiers/*.cpp)
@@ -82,7 +82,7 @@ target_link_libraries(okavix-wifi PUBLIC okavix-fichiers okavix-plateforme okavi
 target_compile_options(okavix-wifi PRIVATE ${OKAVIX_WARNINGS})
 
 file(GLOB OKAVIX_CORE_SOURCES CONFIGURE_DEPENDS
-  src/main/commandes.cpp src/main/table_commandes.cpp src/fenetre/origine_page.cpp
+  src/main/commandes.cpp src/main/table_commandes.cpp src/cle/*.cpp src/fenetre/origine_page.cpp
   src/fenetre_windows/page_webview2.cpp src/assets/*.cpp)
 add_library(okavix-core STATIC ${OKAVIX_CORE_SOURCES})
 target_link_libraries(okavix-core PUBLIC okavix-wifi okavix-mises-a-jour okavix-fichiers okavix-plateforme okavix-json

@@ -1,11 +1,13 @@
 // The complete list of native commands the page can invoke. Adding a command is one entry.
 #include <utility>
 
+#include "cle/commandes_cle.hpp"
 #include "fichiers/ecriture_par_morceaux.hpp"
 #include "fichiers/export_fichier.hpp"
 #include "fichiers/nom_fichier.hpp"
 #include "main/commandes.hpp"
 #include "mises_a_jour/commandes_maj.hpp"
+#include "platform/cle_systeme.hpp"
 #include "platform/plateforme.hpp"
 #include "wifi/commandes_wifi.hpp"
 
@@ -102,6 +104,14 @@ Reponse telechargerEtLancerMajExe(const Arguments& a, ContexteCommande&) {
   return mises_a_jour::telechargerEtLancerMaj({a.texte("url"), a.texte("nomFichier"), a.texte("sha256Attendu")});
 }
 
+Reponse protegerCle(const Arguments& a, ContexteCommande&) {
+  return cle::protegerCle(plateforme::protecteurCleSysteme(), a.texte("cleBase64"));
+}
+
+Reponse deprotegerCle(const Arguments& a, ContexteCommande&) {
+  return cle::deprotegerCle(plateforme::protecteurCleSysteme(), a.texte("blobBase64"));
+}
+
 }  // namespace
 
 const std::vector<Commande>& tableDesCommandes() {
@@ -130,6 +140,9 @@ const std::vector<Commande>& tableDesCommandes() {
        {{"url", Texte}, {"nomFichier", Texte}, {"sha256Attendu", Texte}},
        Fil::Tache,
        telechargerEtLancerMajExe},
+      // Tasks: a keyring that is slow to answer never holds the window.
+      {"proteger_cle", {{"cleBase64", Texte}}, Fil::Tache, protegerCle},
+      {"deproteger_cle", {{"blobBase64", Texte}}, Fil::Tache, deprotegerCle},
   };
   return table;
 }
