@@ -73,6 +73,13 @@ export interface ReponseInstalleurMaj {
   message: string;
 }
 
+/** Why the system could not wrap or unwrap the data key: no key store, or a blob that is not ours. */
+export type RaisonCleSysteme = "indisponible" | "refuse";
+
+export type EchecCleSysteme = { ok: false; raison: RaisonCleSysteme; message: string };
+export type ReponseProtectionCle = { ok: true; blobBase64: string } | EchecCleSysteme;
+export type ReponseDeprotectionCle = { ok: true; cleBase64: string } | EchecCleSysteme;
+
 type Lecture<R> = (reponse: unknown) => R;
 
 /** The host answers with one text (or nothing): read as it is, as JSON, or ignored. */
@@ -113,6 +120,9 @@ export const COMMANDES_HOTE = {
     { url: "texte", nomFichier: "texte", sha256Attendu: "texte" },
     json<ReponseInstalleurMaj>(),
   ),
+  /** The data key (32 bytes) wrapped by the system for the signed-in user; a wrong length is a rejection. */
+  proteger_cle: commande({ cleBase64: "texte" }, json<ReponseProtectionCle>()),
+  deproteger_cle: commande({ blobBase64: "texte" }, json<ReponseDeprotectionCle>()),
 };
 
 type Commandes = typeof COMMANDES_HOTE;

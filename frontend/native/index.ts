@@ -3,3 +3,4 @@ export * from "./base64.ts";
 export * from "./wifi.ts";
 export * from "./fichiers.ts";
 export * from "./commandes.ts";
+export * from "./cleSysteme.ts";
