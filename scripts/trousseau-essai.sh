@@ -33,9 +33,16 @@ if [ "${1:-}" = "--dans-session" ]; then
     echo "trousseau-essai : le trousseau gnome-keyring n'a pas démarré" >&2
     exit 70
   fi
+  # The command runs in the background so that a stop request reaches it (bash would wait first).
+  "$@" &
+  commande=$!
+  trap 'kill -TERM "$commande" 2>/dev/null || true' TERM INT HUP
   set +e
-  "$@"
-  code=$?
+  while true; do
+    wait "$commande"
+    code=$?
+    kill -0 "$commande" 2>/dev/null || break
+  done
   set -e
   exit "$code"
 fi

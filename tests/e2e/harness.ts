@@ -13,6 +13,8 @@ export const DOSSIER_BUILD = join(RACINE, "build");
 export const PROGRAMME = join(DOSSIER_BUILD, "okavix");
 export const DIST = join(RACINE, "dist");
 export const DOSSIER_CAPTURES = join(DOSSIER_BUILD, "screenshots");
+/** Runs a command in a private D-Bus session with an unlocked throwaway keyring (the window's key store). */
+const TROUSSEAU_ESSAI = join(RACINE, "scripts", "trousseau-essai.sh");
 
 export type Navigateur = WebdriverIO.Browser;
 
@@ -46,15 +48,28 @@ export async function portLibre(): Promise<number> {
   });
 }
 
-function arreterProcessus(p: ChildProcess): Promise<void> {
+/** Stops a process, or with `groupe` its whole process group (a process started with `detached`). */
+function arreterProcessus(p: ChildProcess, groupe = false): Promise<void> {
+  const signaler = (signal: NodeJS.Signals) => {
+    try {
+      if (groupe && p.pid !== undefined) process.kill(-p.pid, signal);
+      else p.kill(signal);
+    } catch {
+      // already gone
+    }
+  };
   return new Promise((ok) => {
-    if (p.exitCode !== null || p.signalCode !== null) return ok();
-    const minuterie = setTimeout(() => p.kill("SIGKILL"), 3000);
+    if (p.exitCode !== null || p.signalCode !== null) {
+      if (groupe) signaler("SIGKILL");  // what the group leader left running
+      return ok();
+    }
+    const minuterie = setTimeout(() => signaler("SIGKILL"), 3000);
     p.once("exit", () => {
       clearTimeout(minuterie);
+      if (groupe) signaler("SIGKILL");
       ok();
     });
-    p.kill("SIGTERM");
+    signaler("SIGTERM");
   });
 }
 
@@ -141,9 +156,15 @@ export async function demarrerBureau(home: string, envEnPlus: NodeJS.ProcessEnv 
   const display = await affichageVirtuel();
   const port = await portLibre();
   const env: NodeJS.ProcessEnv = { ...environnementIsole(home, display), ...envEnPlus };
-  const pilote = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], { env, stdio: "ignore" });
+  // The driver, and the window it starts, run with a keyring of this HOME (the system's key store),
+  // all in one process group so that closing stops the bus and the keyring daemon too.
+  const pilote = spawn(TROUSSEAU_ESSAI, ["--home", home, "WebKitWebDriver", `--port=${port}`, "--host=127.0.0.1"], {
+    env,
+    stdio: "ignore",
+    detached: true,
+  });
   let ferme = false;
-  const fermerPilote = () => arreterProcessus(pilote);
+  const fermerPilote = () => arreterProcessus(pilote, true);
   arreteurs.push(fermerPilote);
   await attendrePort(port);
   const navigateur = await remote({
