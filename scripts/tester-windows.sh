@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the Windows build's tests under Wine: tester-windows.sh BUILD_DIR. The host tests, the command
-# tool, then okavix.exe and its setup program (scripts/essai-okavix-windows.py), then an update from
+# tool, the data key's wrap, then okavix.exe and its setup program (scripts/essai-okavix-windows.py), then an update from
 # end to end (scripts/essai-maj-windows.py).
 # Wine's own messages are silenced; its prefix (a fresh Windows user profile) lives in BUILD_DIR/wine.
 set -euo pipefail
@@ -27,6 +27,8 @@ elif [ "$statut" -ne 0 ]; then
 fi
 timeout 180 python3 "$(dirname "$0")/essai-okavix-cmd-windows.py" "$dossier"
 wineserver -k 2>/dev/null || true
+# The data key's wrap by DPAPI, in two prefixes of its own (two Windows users).
+timeout 900 python3 "$(dirname "$0")/essai-cle-windows.py" "$dossier"
 # The window program and its setup, in prefixes of their own.
 # Debian's python3, which has python3-pefile (another python3 may come first on PATH).
 timeout 900 /usr/bin/python3 "$(dirname "$0")/essai-okavix-windows.py" "$dossier"
