@@ -82,7 +82,7 @@ target_link_libraries(okavix-wifi PUBLIC okavix-fichiers okavix-plateforme okavi
 target_compile_options(okavix-wifi PRIVATE ${OKAVIX_WARNINGS})
 
 file(GLOB OKAVIX_CORE_SOURCES CONFIGURE_DEPENDS
-  src/main/commandes.cpp src/main/table_commandes.cpp src/cle/*.cpp src/fenetre/origine_page.cpp
+  src/main/commandes.cpp src/main/table_commandes.cpp src/main/commandes_cle.cpp src/fenetre/origine_page.cpp
   src/fenetre_windows/page_webview2.cpp src/assets/*.cpp)
 add_library(okavix-core STATIC ${OKAVIX_CORE_SOURCES})
 target_link_libraries(okavix-core PUBLIC okavix-wifi okavix-mises-a-jour okavix-fichiers okavix-plateforme okavix-json

@@ -1,7 +1,7 @@
 // The complete list of native commands the page can invoke. Adding a command is one entry.
 #include <utility>
 
-#include "cle/commandes_cle.hpp"
+#include "main/commandes_cle.hpp"
 #include "fichiers/ecriture_par_morceaux.hpp"
 #include "fichiers/export_fichier.hpp"
 #include "fichiers/nom_fichier.hpp"

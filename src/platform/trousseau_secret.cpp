@@ -8,7 +8,6 @@
 #include <mutex>
 #include <thread>
 
-#include "config_build.hpp"
 
 namespace okavix::plateforme {
 
@@ -23,10 +22,9 @@ const SecretSchema* schemaCle() {
   return &schema;
 }
 
-const std::string& application() {
-  static const std::string nom(config::kIdentifiantApplication);
-  return nom;
-}
+/** The application's identifier, the attribute that names our items in the user's keyring. */
+constexpr char kApplication[] = "com.okavix.jurivex";
+constexpr char kLibelle[] = "OKAVIX Jurivex Pro — clé de protection des données";
 
 std::string enHex(std::string_view octets) {
   constexpr char kHex[] = "0123456789abcdef";
@@ -122,11 +120,11 @@ Trousseau::Lecture TrousseauSecret::lire(std::string_view identifiant) {
   GError* erreur = nullptr;
   gchar* texte = nullptr;
   if (identifiant.empty()) {
-    texte = secret_password_lookup_sync(schemaCle(), annulation.get(), &erreur, "application", application().c_str(),
+    texte = secret_password_lookup_sync(schemaCle(), annulation.get(), &erreur, "application", kApplication,
                                         nullptr);
   } else {
     const std::string hex = enHex(identifiant);
-    texte = secret_password_lookup_sync(schemaCle(), annulation.get(), &erreur, "application", application().c_str(),
+    texte = secret_password_lookup_sync(schemaCle(), annulation.get(), &erreur, "application", kApplication,
                                         "identifiant", hex.c_str(), nullptr);
   }
   if (erreur != nullptr) return indisponible(erreur);
@@ -142,10 +140,9 @@ std::optional<EchecCle> TrousseauSecret::enregistrer(const CleEmballage& cle) {
   AnnulationDifferee annulation(kDelaiAppel);
   const std::string hex = enHex(cle.identifiant);
   std::string texte = hex + ":" + enHex(cle.octets);
-  const std::string libelle = std::string(config::kNom) + " — clé de protection des données";
   GError* erreur = nullptr;
-  const gboolean ok = secret_password_store_sync(schemaCle(), SECRET_COLLECTION_DEFAULT, libelle.c_str(), texte.c_str(),
-                                                 annulation.get(), &erreur, "application", application().c_str(),
+  const gboolean ok = secret_password_store_sync(schemaCle(), SECRET_COLLECTION_DEFAULT, kLibelle, texte.c_str(),
+                                                 annulation.get(), &erreur, "application", kApplication,
                                                  "identifiant", hex.c_str(), nullptr);
   std::fill(texte.begin(), texte.end(), '\0');
   if (!ok || erreur != nullptr) return indisponible(erreur);

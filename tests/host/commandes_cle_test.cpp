@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cle/commandes_cle.hpp"
+#include "main/commandes_cle.hpp"
 #include "commun/base64.hpp"
 #include "fichiers/nom_fichier.hpp"
 #include "main/commandes.hpp"

@@ -1,4 +1,4 @@
-#include "cle/commandes_cle.hpp"
+#include "main/commandes_cle.hpp"
 
 #include <algorithm>
 
