@@ -33,8 +33,9 @@ if [ "${1:-}" = "--dans-session" ]; then
     echo "trousseau-essai : le trousseau gnome-keyring n'a pas démarré" >&2
     exit 70
   fi
-  # The command runs in the background so that a stop request reaches it (bash would wait first).
-  "$@" &
+  # The command runs in the background so that a stop request reaches it (bash would wait first);
+  # its standard input stays ours (bash gives a background command /dev/null otherwise).
+  "$@" <&0 &
   commande=$!
   trap 'kill -TERM "$commande" 2>/dev/null || true' TERM INT HUP
   set +e
