@@ -140,7 +140,7 @@ TEST_F(TrousseauSysteme, SansBusDeSessionLaReponseEstIndisponible) {
 
 TEST_F(TrousseauSysteme, UnBusQuiNeRepondJamaisDonneIndisponible) {
   // A socket that takes connections and never says a word: without a bound, the call would hang.
-  const fs::path chemin = racine_ / "bus-muet";
+  const fs::path chemin = racine_ / "bus-muet.sock";
   const int muet = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(muet, 0);
   sockaddr_un adresse{};
