@@ -102,7 +102,11 @@ export class LecteurEnveloppe {
 
   /** Reads the next slice; false once the file is known not to be an envelope (further slices change nothing). */
   ajouter(tranche: Uint8Array): boolean {
-    for (let i = 0; i < tranche.length && this.etat !== Etat.Refuse; i++) this.lire(tranche[i]);
+    let i = 0;
+    while (i < tranche.length && this.etat !== Etat.Refuse) {
+      if (this.etat === Etat.Nombre || this.etat === Etat.ApresNombre || this.etat === Etat.ApresVirguleListe) i = this.lireListe(tranche, i);
+      else this.lire(tranche[i++]);
+    }
     return this.etat !== Etat.Refuse;
   }
 
@@ -116,32 +120,13 @@ export class LecteurEnveloppe {
 
   private lire(o: number): void {
     switch (this.etat) {
-      case Etat.Nombre:
-        if (estChiffre(o)) {
-          // "0", or up to three digits without a leading zero, at most 255: anything else is left to JSON.parse.
-          if (this.valeur === 0 || this.chiffres === 3) return this.refuser();
-          this.valeur = this.valeur * 10 + (o - ZERO);
-          if (this.valeur > 255) return this.refuser();
-          this.chiffres++;
-          return;
-        }
-        this.liste.ajouter(this.valeur);
-        this.etat = Etat.ApresNombre;
-        return this.lire(o);
-      case Etat.ApresNombre:
-        if (estEspace(o)) return;
-        if (o === VIRGULE) this.etat = Etat.ApresVirguleListe;
-        else if (o === CROCHET_FERMANT) this.finirValeur(this.liste.octets());
-        else this.refuser();
-        return;
-      case Etat.ApresVirguleListe:
       case Etat.ListeDebut:
         if (estEspace(o)) return;
         if (estChiffre(o)) {
           this.valeur = o - ZERO;
           this.chiffres = 1;
           this.etat = Etat.Nombre;
-        } else if (o === CROCHET_FERMANT && this.etat === Etat.ListeDebut) {
+        } else if (o === CROCHET_FERMANT) {
           this.finirValeur(this.liste.octets());
         } else {
           this.refuser();
@@ -209,6 +194,53 @@ export class LecteurEnveloppe {
       case Etat.Refuse:
         return;
     }
+  }
+
+  /**
+   * Inside a list of byte values, from its first number on: nearly all of a file's bytes, read in
+   * one loop. Answers where it stopped: past the list's "]", at the end of the slice, or refused.
+   */
+  private lireListe(tranche: Uint8Array, debut: number): number {
+    let etat: Etat = this.etat;
+    let valeur = this.valeur;
+    let chiffres = this.chiffres;
+    const liste = this.liste;
+    let i = debut;
+    for (; i < tranche.length; i++) {
+      const o = tranche[i];
+      if (etat === Etat.Nombre) {
+        if (estChiffre(o)) {
+          // "0", or up to three digits without a leading zero, at most 255: anything else is left to JSON.parse.
+          valeur = valeur * 10 + (o - ZERO);
+          if (chiffres === 3 || valeur > 255 || valeur < 10) {
+            etat = Etat.Refuse;
+            break;
+          }
+          chiffres++;
+          continue;
+        }
+        liste.ajouter(valeur);
+        etat = Etat.ApresNombre;
+      }
+      if (estEspace(o)) continue;
+      if (etat === Etat.ApresNombre && o === VIRGULE) {
+        etat = Etat.ApresVirguleListe;
+      } else if (etat === Etat.ApresNombre && o === CROCHET_FERMANT) {
+        this.finirValeur(liste.octets());
+        return i + 1;
+      } else if (etat === Etat.ApresVirguleListe && estChiffre(o)) {
+        valeur = o - ZERO;
+        chiffres = 1;
+        etat = Etat.Nombre;
+      } else {
+        etat = Etat.Refuse;
+        break;
+      }
+    }
+    this.etat = etat;
+    this.valeur = valeur;
+    this.chiffres = chiffres;
+    return i;
   }
 
   /** Any other value: its text up to the next "," or "}" outside strings and brackets, read by JSON.parse. */
