@@ -111,7 +111,7 @@ describe("reading an envelope a slice at a time", () => {
   it("reads a picked file through Blob slices, never as a whole", async () => {
     const donnees = { application: "x", notes: "accentué — 🔐" };
     const fichier = octetsFichierSauvegarde(await chiffrerSauvegarde(donnees, "phrase secrète", 2));
-    const blob = new Blob([fichier]);
+    const blob = new Blob([fichier as Uint8Array<ArrayBuffer>]);
     const tranches: number[] = [];
     const slice = blob.slice.bind(blob);
     blob.slice = (debut?: number, fin?: number) => {
