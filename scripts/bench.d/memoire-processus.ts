@@ -13,7 +13,8 @@ export function processusDeLaSession(home: string): number[] {
     if (!/^\d+$/.test(nom)) continue;
     try {
       const commande = readFileSync(`/proc/${nom}/comm`, "utf8").trim();
-      if (!/^(okavix|WebKit)/.test(commande)) continue;
+      // The driver is the measuring tool, not the program.
+      if (!/^(okavix|WebKit)/.test(commande) || commande.startsWith("WebKitWebDriver")) continue;
       if (readFileSync(`/proc/${nom}/environ`, "latin1").split("\0").includes(`HOME=${home}`)) pids.push(Number(nom));
     } catch {
       // gone meanwhile
@@ -86,8 +87,10 @@ function resumer(noms: string[], releves: Releve[], pasChronologieMs: number): P
     })
     .join(", ");
   const chronologie: string[] = [];
-  for (let debut = 0; debut <= releves.at(-1)!.ms; debut += pasChronologieMs) {
-    const tranche = releves.filter((r) => r.ms >= debut && r.ms < debut + pasChronologieMs);
+  // About thirty lines, whatever the action's length.
+  const pas = Math.max(pasChronologieMs, Math.ceil(releves.at(-1)!.ms / 30 / 1000) * 1000);
+  for (let debut = 0; debut <= releves.at(-1)!.ms; debut += pas) {
+    const tranche = releves.filter((r) => r.ms >= debut && r.ms < debut + pas);
     if (tranche.length === 0) continue;
     const colonnes = noms.map((nom, i) => `${nom} ${mio(Math.max(...tranche.map((r) => r.parProcessus[i].pss))).padStart(5)}`);
     chronologie.push(`${String(debut / 1000).padStart(4)} s  ${colonnes.join("  ")}  total ${mio(Math.max(...tranche.map(totalPss))).padStart(5)} MB`);
