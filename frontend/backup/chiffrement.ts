@@ -7,6 +7,7 @@
  */
 import { cryptoPlateforme, type SourceCrypto } from "../commun/aleatoire.ts";
 import { estObjet } from "./forme.ts";
+import { lireDonneesSauvegarde } from "./lectureDonnees.ts";
 import { ErreurCryptoIndisponible, ErreurSauvegardeInvalide, MESSAGES_SAUVEGARDE } from "./messages.ts";
 
 export const ITERATIONS_SAUVEGARDE = 600_000;
@@ -143,6 +144,20 @@ export async function dechiffrerSauvegarde(
   phrase: string,
   source: SourceCrypto | null = cryptoPlateforme(),
 ): Promise<ObjetSauvegarde> {
+  return dechiffrerDonneesSauvegarde(enveloppe, phrase, new Set(), source);
+}
+
+/**
+ * As `dechiffrerSauvegarde`, the members named in `differes` kept as their bytes (MembreDiffere)
+ * to be parsed one at a time. The envelope's encrypted bytes are no longer needed once this
+ * answers: the caller should not keep the envelope.
+ */
+export async function dechiffrerDonneesSauvegarde(
+  enveloppe: unknown,
+  phrase: string,
+  differes: ReadonlySet<string>,
+  source: SourceCrypto | null = cryptoPlateforme(),
+): Promise<ObjetSauvegarde> {
   const subtle = subtilDe(source);
   if (!estObjet(enveloppe)) throw new ErreurSauvegardeInvalide("enveloppe : objet attendu");
   const sel = octetsDe(enveloppe.sel, "sel", 0);
@@ -157,12 +172,5 @@ export async function dechiffrerSauvegarde(
   } catch (erreur) {
     throw new ErreurSauvegardeInvalide(`déchiffrement refusé : ${String(erreur)}`);
   }
-  let donnees: unknown;
-  try {
-    donnees = JSON.parse(new TextDecoder("utf-8", { fatal: true }).decode(clair));
-  } catch (erreur) {
-    throw new ErreurSauvegardeInvalide(`contenu déchiffré illisible : ${String(erreur)}`);
-  }
-  if (!estObjet(donnees)) throw new ErreurSauvegardeInvalide("contenu déchiffré : objet attendu");
-  return donnees;
+  return lireDonneesSauvegarde(new Uint8Array(clair), differes);
 }

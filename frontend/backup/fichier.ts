@@ -2,7 +2,7 @@
 import { APPLICATION } from "../config/index.ts";
 import { octetsEnBase64 } from "../native/base64.ts";
 import type { EnveloppeOctets, EnveloppeSauvegarde } from "./chiffrement.ts";
-import { analyserEnveloppe } from "./lectureEnveloppe.ts";
+import { analyserEnveloppe, lireEnveloppeParTranches } from "./lectureEnveloppe.ts";
 import { ErreurSauvegardeInvalide } from "./messages.ts";
 
 export const TYPE_MIME_SAUVEGARDE = "application/json";
@@ -104,15 +104,20 @@ export function contenuBase64Sauvegarde(enveloppe: EnveloppeSauvegarde | Envelop
 }
 
 /**
- * The bytes of a picked file (a large backup is hundreds of megabytes: no text of it is made);
- * a file that cannot be read gives no bytes, which restores as an invalid file.
+ * The envelope of a picked file, read a slice at a time (a large backup is hundreds of megabytes:
+ * neither its whole bytes nor its text are held); a file not laid out as an envelope is read as a
+ * whole text. A file that cannot be read, or is not JSON, makes the file invalid.
  */
-export async function lireFichierOctets(fichier: Blob): Promise<Uint8Array> {
+export async function lireFichierSauvegardeChoisi(fichier: Blob): Promise<unknown> {
+  let texte: string;
   try {
-    return new Uint8Array(await fichier.arrayBuffer());
-  } catch {
-    return new Uint8Array();
+    const enveloppe = await lireEnveloppeParTranches(fichier);
+    if (enveloppe !== undefined) return enveloppe;
+    texte = await fichier.text();
+  } catch (erreur) {
+    throw new ErreurSauvegardeInvalide(`fichier illisible : ${String(erreur)}`);
   }
+  return lireTexteSauvegarde(texte);
 }
 
 /**

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { chiffrerSauvegarde, dechiffrerSauvegarde } from "./chiffrement.ts";
 import { lireFichierSauvegarde, octetsFichierSauvegarde, texteEnveloppe } from "./fichier.ts";
-import { analyserEnveloppe } from "./lectureEnveloppe.ts";
+import { analyserEnveloppe, LecteurEnveloppe, lireEnveloppeParTranches } from "./lectureEnveloppe.ts";
 import { ErreurSauvegardeInvalide } from "./messages.ts";
 
 const octets = (texte: string) => new TextEncoder().encode(texte);
@@ -61,5 +61,77 @@ describe("reading an envelope from the file's bytes", () => {
     // A list that is not bytes is read by the whole-text reader, and refused when decrypting.
     const autre = octets('{"sel":[1.5],"iv":[1],"donnees":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16]}');
     await expect(dechiffrerSauvegarde(lireFichierSauvegarde(autre), "phrase secrète")).rejects.toThrow(ErreurSauvegardeInvalide);
+  });
+});
+
+/** The reader fed `octets` in slices of `taille` bytes. */
+function parTranches(octets: Uint8Array, taille: number): Record<string, unknown> | undefined {
+  const lecteur = new LecteurEnveloppe();
+  for (let i = 0; i < octets.length; i += taille) lecteur.ajouter(octets.subarray(i, i + taille));
+  return lecteur.terminer();
+}
+
+describe("reading an envelope a slice at a time", () => {
+  const textes = [
+    texteEnveloppe({ version: 1, algorithme: "AES-256-GCM", kdf: "PBKDF2-SHA-256", iterations: 600000, sel: [0, 255, 10], iv: [100, 9], donnees: [1, 22, 233] }),
+    ' \r\n{ "sel" :\t[ 1 ,2\r\n, 3 ] , "x" : { "a" : [1, "b"] } }\n',
+    '{"k\\u00e9\\"y":"v\\\\a\\"l}, ]","n":null,"nb":-1.5e3,"vide":[]}',
+    "\ufeff" + '{"sel":[1]}',
+    '{"d":[1,256]}',
+    '{"d":[01]}',
+    '{"d":[1,]}',
+    '{"d":[1],}',
+    '{"d":[1]} x',
+    '{"d":[1,2',
+    '{"a":tru}',
+  ];
+
+  // Every cut of every text: a slice boundary anywhere (inside a number, a name, an escape, the
+  // byte order mark) reads as the whole does.
+  it.each(textes)("reads %j the same whatever the slices", (texte) => {
+    const tout = octets(texte);
+    const entier = analyserEnveloppe(tout);
+    for (const taille of [1, 2, 3, 5, 8]) expect(parTranches(tout, taille), `slices of ${taille}`).toEqual(entier);
+    for (let coupe = 0; coupe <= tout.length; coupe++) {
+      const lecteur = new LecteurEnveloppe();
+      lecteur.ajouter(tout.subarray(0, coupe));
+      lecteur.ajouter(tout.subarray(coupe));
+      expect(lecteur.terminer(), `cut at ${coupe}`).toEqual(entier);
+    }
+  });
+
+  it("says at the first byte that cannot be an envelope's, and stays refused", () => {
+    const lecteur = new LecteurEnveloppe();
+    expect(lecteur.ajouter(octets('{"d":[1,'))).toBe(true);
+    expect(lecteur.ajouter(octets('2.5],"e":[1]}'))).toBe(false);
+    expect(lecteur.ajouter(octets("  "))).toBe(false);
+    expect(lecteur.terminer()).toBeUndefined();
+  });
+
+  it("reads a picked file through Blob slices, never as a whole", async () => {
+    const donnees = { application: "x", notes: "accentué — 🔐" };
+    const fichier = octetsFichierSauvegarde(await chiffrerSauvegarde(donnees, "phrase secrète", 2));
+    const blob = new Blob([fichier as Uint8Array<ArrayBuffer>]);
+    const tranches: number[] = [];
+    const slice = blob.slice.bind(blob);
+    blob.slice = (debut?: number, fin?: number) => {
+      tranches.push((fin ?? blob.size) - (debut ?? 0));
+      return slice(debut, fin);
+    };
+    blob.arrayBuffer = () => Promise.reject(new Error("the whole file read at once"));
+    const enveloppe = await lireEnveloppeParTranches(blob, 97);
+    expect(tranches.length).toBe(Math.ceil(fichier.length / 97));
+    expect(Math.max(...tranches)).toBe(97);
+    expect(tranches.reduce((a, b) => a + b, 0)).toBe(fichier.length);
+    expect(await dechiffrerSauvegarde(enveloppe, "phrase secrète")).toEqual(donnees);
+  });
+
+  it.each([
+    ["an envelope", '{"sel":[1,2],"v":1}', { sel: Uint8Array.from([1, 2]), v: 1 }],
+    ["not an envelope", '{"sel":[1.5]}', undefined],
+    ["an empty file", "", undefined],
+  ])("answers for %s what the whole-bytes reader answers", async (_cas, texte, attenduLu) => {
+    expect(await lireEnveloppeParTranches(new Blob([texte]), 4)).toEqual(attenduLu);
+    expect(analyserEnveloppe(octets(texte))).toEqual(attenduLu);
   });
 });

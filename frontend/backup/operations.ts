@@ -1,9 +1,10 @@
 /** The two actions of the backup modal, from the passphrase to the message shown. */
 import { enregistrerOctets, type DemandeFichierOctets, type ResultatFichier } from "../native/fichiers.ts";
 import type { Structure } from "../data/structure.ts";
-import { chiffrerEnOctets, dechiffrerSauvegarde, ITERATIONS_SAUVEGARDE } from "./chiffrement.ts";
+import { TABLES_MODULES } from "../config/index.ts";
+import { chiffrerEnOctets, dechiffrerDonneesSauvegarde, ITERATIONS_SAUVEGARDE } from "./chiffrement.ts";
 import { construireDonneesSauvegarde } from "./donnees.ts";
-import { lireFichierOctets, lireFichierSauvegarde, morceauxFichierSauvegarde, nomFichierSauvegarde, TYPE_MIME_SAUVEGARDE } from "./fichier.ts";
+import { lireFichierSauvegarde, lireFichierSauvegardeChoisi, morceauxFichierSauvegarde, nomFichierSauvegarde, TYPE_MIME_SAUVEGARDE } from "./fichier.ts";
 import { ErreurCryptoIndisponible, MESSAGES_SAUVEGARDE } from "./messages.ts";
 import { restaurerDonnees, type ResultatRestauration } from "./restauration.ts";
 
@@ -11,6 +12,9 @@ import { restaurerDonnees, type ResultatRestauration } from "./restauration.ts";
 export type IssueSauvegarde =
   | { ok: true; message: string; restauration?: ResultatRestauration }
   | { ok: false; erreur: string };
+
+/** The members of the backup data parsed one at a time during a restore: the registers. */
+const REGISTRES: ReadonlySet<string> = new Set(TABLES_MODULES);
 
 export interface OptionsExport {
   maintenant?: Date;
@@ -52,9 +56,15 @@ export async function exporterSauvegarde(structure: Structure, phrase: string, o
  */
 export async function restaurerSauvegarde(fichier: Blob | Uint8Array | string, phrase: string, utilisateur: string): Promise<IssueSauvegarde> {
   try {
-    // A picked file's bytes are read here and dropped once the envelope is read: nothing keeps them during the restore.
-    const enveloppe = lireFichierSauvegarde(fichier instanceof Blob ? await lireFichierOctets(fichier) : fichier);
-    const donnees = await dechiffrerSauvegarde(enveloppe, phrase);
+    // Each stage's input is let go once the next one has it: a picked file is read a slice at a time
+    // into the envelope, the envelope's encrypted bytes are dropped once decrypted, and the
+    // registers stay as bytes until the restore parses them one at a time.
+    // (The envelope is no named variable here, so nothing holds it once decrypted.)
+    const donnees = await dechiffrerDonneesSauvegarde(
+      fichier instanceof Blob ? await lireFichierSauvegardeChoisi(fichier) : lireFichierSauvegarde(fichier),
+      phrase,
+      REGISTRES,
+    );
     const restauration = await restaurerDonnees(donnees, utilisateur);
     return { ok: true, message: MESSAGES_SAUVEGARDE.restauree(restauration.tables, restauration.lignes), restauration };
   } catch (erreur) {

@@ -5,7 +5,8 @@ import { fusionnerStructure } from "../data/structure.ts";
 import { viderBase } from "../data/test-utils.ts";
 import { chiffrerSauvegarde, dechiffrerSauvegarde } from "./chiffrement.ts";
 import { texteEnveloppe } from "./fichier.ts";
-import { MESSAGES_SAUVEGARDE } from "./messages.ts";
+import { lireDonneesSauvegarde } from "./lectureDonnees.ts";
+import { ErreurSauvegardeInvalide, MESSAGES_SAUVEGARDE } from "./messages.ts";
 import { exporterSauvegarde, restaurerSauvegarde } from "./operations.ts";
 import { restaurerDonnees } from "./restauration.ts";
 import { enregistreurCapture, etatBase, remplirBureau, STRUCTURE_BUREAU, texteEnregistre } from "./test-utils.ts";
@@ -209,6 +210,22 @@ describe("restore", () => {
         fonds_aide_juridique: [{ id: "n-5" }],
       };
       await expect(restaurerDonnees(donnees, "chef")).rejects.toThrow();
+      expect(await etatBase()).toEqual(avant);
+    });
+
+    // Each register is parsed and checked when its turn comes, after the ones before it were written.
+    const valide = '"permanences_ecoute_juridique":[{"id":"n-1"}],"mediations_communautaires":[{"id":"n-2"}]';
+    it.each([
+      ["a record without an id", `{${valide},"fonds_aide_juridique":[{"id":"n-5"},{"nom":"x"}]}`],
+      ["a repeated id", `{${valide},"fonds_aide_juridique":[{"id":"n-5"},{"id":"n-5"}]}`],
+      ["a register that is not JSON", `{${valide},"fonds_aide_juridique":[{"id":"n-5"},]}`],
+      ["a register that is not UTF-8", `{${valide},"fonds_aide_juridique":[{"id":"\xff"}]}`],
+    ])("on %s in the last register", async (_cas, texte) => {
+      await remplirBureau();
+      const avant = await etatBase();
+      const octets = Uint8Array.from(texte, (c) => c.charCodeAt(0));
+      const donnees = lireDonneesSauvegarde(octets, new Set(TABLES_MODULES));
+      await expect(restaurerDonnees(donnees, "chef")).rejects.toThrow(ErreurSauvegardeInvalide);
       expect(await etatBase()).toEqual(avant);
     });
 

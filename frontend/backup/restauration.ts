@@ -1,7 +1,7 @@
 /**
- * Restoring backup data into the local database. All or nothing: the new contents are checked
- * first, then every listed module table, the identity, the tombstone clean-up and the journal
- * entry are written in one transaction, so a failure at any point leaves the data as it was.
+ * Restoring backup data into the local database. All or nothing: every listed module table, the
+ * identity, the tombstone clean-up and the journal entry are written in one transaction, each
+ * table checked before it is written, so a failure at any point leaves the data as it was.
  */
 import { MODULES, TABLES_MODULES } from "../config/index.ts";
 import { db, journaliser } from "../data/index.ts";
@@ -9,6 +9,7 @@ import type { FicheModule } from "../data/index.ts";
 import { fusionnerStructure, verifierStructure, type Structure } from "../data/structure.ts";
 import { cleTombstone, ecrireTombstones, lireTombstones } from "../data/tombstones.ts";
 import { estObjet } from "./forme.ts";
+import { valeurMembre } from "./lectureDonnees.ts";
 import { ErreurSauvegardeInvalide } from "./messages.ts";
 
 export interface ResultatRestauration {
@@ -20,31 +21,25 @@ export interface ResultatRestauration {
   structure?: Structure;
 }
 
-interface TableRestauree {
-  table: string;
-  fiches: FicheModule[];
-}
-
 /** A record must at least carry the text id that keys its table; anything else is stored as it is. */
 function estFiche(valeur: unknown): valeur is FicheModule {
   return estObjet(valeur) && typeof valeur.id === "string" && valeur.id !== "";
 }
 
-/** The tables to replace: each module table for which the data holds a list, checked before any write. */
-function tablesRestaurees(donnees: Record<string, unknown>): TableRestauree[] {
-  const resultat: TableRestauree[] = [];
-  for (const { table } of MODULES) {
-    const liste = donnees[table];
-    if (!Array.isArray(liste)) continue;
-    const fautive = liste.findIndex((fiche) => !estFiche(fiche));
-    if (fautive >= 0) throw new ErreurSauvegardeInvalide(`${table} : fiche ${fautive} sans identifiant`);
-    // Two records under one id would leave one stored and both counted: an export never
-    // writes that, so the file is damaged or forged.
-    const ids = new Set(liste.map((fiche: FicheModule) => fiche.id));
-    if (ids.size !== liste.length) throw new ErreurSauvegardeInvalide(`${table} : identifiant répété`);
-    resultat.push({ table, fiches: liste as FicheModule[] });
-  }
-  return resultat;
+/**
+ * A module table's records from the data (parsed now when deferred), checked; undefined when the
+ * data holds no list for that table.
+ */
+function fichesRestaurees(table: string, valeur: unknown): FicheModule[] | undefined {
+  const liste = valeurMembre(valeur);
+  if (!Array.isArray(liste)) return undefined;
+  const fautive = liste.findIndex((fiche) => !estFiche(fiche));
+  if (fautive >= 0) throw new ErreurSauvegardeInvalide(`${table} : fiche ${fautive} sans identifiant`);
+  // Two records under one id would leave one stored and both counted: an export never
+  // writes that, so the file is damaged or forged.
+  const ids = new Set(liste.map((fiche: FicheModule) => fiche.id));
+  if (ids.size !== liste.length) throw new ErreurSauvegardeInvalide(`${table} : identifiant répété`);
+  return liste as FicheModule[];
 }
 
 /**
@@ -70,24 +65,31 @@ function structureRestauree(valeur: unknown): Partial<Structure> | undefined {
  */
 export async function restaurerDonnees(donnees: unknown, utilisateur: string): Promise<ResultatRestauration> {
   if (!estObjet(donnees)) throw new ErreurSauvegardeInvalide("données : objet attendu");
-  const tables = tablesRestaurees(donnees);
-  const structure = structureRestauree(donnees.structure);
-  const lignes = tables.reduce((total, t) => total + t.fiches.length, 0);
+  const structure = structureRestauree(valeurMembre(donnees.structure));
+  let tables = 0;
+  let lignes = 0;
 
   const tablesEcrites = [...TABLES_MODULES.map((t) => db.tableModule(t)), db.parametres, db.meta, db.journal];
   await db.transaction("rw", tablesEcrites, async () => {
-    for (const { table, fiches } of tables) {
+    const restaurees = new Set<string>();
+    // One table's records at a time: parsed, checked, written, then let go. A table found damaged
+    // throws, which aborts the transaction and leaves every table as it was.
+    for (const { table } of MODULES) {
+      const fiches = fichesRestaurees(table, donnees[table]);
+      if (!fiches) continue;
       await db.tableModule(table).clear();
       await db.tableModule(table).bulkPut(fiches);
+      for (const fiche of fiches) restaurees.add(cleTombstone({ table, id: fiche.id }));
+      tables++;
+      lignes += fiches.length;
     }
     if (structure) await db.parametres.put({ cle: "structure", valeur: structure });
 
-    const restaurees = new Set(tables.flatMap(({ table, fiches }) => fiches.map((f) => cleTombstone({ table, id: f.id }))));
     const tombstones = await lireTombstones();
     const gardees = tombstones.filter((t) => !restaurees.has(cleTombstone(t)));
     if (gardees.length !== tombstones.length) await ecrireTombstones(gardees);
 
-    await journaliser(utilisateur, "RESTAURATION_SAUVEGARDE", "base_locale", `tables=${tables.length};lignes=${lignes}`);
+    await journaliser(utilisateur, "RESTAURATION_SAUVEGARDE", "base_locale", `tables=${tables};lignes=${lignes}`);
   });
-  return { tables: tables.length, lignes, ...(structure ? { structure: fusionnerStructure(structure) } : {}) };
+  return { tables, lignes, ...(structure ? { structure: fusionnerStructure(structure) } : {}) };
 }

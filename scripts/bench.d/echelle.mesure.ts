@@ -9,6 +9,7 @@ import { afterAll, it } from "vitest";
 import { MODULES } from "../../frontend/config/index.ts";
 import { demarrerBureau, homeTemporaire, toutArreter, type Navigateur } from "../../tests/e2e/harness.ts";
 import { BASE_LOCALE, attendre, cliquer, creerProprietaire, ecrireLignes } from "../../tests/e2e/page.ts";
+import { avecMemoireParProcessus, type PicsMemoire } from "./memoire-processus.ts";
 import {
   chargeMachine,
   cliquerDansLaPage,
@@ -59,61 +60,8 @@ async function ecrireParPaquets(nav: Navigateur, table: string, lignes: Record<s
   for (let i = 0; i < lignes.length; i += PAQUET_ECRITURE) await ecrireLignes(nav, table, lignes.slice(i, i + PAQUET_ECRITURE));
 }
 
-/** The program and its web processes: those whose HOME is this session's. */
-function processusDeLaSession(home: string): number[] {
-  const pids: number[] = [];
-  for (const nom of readdirSync("/proc")) {
-    if (!/^\d+$/.test(nom)) continue;
-    try {
-      const commande = readFileSync(`/proc/${nom}/comm`, "utf8").trim();
-      if (!/^(okavix|WebKitWebProces|WebKitNetworkPr)/.test(commande)) continue;
-      if (readFileSync(`/proc/${nom}/environ`, "latin1").split("\0").includes(`HOME=${home}`)) pids.push(Number(nom));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return pids;
-}
-
-/**
- * The processes' proportional memory (Pss): each shared page counted once across them, so the
- * libraries that the program and its web processes share are not counted three times.
- */
-function memoireResidente(pids: readonly number[]): number {
-  let octets = 0;
-  for (const pid of pids) {
-    try {
-      const kio = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, "utf8"))?.[1];
-      octets += Number(kio ?? 0) * 1024;
-    } catch {
-      // gone meanwhile
-    }
-  }
-  return octets;
-}
-
-/** Runs `travail` while sampling the session's memory every 100 ms; answers the peak and the memory before. */
-async function avecPicMemoire<T>(home: string, travail: () => Promise<T>): Promise<[T, number, number, string]> {
-  const pids = processusDeLaSession(home);
-  const avant = memoireResidente(pids);
-  let pic = avant;
-  const picParProcessus = new Map(pids.map((pid) => [pid, memoireResidente([pid])]));
-  const relever = () => {
-    pic = Math.max(pic, memoireResidente(pids));
-    for (const pid of pids) picParProcessus.set(pid, Math.max(picParProcessus.get(pid) ?? 0, memoireResidente([pid])));
-  };
-  const releve = setInterval(relever, 100);
-  try {
-    const resultat = await travail();
-    relever();
-    const detail = pids
-      .map((pid) => `${readFileSync(`/proc/${pid}/comm`, "utf8").trim()} ${(picParProcessus.get(pid)! / 1024 / 1024).toFixed(0)} MB`)
-      .join(", ");
-    return [resultat, pic, avant, detail];
-  } finally {
-    clearInterval(releve);
-  }
-}
+/** "peak memory (Pss) ... (... before; peaks: web ... at 12 s, network ...)" */
+const memoire = (m: PicsMemoire) => `peak memory (Pss) ${mo(m.picPss)}, ${mo(m.picRss)} resident (${mo(m.avantPss)} before; peaks: ${m.detail})`;
 
 const decompte = texteDansLaPage('[data-testid="decompte-module1"]');
 
@@ -248,14 +196,14 @@ it("measures an office of 50,000 records", async () => {
 
   await cliquer(nav, "entete-parametres");
   await attendre(nav, "ecran-parametres");
-  const [exportMs, picExport, avantExport, detailExport] = await avecPicMemoire(session.home, () => exporterSauvegardeDepuisParametres(nav, PHRASE));
+  const [exportMs, memoireExport] = await avecMemoireParProcessus(session.home, () => exporterSauvegardeDepuisParametres(nav, PHRASE));
   const documents = join(session.home, "Documents", DOSSIER_APP);
   const fichier = join(documents, readdirSync(documents).find((f) => /^jvp-sauvegarde-\d{13}\.okavix\.json$/.test(f))!);
-  console.log(`  backup export click to file written: ${(exportMs / 1000).toFixed(2)} s, file ${mo(statSync(fichier).size)}, peak memory (Pss) ${mo(picExport)} (${mo(avantExport)} before; peaks: ${detailExport})`);
-  const [restaurationMs, picRestauration, avantRestauration, detailRestauration] = await avecPicMemoire(session.home, () =>
+  console.log(`  backup export click to file written: ${(exportMs / 1000).toFixed(2)} s, file ${mo(statSync(fichier).size)}, ${memoire(memoireExport)}`);
+  const [restaurationMs, memoireRestauration] = await avecMemoireParProcessus(session.home, () =>
     uneRestauration(nav, fichier, `Sauvegarde restaurée : ${MODULES.length} module(s), ${total} fiche(s).`),
   );
-  console.log(`  backup restore click to done: ${(restaurationMs / 1000).toFixed(2)} s, peak memory (Pss) ${mo(picRestauration)} (${mo(avantRestauration)} before; peaks: ${detailRestauration})`);
+  console.log(`  backup restore click to done: ${(restaurationMs / 1000).toFixed(2)} s, ${memoire(memoireRestauration)}`);
   console.log(`  ${chargeMachine()}`);
   await session.fermer();
 });

@@ -4,7 +4,7 @@ export default {
   root: import.meta.dirname,
   test: {
     environment: "node",
-    include: ["documents.mesure.ts", "sauvegarde.mesure.ts", "echelle.mesure.ts"],
+    include: ["documents.mesure.ts", "sauvegarde.mesure.ts", "echelle.mesure.ts", "restauration.mesure.ts"],
     fileParallelism: false,
     testTimeout: 1800000,
     hookTimeout: 120000,
