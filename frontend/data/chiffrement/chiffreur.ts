@@ -21,6 +21,11 @@ export class ErreurDechiffrement extends Error {
   }
 }
 
+/** True for bytes, whichever realm made them (IndexedDB may hand back another window's Uint8Array). */
+export function estOctets(valeur: unknown): valeur is Uint8Array {
+  return ArrayBuffer.isView(valeur) && Object.prototype.toString.call(valeur) === "[object Uint8Array]";
+}
+
 /** Seals bytes: version byte, a fresh random nonce, then the ciphertext with its tag. */
 export function sceller(cle: Uint8Array, clair: Uint8Array): Uint8Array {
   const nonce = crypto.getRandomValues(new Uint8Array(LONGUEUR_NONCE));
@@ -34,7 +39,7 @@ export function sceller(cle: Uint8Array, clair: Uint8Array): Uint8Array {
 
 /** Opens what `sceller` made with the same key; anything else throws `ErreurDechiffrement`. */
 export function ouvrir(cle: Uint8Array, scelle: Uint8Array): Uint8Array {
-  if (!(scelle instanceof Uint8Array) || scelle.length < SURCOUT_SCELLE) {
+  if (!estOctets(scelle) || scelle.length < SURCOUT_SCELLE) {
     throw new ErreurDechiffrement("Données chiffrées illisibles : valeur tronquée.");
   }
   if (scelle[0] !== VERSION_SCELLE) {

@@ -3,7 +3,7 @@
  * and carries the whole row (clear fields included, in their order) as sealed JSON in `_chiffre`:
  * opening it is one decryption and one parse, and gives back exactly the row that was written.
  */
-import { identiteScelle, ouvrir, sceller, ErreurDechiffrement } from "./chiffreur.ts";
+import { estOctets, identiteScelle, ouvrir, sceller, ErreurDechiffrement } from "./chiffreur.ts";
 import { ouvertureConnue, retenirOuverture } from "./cacheOuvertures.ts";
 import { champsClairsDe, ligneToujoursClaire } from "./champsClairs.ts";
 
@@ -21,7 +21,7 @@ function estObjet(valeur: unknown): valeur is Ligne {
 
 /** True for a stored value that carries a sealed content. */
 export function estLigneScellee(valeur: unknown): boolean {
-  return estObjet(valeur) && valeur[CHAMP_SCELLE] instanceof Uint8Array;
+  return estObjet(valeur) && estOctets(valeur[CHAMP_SCELLE]);
 }
 
 /** An error in a row that cannot be sealed, named for the table so the owner can be told where. */
