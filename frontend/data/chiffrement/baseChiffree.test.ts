@@ -157,3 +157,27 @@ describe("a key that does not open the rows", () => {
     expect(await verifierChaineJournal()).toMatchObject({ intact: true });
   });
 });
+
+describe("values a sealed row cannot hold unchanged", () => {
+  it.each([
+    ["a function", () => "x", "function"],
+    ["a big integer", 10n, "bigint"],
+    ["a date object", new Date(0), "Date"],
+    ["a map", new Map([["a", 1]]), "Map"],
+    ["bytes", new Uint8Array(2), "Uint8Array"],
+  ])("are refused, like IndexedDB refuses what it cannot store: %s", async (_, valeur, nature) => {
+    installerCleDonnees(CLE);
+    await expect(enregistrerFiche(ECOUTE, { id: "x", champ: { imbrique: [valeur] } }, "chef")).rejects.toThrow(
+      `Impossible de chiffrer un enregistrement de la table « ${ECOUTE} » : la valeur du champ « 0 » (${nature}) ne peut pas être enregistrée`,
+    );
+    expect(await db.tableModule(ECOUTE).count()).toBe(0);
+    expect(await db.journal.count()).toBe(0);
+  });
+
+  it("while nested lists, objects, nulls, booleans and any text come back as written", async () => {
+    installerCleDonnees(CLE);
+    const champs = { liste: [1, "deux", null, { trois: [true, false] }], vide: {}, rien: null, texte: "👩🏾‍⚖️ « éàç » \u0000 \\ \"" };
+    await enregistrerFiche(ECOUTE, { id: "x", ...champs }, "chef");
+    expect(await db.tableModule(ECOUTE).get("x")).toMatchObject(champs);
+  });
+});

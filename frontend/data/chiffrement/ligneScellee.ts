@@ -33,6 +33,28 @@ export class ErreurScellement extends Error {
 }
 
 /**
+ * Lets through, unchanged, what JSON keeps as it is; refuses what it would drop or turn into something
+ * else (a function, a date, a map, bytes…), as IndexedDB refuses what it cannot store: a row is never
+ * stored different from what was given.
+ */
+function valeurConservee(this: unknown, champ: string, valeur: unknown): unknown {
+  const originale = (this as Record<string, unknown>)[champ];
+  const refus = (nature: string) => new TypeError(`la valeur du champ « ${champ} » (${nature}) ne peut pas être enregistrée`);
+  switch (typeof originale) {
+    case "function":
+    case "symbol":
+    case "bigint":
+      throw refus(typeof originale);
+    case "object":
+      if (originale !== null && !Array.isArray(originale)) {
+        const nature = Object.prototype.toString.call(originale);
+        if (nature !== "[object Object]") throw refus(nature.slice(8, -1));
+      }
+  }
+  return valeur;
+}
+
+/**
  * The row as stored under `cle`. `clairsEnPlus` are fields the database indexes on a table that has no
  * list of its own (its primary key and indexes). A row stored in clear by design is returned as is.
  */
@@ -41,7 +63,7 @@ export function scellerLigne(table: string, valeur: unknown, cle: Uint8Array, cl
   const clairs = champsClairsDe(table) ?? new Set(clairsEnPlus);
   let json: string;
   try {
-    json = JSON.stringify(valeur);
+    json = JSON.stringify(valeur, valeurConservee);
   } catch (erreur) {
     throw new ErreurScellement(table, erreur);
   }
