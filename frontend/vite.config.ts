@@ -54,5 +54,17 @@ export default defineConfig({
     setupFiles: ["./test-setup.ts"],
     include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**"],
+    projects: [
+      { extends: true, test: { name: "base" } },
+      // The record operations, the journal and the backup once more on an encrypted database.
+      {
+        extends: true,
+        test: {
+          name: "base chiffrée",
+          include: ["data/*.test.ts", "backup/restauration.test.ts", "collab/sync/cycleSynchro.test.ts"],
+          env: { OKAVIX_TEST_CLE_DONNEES: "1" },
+        },
+      },
+    ],
   },
 });
