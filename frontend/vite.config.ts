@@ -61,7 +61,11 @@ export default defineConfig({
         extends: true,
         test: {
           name: "base chiffrée",
-          include: ["data/*.test.ts", "backup/restauration.test.ts", "collab/sync/cycleSynchro.test.ts"],
+          include: [
+            "data/{base,fiches,journal,tombstones,exemples}.test.ts",
+            "backup/restauration.test.ts",
+            "collab/sync/cycleSynchro.test.ts",
+          ],
           env: { OKAVIX_TEST_CLE_DONNEES: "1" },
         },
       },
