@@ -52,10 +52,9 @@ export default defineConfig({
   test: {
     environment: "jsdom",
     setupFiles: ["./test-setup.ts"],
-    include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**"],
     projects: [
-      { extends: true, test: { name: "base" } },
+      { extends: true, test: { name: "base", include: ["**/*.test.ts", "**/*.test.tsx"] } },
       // The record operations, the journal and the backup once more on an encrypted database.
       {
         extends: true,
@@ -67,6 +66,8 @@ export default defineConfig({
             "collab/sync/cycleSynchro.test.ts",
           ],
           env: { OKAVIX_TEST_CLE_DONNEES: "1" },
+          // Benchmarks run once, in the plain project.
+          benchmark: { include: [] },
         },
       },
     ],
