@@ -52,7 +52,24 @@ export default defineConfig({
   test: {
     environment: "jsdom",
     setupFiles: ["./test-setup.ts"],
-    include: ["**/*.test.ts", "**/*.test.tsx"],
     exclude: ["node_modules/**"],
+    projects: [
+      { extends: true, test: { name: "base", include: ["**/*.test.ts", "**/*.test.tsx"] } },
+      // The record operations, the journal and the backup once more on an encrypted database.
+      {
+        extends: true,
+        test: {
+          name: "base chiffrée",
+          include: [
+            "data/{base,fiches,journal,tombstones,exemples}.test.ts",
+            "backup/restauration.test.ts",
+            "collab/sync/cycleSynchro.test.ts",
+          ],
+          env: { OKAVIX_TEST_CLE_DONNEES: "1" },
+          // Benchmarks run once, in the plain project.
+          benchmark: { include: [] },
+        },
+      },
+    ],
   },
 });

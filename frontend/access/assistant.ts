@@ -1,6 +1,7 @@
 /** Pure rules of the first-run set-up assistant: its draft, its checks and the identity it builds. */
 import { CODE_PAYS_DEFAUT, paysParCode } from "../config/index.ts";
-import { effacerStockage, ecrireStockage, lireJsonStockage } from "../commun/stockage.ts";
+import { effacerStockage, ecrireStockage, lireStockage } from "../commun/stockage.ts";
+import { ouvrirTexte, scellerTexte } from "../data/chiffrement/texteScelle.ts";
 import { identitePays, STRUCTURE_PAR_DEFAUT, type StructureInitiale } from "../data/structure.ts";
 import { pinComplet } from "./pin.ts";
 
@@ -31,7 +32,14 @@ const CHAMPS_TEXTE = ["identifiant", "nomOrganisme", "paysCode", "villeSignature
 /** Each drafted field is taken only when it has the right type; an unreadable draft is ignored. */
 export function lireBrouillon(): BrouillonAssistant {
   const brouillon = { ...BROUILLON_INITIAL };
-  const lu = lireJsonStockage(CLE_BROUILLON_ASSISTANT);
+  const stocke = lireStockage(CLE_BROUILLON_ASSISTANT);
+  const texte = stocke === null ? null : ouvrirTexte(stocke);
+  let lu: unknown = null;
+  try {
+    lu = texte === null ? null : JSON.parse(texte);
+  } catch {
+    return brouillon;
+  }
   if (!lu || typeof lu !== "object") return brouillon;
   const objet = lu as Record<string, unknown>;
   if (objet.etape === 1 || objet.etape === 2) brouillon.etape = objet.etape;
@@ -46,7 +54,8 @@ export function ecrireBrouillon(brouillon: BrouillonAssistant): void {
   const { etape, identifiant, nomOrganisme, paysCode, villeSignature, signataireNom, signataireFonction } = brouillon;
   ecrireStockage(
     CLE_BROUILLON_ASSISTANT,
-    JSON.stringify({ etape, identifiant, nomOrganisme, paysCode, villeSignature, signataireNom, signataireFonction }),
+    // Sealed when a data key is already installed: it names the organisation and its signatory.
+    scellerTexte(JSON.stringify({ etape, identifiant, nomOrganisme, paysCode, villeSignature, signataireNom, signataireFonction })),
   );
 }
 

@@ -1,6 +1,7 @@
 import Dexie, { type Table } from "dexie";
 import { MODULES } from "../config/index.ts";
 import type { ModuleDefinition } from "../config/index.ts";
+import { MIDDLEWARE_CHIFFREMENT } from "./chiffrement/middlewareChiffrement.ts";
 import { nomBaseDonnees } from "./nomBase.ts";
 import { SUIVI_CHANGEMENTS } from "./suiviChangements.ts";
 import type { EntreeJournal, FicheModule, LigneCleValeur, LigneLibre } from "./types.ts";
@@ -42,6 +43,8 @@ export class BaseOkavix extends Dexie {
     // One schema version, no upgrade steps.
     this.version(1).stores(definitionsStores());
     this.use(SUIVI_CHANGEMENTS);
+    // Rows are sealed at rest while a data key is installed.
+    this.use(MIDDLEWARE_CHIFFREMENT);
   }
 
   /** The records table of a module, by its table name. */

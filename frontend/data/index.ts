@@ -34,3 +34,4 @@ export type {
   LigneLibre,
 } from "./types.ts";
 export type { DemandeMutation, ResultatMutation, MuterFiche } from "./mutations.ts";
+export * from "./chiffrement/index.ts";

@@ -3,6 +3,8 @@
  * encrypts and decrypts the records with it. Nothing here writes it anywhere.
  */
 
+import { viderOuvertures } from "./cacheOuvertures.ts";
+
 /** Length of the data key in bytes (AES-256). */
 export const LONGUEUR_CLE_DONNEES = 32;
 
@@ -12,12 +14,14 @@ let cleDonnees: Uint8Array | null = null;
 export function installerCleDonnees(cle: Uint8Array): void {
   if (cle.length !== LONGUEUR_CLE_DONNEES) throw new Error("Clé de données invalide.");
   cleDonnees = new Uint8Array(cle);
+  viderOuvertures();
 }
 
 /** Forgets the key (tests, and a database erased on this computer). */
 export function oublierCleDonnees(): void {
   cleDonnees?.fill(0);
   cleDonnees = null;
+  viderOuvertures();
 }
 
 /** The key in use, or null when the database runs without one (a colleague's browser, before set-up). */

@@ -1,0 +1,92 @@
+/**
+ * Encrypting a database that was written in clear: every clear row of every table is rewritten
+ * sealed, in one read-write transaction over all tables, so the database is either wholly as it
+ * was or wholly encrypted, with the journal entry that says so.
+ */
+import Dexie, { type DBCoreKeyRange, type DBCoreTable, type DBCoreTransaction, type Transaction } from "dexie";
+import { db } from "../base.ts";
+import { ajouterEntreeJournal } from "../journal.ts";
+import { ligneToujoursClaire } from "./champsClairs.ts";
+import { cleDonneesInstallee } from "./cleActive.ts";
+import { estLigneScellee } from "./ligneScellee.ts";
+import { coreBrut } from "./middlewareChiffrement.ts";
+
+export const ACTION_CHIFFREMENT_BASE = "CHIFFREMENT_BASE";
+
+/** Every key of a table (Dexie's own "any" range). */
+const TOUTES_LES_CLES: DBCoreKeyRange = { type: 3, lower: -Infinity, lowerOpen: false, upper: [[]], upperOpen: false };
+
+function estEnClair(table: string, valeur: unknown): boolean {
+  if (typeof valeur !== "object" || valeur === null) return false;
+  return !estLigneScellee(valeur) && !ligneToujoursClaire(table, valeur as Record<string, unknown>);
+}
+
+/** The table as stored, beneath the encryption, and the transaction to read it in. */
+function tableBrute(nom: string, transaction: Transaction): { table: DBCoreTable; trans: DBCoreTransaction } {
+  const core = coreBrut(db.name);
+  if (!core) throw new Error("Base locale non ouverte : impossible de lire ses lignes telles qu'elles sont stockées.");
+  return { table: core.table(nom), trans: transaction.idbtrans as unknown as DBCoreTransaction };
+}
+
+async function lignesEnClair(nom: string, transaction: Transaction): Promise<unknown[]> {
+  const { table, trans } = tableBrute(nom, transaction);
+  const { result } = await Dexie.Promise.resolve(
+    table.query({ trans, values: true, query: { index: table.schema.primaryKey, range: TOUTES_LES_CLES } }),
+  );
+  return result.filter((valeur) => estEnClair(nom, valeur));
+}
+
+/**
+ * Seals every row still in clear and journals it ("CHIFFREMENT_BASE", "base_locale",
+ * "tables=N;lignes=M", N counting the tables that had such rows). A database with nothing in clear
+ * is left untouched, with no entry. Any failure cancels the whole rewrite and reaches the caller.
+ */
+export async function chiffrerBaseEnPlace(utilisateur: string): Promise<{ tables: number; lignes: number }> {
+  if (cleDonneesInstallee() === null) throw new Error("Aucune clé de données n'est installée : la base ne peut pas être chiffrée.");
+  await db.open();
+  return db.transaction("rw", db.tables, async (transaction) => {
+    let tables = 0;
+    let lignes = 0;
+    for (const table of db.tables) {
+      const enClair = await lignesEnClair(table.name, transaction);
+      if (enClair.length === 0) continue;
+      // Written back through the database, which seals them on the way down.
+      await table.bulkPut(enClair);
+      tables++;
+      lignes += enClair.length;
+    }
+    if (lignes > 0) await ajouterEntreeJournal(utilisateur, ACTION_CHIFFREMENT_BASE, "base_locale", `tables=${tables};lignes=${lignes}`);
+    return { tables, lignes };
+  });
+}
+
+async function tableContientDesLignesEnClair(nom: string, transaction: Transaction): Promise<boolean> {
+  const { table, trans } = tableBrute(nom, transaction);
+  const curseur = await Dexie.Promise.resolve(
+    table.openCursor({ trans, values: true, query: { index: table.schema.primaryKey, range: TOUTES_LES_CLES } }),
+  );
+  if (!curseur) return false;
+  let trouvee = false;
+  await Dexie.Promise.resolve(
+    curseur.start(() => {
+      if (estEnClair(nom, curseur.value)) {
+        trouvee = true;
+        curseur.stop();
+      } else {
+        curseur.continue();
+      }
+    }),
+  );
+  return trouvee;
+}
+
+/** True when some row of the database is stored in clear (apart from the row in clear by design). */
+export async function baseContientDesLignesEnClair(): Promise<boolean> {
+  await db.open();
+  return db.transaction("r", db.tables, async (transaction) => {
+    for (const table of db.tables) {
+      if (await tableContientDesLignesEnClair(table.name, transaction)) return true;
+    }
+    return false;
+  });
+}
