@@ -333,7 +333,9 @@ void reprendreChangementsNonTires(EtatCollaboration& etat, const Json& fichier) 
     }
     if (!etat.identifiantsModifies.empty()) {
       etat.comptesModifies = true;
-      appliquerComptesPublies(etat, Json(etat.comptes));
+      // Read before any snapshot (the key handed over first): no list yet to lay them over, nor to
+      // tell a removed account by; the first snapshot does it.
+      if (!etat.comptes.empty()) appliquerComptesPublies(etat, Json(etat.comptes));
     }
   }
   if (fichier.contains("invitations_modifiees") && fichier["invitations_modifiees"].is_array()) {
