@@ -60,7 +60,8 @@ endfunction()
 
 find_package(Threads REQUIRED)
 add_library(okavix-plateforme STATIC src/platform/plateforme_windows.cpp src/platform/texte_windows.cpp
-            src/platform/sockets_windows.cpp src/platform/empreinte_sha256_windows.cpp src/platform/cle_systeme_windows.cpp)
+            src/platform/sockets_windows.cpp src/platform/empreinte_sha256_windows.cpp src/platform/cle_systeme_windows.cpp
+            src/platform/chiffrement_aes_gcm_windows.cpp)
 target_include_directories(okavix-plateforme PUBLIC src "${GENERATED_DIR}")
 target_link_libraries(okavix-plateforme PUBLIC shell32 bcrypt advapi32 crypt32 ws2_32 Threads::Threads)
 target_compile_options(okavix-plateforme PRIVATE ${OKAVIX_WARNINGS})
@@ -116,7 +117,7 @@ if(OKAVIX_TESTS)
   set(OKAVIX_TESTS_WINDOWS resultat_test assets_test export_fichier_test wifi_texte_test wifi_requete_test wifi_tentatives_test
       wifi_etat_test wifi_api_test wifi_http_test wifi_commandes_test wifi_charge_test mises_a_jour_regles_test
       mises_a_jour_windows_test origine_page_test page_webview2_test couches_test commandes_test plateforme_test
-      plateforme_windows_test commandes_cle_test)
+      plateforme_windows_test commandes_cle_test chiffrement_aes_gcm_test wifi_etat_chiffre_test)
   list(TRANSFORM OKAVIX_TESTS_WINDOWS REPLACE "^(.+)$" "tests/host/\\1.cpp")
   # The update commands start curl.exe from the system folder: scripts/tester-windows.sh puts this
   # stand-in there in the tests' own Wine prefix, so the update tests never reach a real curl.

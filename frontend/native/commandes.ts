@@ -58,6 +58,15 @@ export interface ResultatConfirmation {
   en_attente: number;
 }
 
+/** Answer of the state key's hand-over: `code` and `illisibles` when kept changes do not open with it. */
+export interface ResultatCleEtat {
+  ok: boolean;
+  en_attente: number;
+  code?: "cle_etat_refusee";
+  /** Sealed blocks the host keeps as they are, unopened. */
+  illisibles?: number;
+}
+
 /** Answer of the manifest fetch: final HTTP status (0 when none), trimmed body, and the network error if any. */
 export interface ReponseManifesteMaj {
   status: number;
@@ -111,6 +120,8 @@ export const COMMANDES_HOTE = {
   tirer_mutations_wifi: commande({}, json<ResultatTirage>()),
   confirmer_mutations_wifi: commande({ lot: "texte" }, json<ResultatConfirmation>()),
   revoquer_session_wifi: commande({ token: "texte" }, rien),
+  /** The 32-byte key (base64) that seals colleagues' pending changes in the host's state file. */
+  definir_cle_etat_wifi: commande({ cleBase64: "texte" }, json<ResultatCleEtat>()),
   /** Prints a PDF through the system's print dialog: "envoyee", or "annulee" when the user cancelled. */
   imprimer_pdf: commande({ titre: "texte", contenuBase64: "texte" }, texte),
   /** The host's platform name ("linux", "windows"), sent with the update check. */

@@ -2,7 +2,9 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { BUILD } from "../config/build.ts";
 import {
   arreterServeurWifi,
+  definirCleEtatWifi,
   demarrerServeurWifi,
+  ErreurCleEtatRefusee,
   enregistrerFichier,
   etatServeurWifi,
   lienWhatsApp,
@@ -104,6 +106,49 @@ describe("collaboration wrappers", () => {
   it("treat a mobile plug-in without the method as absent", async () => {
     installerMobile({});
     expect(await tirerMutationsWifi()).toEqual({ mutations: [], sessions: [], revision: 0 });
+  });
+});
+
+describe("state key hand-over", () => {
+  const cle = new Uint8Array(32).map((_, i) => i);
+
+  it("does nothing without a desktop host, not even through the mobile one", async () => {
+    const mobile = { pullWifiMutations: vi.fn() };
+    installerMobile(mobile);
+    await expect(definirCleEtatWifi(cle)).resolves.toBeUndefined();
+    expect(mobile.pullWifiMutations).not.toHaveBeenCalled();
+  });
+
+  it("passes the 32 bytes as base64 and reads the host's answer", async () => {
+    const reponses: Record<string, string> = {
+      accepte: '{"ok":true,"en_attente":2}',
+      refuse: '{"ok":false,"code":"cle_etat_refusee","illisibles":3,"en_attente":0}',
+    };
+    let reponse = reponses.accepte;
+    const invoke = vi.fn(async () => reponse);
+    installerBureau(invoke);
+    await expect(definirCleEtatWifi(cle)).resolves.toBeUndefined();
+    expect(invoke).toHaveBeenCalledWith("definir_cle_etat_wifi", { cleBase64: "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=" });
+
+    reponse = reponses.refuse;
+    const refus = await definirCleEtatWifi(cle).catch((e: unknown) => e);
+    expect(refus).toBeInstanceOf(ErreurCleEtatRefusee);
+    expect(refus).toMatchObject({ code: "cle_etat_refusee", illisibles: 3 });
+    expect((refus as Error).message).toMatch(/conserve telles quelles\.$/);
+  });
+
+  it.each([0, 16, 31, 33, 64])("refuses a key of %i bytes before any host call", async (n) => {
+    const invoke = vi.fn(async () => '{"ok":true,"en_attente":0}');
+    installerBureau(invoke);
+    await expect(definirCleEtatWifi(new Uint8Array(n))).rejects.toThrow(`doit faire 32 octets (reçu : ${n})`);
+    expect(invoke).not.toHaveBeenCalled();
+  });
+
+  it("lets the host's own error through", async () => {
+    installerBureau(async () => {
+      throw "Clé de chiffrement de l'état Wi-Fi invalide : 32 octets en base64 attendus.";
+    });
+    await expect(definirCleEtatWifi(cle)).rejects.toBe("Clé de chiffrement de l'état Wi-Fi invalide : 32 octets en base64 attendus.");
   });
 });
 

@@ -1,6 +1,7 @@
 // Wrappers of the collaboration commands: desktop host first, then the mobile host, then a
 // fallback that makes a plain browser behave as a device without a server.
 import type { ResultatConfirmation, ResultatDifference, ResultatSnapshot, ResultatTirage, StatutServeurWifi } from "./commandes.ts";
+import { octetsEnBase64 } from "./base64.ts";
 import { hoteBureau, methodeMobile } from "./hote.ts";
 
 export const PORT_WIFI_PAR_DEFAUT = 47820;
@@ -92,4 +93,30 @@ export async function revoquerSessionWifi(token: string): Promise<unknown> {
   const mobile = methodeMobile("revokeWifiSession");
   if (mobile) return mobile({ token });
   return { ok: true };
+}
+
+export const OCTETS_CLE_ETAT_WIFI = 32;
+
+/** The host keeps sealed changes that this key does not open: they stay in its state file, untouched. */
+export class ErreurCleEtatRefusee extends Error {
+  readonly code = "cle_etat_refusee";
+  constructor(readonly illisibles: number) {
+    super("Des modifications de collaborateurs en attente ne s'ouvrent pas avec la clé de cet appareil : le serveur Wi-Fi local les conserve telles quelles.");
+    this.name = "ErreurCleEtatRefusee";
+  }
+}
+
+/**
+ * Hands the host the key that seals colleagues' pending changes in its state file (until then it
+ * keeps new ones in memory only). Nothing to do without a desktop host. Rejects with
+ * ErreurCleEtatRefusee when kept changes do not open with it, and with the host's error otherwise.
+ */
+export async function definirCleEtatWifi(cle: Uint8Array): Promise<void> {
+  if (cle.length !== OCTETS_CLE_ETAT_WIFI) {
+    throw new Error(`La clé de chiffrement de l'état Wi-Fi doit faire ${OCTETS_CLE_ETAT_WIFI} octets (reçu : ${cle.length}).`);
+  }
+  const hote = hoteBureau();
+  if (!hote) return;
+  const reponse = await hote("definir_cle_etat_wifi", { cleBase64: octetsEnBase64(cle) });
+  if (!reponse.ok) throw new ErreurCleEtatRefusee(reponse.illisibles ?? 0);
 }

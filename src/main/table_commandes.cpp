@@ -87,6 +87,10 @@ Reponse revoquerSessionWifi(const Arguments& a, ContexteCommande& c) {
   return std::nullopt;
 }
 
+Reponse definirCleEtatWifi(const Arguments& a, ContexteCommande& c) {
+  return wifi::definirCleEtatWifi(c.wifi, a.texte("cleBase64"));
+}
+
 Reponse imprimerPdf(const Arguments& a, ContexteCommande& c) {
   if (!c.imprimerPdf) return erreur("Impression indisponible sans la fenêtre de l'application.");
   auto octets = fichiers::decoderBase64Strict(a.texte("contenuBase64"));
@@ -133,6 +137,7 @@ const std::vector<Commande>& tableDesCommandes() {
       {"tirer_mutations_wifi", {}, Fil::Principal, tirerMutationsWifi},
       {"confirmer_mutations_wifi", {{"lot", Texte}}, Fil::Principal, confirmerMutationsWifi},
       {"revoquer_session_wifi", {{"token", Texte}}, Fil::Principal, revoquerSessionWifi},
+      {"definir_cle_etat_wifi", {{"cleBase64", Texte}}, Fil::Principal, definirCleEtatWifi},
       {"plateforme_hote", {}, Fil::Principal, plateformeHote},
       {"imprimer_pdf", {{"titre", Texte}, {"contenuBase64", Texte}}, Fil::Principal, imprimerPdf},
       {"verifier_manifeste_maj_http", {{"url", Texte}}, Fil::Tache, verifierManifesteMajHttp},

@@ -1,8 +1,11 @@
 #include "wifi/commandes_wifi.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <mutex>
 
+#include "fichiers/encodage_base64.hpp"
+#include "fichiers/nom_fichier.hpp"
 #include "wifi/api/api_wifi.hpp"
 #include "wifi/etat/differences.hpp"
 #include "wifi/etat/regles_session.hpp"
@@ -93,6 +96,29 @@ void revoquerSessionWifi(WifiRuntime& runtime, const std::string& jeton) {
   std::lock_guard verrou(runtime.verrou);
   revoquerJeton(runtime.etat, jeton);
   sauvegarderEtat(runtime);
+}
+
+Resultat<std::string> definirCleEtatWifi(WifiRuntime& runtime, const std::string& cleBase64) {
+  const auto octets = fichiers::decoderBase64Strict(cleBase64);
+  // Only the one spelling of 32 bytes: a longer or mangled text is not taken for a key.
+  if (!octets || octets.valeur().size() != std::tuple_size_v<CleEtat> || fichiers::encoderBase64(octets.valeur()) != cleBase64) {
+    return erreur("Clé de chiffrement de l'état Wi-Fi invalide : 32 octets en base64 attendus.");
+  }
+  CleEtat cle{};
+  std::copy(octets.valeur().begin(), octets.valeur().end(), cle.begin());
+  std::lock_guard verrou(runtime.verrou);
+  runtime.cleEtat = cle;
+  assurerEtatCharge(runtime);  // a first load opens with the key itself
+  const std::size_t illisibles = ouvrirAvecLaCle(runtime);
+  compterHistorique(runtime);
+  // Sealed from now on: what the file held in clear, and what was accepted while no key was known.
+  sauvegarderEtat(runtime);
+  Json reponse{{"ok", illisibles == 0}, {"en_attente", runtime.etat.mutationsEnAttente.size()}};
+  if (illisibles != 0) {
+    reponse["code"] = "cle_etat_refusee";
+    reponse["illisibles"] = illisibles;
+  }
+  return jsonCompact(reponse);
 }
 
 }  // namespace okavix::wifi

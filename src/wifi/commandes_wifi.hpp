@@ -42,4 +42,13 @@ Resultat<std::string> confirmerMutationsWifi(WifiRuntime& runtime, const std::st
 
 void revoquerSessionWifi(WifiRuntime& runtime, const std::string& jeton);
 
+/**
+ * The key that seals colleagues' pending changes in the state file: 32 bytes as standard base64,
+ * kept in memory only. The changes the file kept sealed are opened and taken, then the file is
+ * written sealed. {ok: true, en_attente}; {ok: false, code: "cle_etat_refusee", illisibles, en_attente}
+ * when a kept block does not open with it (the block stays in the file; the key is still used for
+ * what is written from now on); or the French error text for a key that is not 32 bytes of base64.
+ */
+Resultat<std::string> definirCleEtatWifi(WifiRuntime& runtime, const std::string& cleBase64);
+
 }  // namespace okavix::wifi

@@ -40,7 +40,12 @@ std::optional<SauvegardePreparee> preparerSauvegarde(WifiRuntime& runtime) {
   assurerEtatCharge(runtime);
   const auto dossier = runtime.dossierDonnees();
   if (!dossier) return std::nullopt;
-  return SauvegardePreparee{cheminFichierEtatApplication(*dossier), contenuFichierEtat(runtime.etat),
+  std::optional<Json> scellees;
+  if (runtime.cleEtat) {
+    scellees = scellerMutations(runtime.etat.mutationsEnAttente, *runtime.cleEtat);
+    if (!scellees) return std::nullopt;  // never in clear: the file keeps its last content
+  }
+  return SauvegardePreparee{cheminFichierEtatApplication(*dossier), contenuFichierEtat(runtime.etat, scellees),
                             ++runtime.sauvegardesPreparees};
 }
 
@@ -69,6 +74,13 @@ void chargerEtat(WifiRuntime& runtime) {
     fusionnerFichierEtat(runtime.etat, *fichier, runtime.horloge());
   }
   runtime.etat.fichierDejaCharge = true;  // a file written later is a copy of memory
+  if (runtime.cleEtat) ouvrirAvecLaCle(runtime);
+}
+
+std::size_t ouvrirAvecLaCle(WifiRuntime& runtime) {
+  const std::size_t illisibles = ouvrirMutationsConservees(runtime.etat, *runtime.cleEtat);
+  runtime.etat.mutationsLuesEnClair.clear();  // sealed with the rest at the next write
+  return illisibles;
 }
 
 void assurerEtatCharge(WifiRuntime& runtime) {

@@ -21,6 +21,7 @@
 #include "wifi/etat/etat_collaboration.hpp"
 #include "wifi/api/fichiers_front.hpp"
 #include "wifi/etat/horloge.hpp"
+#include "wifi/etat/mutations_chiffrees.hpp"
 
 namespace okavix {
 
@@ -58,6 +59,9 @@ struct WifiRuntime {
   std::atomic<bool> enCours{false};
   std::mutex verrou;
   wifi::EtatCollaboration etat;  // guarded by verrou
+  // The key sealing the pending changes in the state file, as the owner's window gave it after its
+  // start (definir_cle_etat_wifi); memory only, never written nor logged. Guarded by verrou.
+  std::optional<wifi::CleEtat> cleEtat;
 
   wifi::ChercherFichierFront chercherFichierFront;
   wifi::Horloge horloge;  // milliseconds since 1970
@@ -103,7 +107,11 @@ struct WifiRuntime {
 
 namespace wifi {
 
-/** Writes the state file from the state (caller holds the lock); failures ignored. */
+/**
+ * Writes the state file from the state (caller holds the lock); failures ignored. With a key the
+ * pending changes are sealed afresh; without one the file keeps the sealed ones it held and the
+ * changes accepted since stay in memory. A seal that fails writes nothing.
+ */
 void sauvegarderEtat(WifiRuntime& runtime);
 
 /** The state file's content at this moment, numbered (caller holds the lock); nothing without a data folder. */
@@ -123,8 +131,17 @@ void ecrireSauvegarde(WifiRuntime& runtime, const SauvegardePreparee& sauvegarde
  */
 void compterHistorique(WifiRuntime& runtime);
 
-/** Reads the state file and merges it into the state (caller holds the lock); a missing file changes nothing. */
+/**
+ * Reads the state file and merges it into the state (caller holds the lock); a missing file changes
+ * nothing. With a key known, the sealed changes it kept are opened and taken.
+ */
 void chargerEtat(WifiRuntime& runtime);
+
+/**
+ * Opens with the known key (caller holds the lock; a key is set) what the state keeps sealed and
+ * takes it; the number of blocks that stay unopened.
+ */
+std::size_t ouvrirAvecLaCle(WifiRuntime& runtime);
 
 /** Reads the state file once per program, before the first command or write that needs it (caller holds the lock). */
 void assurerEtatCharge(WifiRuntime& runtime);

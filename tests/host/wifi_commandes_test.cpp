@@ -265,6 +265,7 @@ TEST(WifiCommandes, ChangementRepondusSurviventAUnArret) {
   DossierTemporaire dossier;
   const auto lancer = [&](RuntimeTest& t) {
     t.utiliserDossier(dossier.chemin);
+    t.definirCle();  // as the owner's window does once started
     return t.demarrer(snapshotBureau());
   };
   const Json ajout{{"op_uuid", "op-ajout"}, {"type", "upsert"}, {"table", kEcoutes},
@@ -330,6 +331,7 @@ TEST(WifiCommandes, TirageGardeJusquALaConfirmationMemeApresUnArret) {
   {
     RuntimeTest t;
     t.utiliserDossier(dossier.chemin);
+    t.definirCle();
     const std::uint16_t port = t.demarrer(snapshotBureau());
     jeton = connexion(port, "gerant", "pin-gest", "mdp-gest");
     ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate", ajout, jeton).code, 200);
@@ -345,6 +347,7 @@ TEST(WifiCommandes, TirageGardeJusquALaConfirmationMemeApresUnArret) {
     // on again, offers it once more; a change accepted after a pull is not confirmed with it.
     RuntimeTest t;
     t.utiliserDossier(dossier.chemin);
+    t.definirCle();
     const Json apres = t.tirerSansConfirmer();
     ASSERT_EQ(apres["mutations"].size(), 1u);
     EXPECT_EQ(apres["mutations"][0]["op_uuid"], "op-a");
@@ -360,6 +363,7 @@ TEST(WifiCommandes, TirageGardeJusquALaConfirmationMemeApresUnArret) {
   }
   RuntimeTest t;
   t.utiliserDossier(dossier.chemin);
+  t.definirCle();
   const Json apresConfirmation = t.tirerSansConfirmer();  // the confirmation was saved at once
   ASSERT_EQ(apresConfirmation["mutations"].size(), 1u);
   EXPECT_EQ(apresConfirmation["mutations"][0]["op_uuid"], "op-b");
@@ -372,6 +376,7 @@ TEST(WifiCommandes, FichierEtatLuAvantToutEcritureEtToujoursSousLeNomDeLApplicat
   {
     RuntimeTest t;
     t.utiliserDossier(dossier.chemin);
+    t.definirCle();
     const std::uint16_t port = t.demarrer(snapshotBureau());
     jeton = connexion(port, "gerant", "pin-gest", "mdp-gest");
     ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate", ajout, jeton).code, 200);
@@ -381,6 +386,7 @@ TEST(WifiCommandes, FichierEtatLuAvantToutEcritureEtToujoursSousLeNomDeLApplicat
     // (each writes the file): the change and the session are still there.
     RuntimeTest t;
     t.utiliserDossier(dossier.chemin);
+    t.definirCle();
     const Json statut = valeurJson(t.commande("demarrer_serveur_wifi", {{"port", portLibre()}, {"snapshotJson", ""}}));
     t.publier(snapshotBureau());
     const std::uint16_t port = statut["port"];
@@ -391,14 +397,17 @@ TEST(WifiCommandes, FichierEtatLuAvantToutEcritureEtToujoursSousLeNomDeLApplicat
     EXPECT_EQ(tire["mutations"][0]["op_uuid"], "op-a");
   }
   {
-    // A command that writes the file before any start or snapshot (a revocation) reads it first.
+    // A command that writes the file before any start or snapshot (a revocation), and before the
+    // key, reads it first: the sealed change is written back, and opens once the key comes.
     RuntimeTest t;
     t.utiliserDossier(dossier.chemin);
     valeurJson(t.commande("revoquer_session_wifi", {{"token", "inconnu"}}));
+    t.definirCle();
     EXPECT_EQ(t.tirerSansConfirmer()["mutations"].size(), 1u);
   }
   RuntimeTest t;
   t.utiliserDossier(dossier.chemin);
+  t.definirCle();
   EXPECT_EQ(t.tirerSansConfirmer()["mutations"].size(), 1u);
   // One state file, in the application's own folder, whatever the snapshots named.
   std::vector<std::string> dossiers;

@@ -113,6 +113,7 @@ TEST_F(WifiDifferences, RevisionInconnueTropRecenteOuIlliseeDonneTout) {
 }
 
 TEST_F(WifiDifferences, ApresUnRedemarrageToutEstRenvoye) {
+  serveur.definirCle();  // pending changes are kept across a restart once the owner's window gave the key
   const Tenue tenu = tenue(lire());
   // Enough changes saved for the next program's revision to pass the phone's.
   for (int i = 0; i < 3; ++i) {
@@ -125,6 +126,7 @@ TEST_F(WifiDifferences, ApresUnRedemarrageToutEstRenvoye) {
   }
   RuntimeTest relance;
   relance.utiliserDossier(serveur.dossier.chemin);
+  relance.definirCle();
   const std::uint16_t autrePort = relance.demarrer(snapshotBureau());
   const auto r = requete(autrePort, "GET",
                          "/api/wifi/snapshot?depuis=" + std::to_string(tenu.revision) + "&lignee=" + tenu.lignee,

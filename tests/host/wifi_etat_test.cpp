@@ -244,13 +244,17 @@ TEST(WifiEtat, ChangementsNonTiresReprisAuPremierChargementSeulement) {
   EXPECT_TRUE(etat.comptesModifies);
   EXPECT_EQ(etat.invitations[0]["statut"], "reservee");
   EXPECT_EQ(etat.invitations[1]["statut"], "annulee");  // cancelled by the owner stays cancelled
-  // Written back the same way.
+  // Written back as they were until a key seals them (an older file's changes are numbered at load).
   const Json relu = Json::parse(contenuFichierEtat(etat));
   Json numerotees = Json::array({fichier["mutations_en_attente"][0], fichier["mutations_en_attente"][1]});
-  numerotees[0]["numero"] = 1;  // an older file's changes are numbered at load
+  numerotees[0]["numero"] = 1;
   numerotees[1]["numero"] = 2;
   EXPECT_EQ(relu["mutations_en_attente"], numerotees);
   EXPECT_EQ(relu["comptes_modifies"], fichier["comptes_modifies"]);
+  // With the sealed block given, nothing of them in clear.
+  const Json scelle = Json::parse(contenuFichierEtat(etat, Json{{"v", 1}}));
+  EXPECT_FALSE(scelle.contains("mutations_en_attente"));
+  EXPECT_EQ(scelle["mutations_chiffrees"], (Json{{"v", 1}}));
 
   // Pulled and stored since: a later load of the (older) file brings nothing back.
   confirmerMutations(etat, tirerMutations(etat, T0)["lot"]);

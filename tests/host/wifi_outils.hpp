@@ -80,6 +80,9 @@ inline long recevoirEssai(int fd, char* tampon, std::size_t capacite, int drapea
   return static_cast<long>(::recv(fd, tampon, static_cast<int>(capacite), drapeaux));
 }
 
+// The key sealing the state file's pending changes, as the owner's window hands it over (any 32 bytes).
+inline const std::string kCleEtatEssai = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=";
+
 /** A fresh folder under the temporary directory, removed at the end. */
 struct DossierTemporaire {
   std::filesystem::path chemin;
@@ -134,6 +137,17 @@ struct RuntimeTest {
   /** Keeps the state in another folder, as the same program does again after a restart. */
   void utiliserDossier(const std::filesystem::path& chemin) {
     runtime.dossierDonnees = [chemin] { return std::optional<std::filesystem::path>(chemin); };
+  }
+
+  /** Hands the state file's key over through the command table, as the owner's window does after its start. */
+  Json definirCle(const std::string& cleBase64 = kCleEtatEssai) {
+    ContexteCommande contexte{runtime};
+    Json reponse;
+    appelerCommande("definir_cle_etat_wifi", Json{{"cleBase64", cleBase64}}, contexte, [&](Reponse r) {
+      EXPECT_TRUE(r.ok()) << r.erreur();
+      if (r.ok() && r.valeur()) reponse = Json::parse(*r.valeur());
+    });
+    return reponse;
   }
 
   /** Starts through the command and returns the port it listens on. */

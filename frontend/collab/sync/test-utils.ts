@@ -30,6 +30,9 @@ export function verifierProgrammeHote(chemin = OKAVIX_CMD): void {
   }
 }
 
+/** The key the owner's window hands over once started (any 32 bytes): every program started here gets it first. */
+export const CLE_ETAT_ESSAI = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=";
+
 /**
  * The real host program, driven one JSON line at a time, with its state kept in a folder of its
  * own (a temporary one, or `dossier` to start again on what an earlier run left).
@@ -38,6 +41,8 @@ export class HoteReel {
   private readonly processus: ChildProcessWithoutNullStreams;
   private readonly lignes: AsyncIterator<string>;
   private erreurs = "";
+  // The state key's hand-over, sent first: the error it met, if any, fails every later call.
+  private readonly cleRemise: Promise<unknown>;
   readonly dossier: string;
 
   constructor(dossier?: string, private readonly programme = OKAVIX_CMD) {
@@ -48,6 +53,10 @@ export class HoteReel {
     // Writing to a program that was killed fails the call (below), not the test process.
     this.processus.stdin.on("error", () => undefined);
     this.lignes = createInterface({ input: this.processus.stdout })[Symbol.asyncIterator]();
+    this.cleRemise = this.envoyer("definir_cle_etat_wifi", { cleBase64: CLE_ETAT_ESSAI }).then(
+      () => null,
+      (erreur: unknown) => erreur,
+    );
   }
 
   get enVie(): boolean {
@@ -56,6 +65,12 @@ export class HoteReel {
 
   /** The command's answer as the window's invoke function gives it (JSON answers as text). */
   async appelBrut(cmd: string, args: Record<string, unknown> = {}): Promise<unknown> {
+    const echecCle = await this.cleRemise;
+    if (echecCle) throw echecCle;
+    return this.envoyer(cmd, args);
+  }
+
+  private async envoyer(cmd: string, args: Record<string, unknown>): Promise<unknown> {
     this.processus.stdin.write(`${JSON.stringify({ cmd, args })}\n`);
     const { value, done } = await this.lignes.next();
     if (done || value === undefined) {

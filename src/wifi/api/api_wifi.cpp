@@ -548,6 +548,7 @@ Json tirerMutations(EtatCollaboration& etat, std::uint64_t maintenantMs) {
                 {"sessions", sessionsActives(etat, maintenantMs)},
                 {"revision", etat.revision},
                 {"lot", etat.dernierNumero}};
+  etat.dernierLotOffert = etat.dernierNumero;
   if (etat.comptesModifies) {
     etat.identifiantsOfferts = etat.identifiantsModifies;
     resultat["comptes_maj"] = etat.comptes;

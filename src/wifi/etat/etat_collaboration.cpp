@@ -1,7 +1,9 @@
 #include "wifi/etat/etat_collaboration.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 #include "wifi/etat/differences.hpp"
@@ -206,7 +208,74 @@ void mettreEnAttente(EtatCollaboration& etat, MutationEnAttente mutation) {
   etat.mutationsEnAttente.push_back(std::move(mutation));
 }
 
-std::string contenuFichierEtat(const EtatCollaboration& etat) {
+void reprendreMutations(EtatCollaboration& etat, std::vector<MutationEnAttente> reprises) {
+  std::set<std::string> vues;
+  std::erase_if(reprises, [&](const MutationEnAttente& m) { return enAttente(etat, m.opUuid) || !vues.insert(m.opUuid).second; });
+  if (reprises.empty()) return;
+  // Acceptance order; a file of an older version numbers nothing, its changes come after the numbered ones.
+  std::stable_sort(reprises.begin(), reprises.end(), [](const MutationEnAttente& a, const MutationEnAttente& b) {
+    return (a.numero == 0 ? 1 : 0) < (b.numero == 0 ? 1 : 0) || (a.numero != 0 && b.numero != 0 && a.numero < b.numero);
+  });
+  std::uint64_t premierTenu = UINT64_MAX;
+  for (const MutationEnAttente& tenue : etat.mutationsEnAttente) premierTenu = std::min(premierTenu, tenue.numero);
+  bool garderNumeros = true;
+  for (std::size_t i = 0; i < reprises.size(); ++i) {
+    const std::uint64_t n = reprises[i].numero;
+    if (n == 0 || n <= etat.dernierLotOffert || n >= premierTenu || (i > 0 && n == reprises[i - 1].numero)) garderNumeros = false;
+  }
+  std::vector<MutationEnAttente> toutes;
+  if (garderNumeros) {
+    etat.dernierNumero = std::max(etat.dernierNumero, reprises.back().numero);
+    toutes = std::move(reprises);
+    for (MutationEnAttente& tenue : etat.mutationsEnAttente) toutes.push_back(std::move(tenue));
+  } else {
+    // What a pull handed out keeps its number, so that its confirmation still names it; the rest follows.
+    for (const MutationEnAttente& r : reprises) etat.dernierNumero = std::max(etat.dernierNumero, r.numero);
+    std::vector<MutationEnAttente> nonOffertes;
+    for (MutationEnAttente& tenue : etat.mutationsEnAttente) {
+      (tenue.numero <= etat.dernierLotOffert ? toutes : nonOffertes).push_back(std::move(tenue));
+    }
+    for (MutationEnAttente& r : reprises) {
+      r.numero = ++etat.dernierNumero;
+      toutes.push_back(std::move(r));
+    }
+    for (MutationEnAttente& tenue : nonOffertes) {
+      tenue.numero = ++etat.dernierNumero;
+      toutes.push_back(std::move(tenue));
+    }
+  }
+  // Replayed over the registers in that order: a held change newer than a taken one wins again.
+  for (const MutationEnAttente& mutation : toutes) rejouerMutation(etat.tables, mutation);
+  etat.mutationsEnAttente = std::move(toutes);
+  etat.tablesModifiees();
+  // Records changed outside the histories: phones holding a revision of this run start again.
+  etat.lignee = nouvelleLignee();
+  etat.historiqueFiches.recommencer(etat.revision);
+  etat.historiqueTombstones.recommencer(etat.revision);
+}
+
+namespace {
+
+/** The pending-change members of the file, each preceded by its comma. */
+std::string membresMutations(const EtatCollaboration& etat, const std::optional<Json>& mutationsScellees) {
+  std::string membres;
+  if (mutationsScellees) {
+    membres += R"(,"mutations_chiffrees":)" + jsonCompact(*mutationsScellees);
+  } else {
+    if (etat.mutationsScelleesLues) membres += R"(,"mutations_chiffrees":)" + jsonCompact(*etat.mutationsScelleesLues);
+    Json enClair = Json::array();
+    for (const MutationEnAttente& mutation : etat.mutationsEnAttente) {
+      if (etat.mutationsLuesEnClair.contains(mutation.opUuid)) enClair.push_back(versJson(mutation));
+    }
+    if (!enClair.empty()) membres += R"(,"mutations_en_attente":)" + jsonCompact(enClair);
+  }
+  if (!etat.mutationsIllisibles.empty()) membres += R"(,"mutations_illisibles":)" + jsonCompact(etat.mutationsIllisibles);
+  return membres;
+}
+
+}  // namespace
+
+std::string contenuFichierEtat(const EtatCollaboration& etat, const std::optional<Json>& mutationsScellees) {
   Json comptes = Json::array();
   for (const auto& [id, nouveaux] : etat.identifiantsModifies) {
     comptes.push_back({{"id", id},
@@ -220,15 +289,13 @@ std::string contenuFichierEtat(const EtatCollaboration& etat) {
   }
   Json sessions = Json::array();
   for (const Session& session : etat.sessions) sessions.push_back(versJson(session));
-  Json mutations = Json::array();
-  for (const MutationEnAttente& mutation : etat.mutationsEnAttente) mutations.push_back(versJson(mutation));
   // Written by hand so that the first three members keep their order and the new ones follow.
   return R"({"applied_op_uuids":)" + jsonCompact(etat.appliedOpUuids) + R"(,"revision":)" +
-         std::to_string(etat.revision) + R"(,"sessions":)" + jsonCompact(sessions) + R"(,"mutations_en_attente":)" +
-         jsonCompact(mutations) + R"(,"comptes_modifies":)" + jsonCompact(comptes) + R"(,"invitations_modifiees":)" +
-         jsonCompact(invitations) + R"(,"applied_op_le_ms":)" + jsonCompact(etat.appliedOpInstantsMs) +
-         R"(,"dernier_numero":)" + std::to_string(etat.dernierNumero) + R"(,"appareils_connus":)" +
-         jsonCompact(etat.garde.appareils.versJson()) + "}";
+         std::to_string(etat.revision) + R"(,"sessions":)" + jsonCompact(sessions) +
+         membresMutations(etat, mutationsScellees) + R"(,"comptes_modifies":)" + jsonCompact(comptes) +
+         R"(,"invitations_modifiees":)" + jsonCompact(invitations) + R"(,"applied_op_le_ms":)" +
+         jsonCompact(etat.appliedOpInstantsMs) + R"(,"dernier_numero":)" + std::to_string(etat.dernierNumero) +
+         R"(,"appareils_connus":)" + jsonCompact(etat.garde.appareils.versJson()) + "}";
 }
 
 namespace {
@@ -236,32 +303,26 @@ namespace {
 /** Pending changes and held updates of a file read at the program's first load. */
 void reprendreChangementsNonTires(EtatCollaboration& etat, const Json& fichier) {
   if (const auto numero = champEntier(fichier, "dernier_numero")) etat.dernierNumero = std::max(etat.dernierNumero, *numero);
-  if (fichier.contains("mutations_en_attente") && fichier["mutations_en_attente"].is_array()) {
-    for (const Json& lue : fichier["mutations_en_attente"]) {
-      auto mutation = mutationDepuisJson(lue);
-      if (!mutation || enAttente(etat, mutation->opUuid)) continue;
-      etat.dernierNumero = std::max(etat.dernierNumero, mutation->numero);
+  // Sealed: kept as read until a key opens it (whatever it holds, even a member this program cannot read).
+  if (fichier.contains("mutations_chiffrees")) etat.mutationsScelleesLues = fichier["mutations_chiffrees"];
+  if (fichier.contains("mutations_illisibles")) {
+    const Json& illisibles = fichier["mutations_illisibles"];
+    if (illisibles.is_array()) {
+      for (const Json& bloc : illisibles) etat.mutationsIllisibles.push_back(bloc);
+    } else {
+      etat.mutationsIllisibles.push_back(illisibles);
     }
+  }
+  // In clear: a file of an older version.
+  if (fichier.contains("mutations_en_attente") && fichier["mutations_en_attente"].is_array()) {
     std::vector<MutationEnAttente> reprises;
     for (const Json& lue : fichier["mutations_en_attente"]) {
-      auto mutation = mutationDepuisJson(lue);
-      if (!mutation || enAttente(etat, mutation->opUuid)) continue;
-      // A file of an older version numbers nothing: its changes take numbers after every known one.
-      if (mutation->numero == 0) mutation->numero = ++etat.dernierNumero;
-      rejouerMutation(etat.tables, *mutation);
-      reprises.push_back(std::move(*mutation));
+      if (auto mutation = mutationDepuisJson(lue)) reprises.push_back(std::move(*mutation));
     }
-    // Changes accepted before this load (none, when the file is read first) come after the file's.
-    for (MutationEnAttente& avant : etat.mutationsEnAttente) {
-      avant.numero = ++etat.dernierNumero;
-      reprises.push_back(std::move(avant));
+    for (const MutationEnAttente& mutation : reprises) {
+      if (!enAttente(etat, mutation.opUuid)) etat.mutationsLuesEnClair.insert(mutation.opUuid);
     }
-    etat.mutationsEnAttente = std::move(reprises);
-    etat.tablesModifiees();
-    // Records changed outside the histories: phones holding a revision of this run start again.
-    etat.lignee = nouvelleLignee();
-    etat.historiqueFiches.recommencer(etat.revision);
-    etat.historiqueTombstones.recommencer(etat.revision);
+    reprendreMutations(etat, std::move(reprises));
   }
   if (fichier.contains("comptes_modifies") && fichier["comptes_modifies"].is_array()) {
     for (const Json& c : fichier["comptes_modifies"]) {
@@ -272,7 +333,9 @@ void reprendreChangementsNonTires(EtatCollaboration& etat, const Json& fichier) 
     }
     if (!etat.identifiantsModifies.empty()) {
       etat.comptesModifies = true;
-      appliquerComptesPublies(etat, Json(etat.comptes));
+      // Read before any snapshot (the key handed over first): no list yet to lay them over, nor to
+      // tell a removed account by; the first snapshot does it.
+      if (!etat.comptes.empty()) appliquerComptesPublies(etat, Json(etat.comptes));
     }
   }
   if (fichier.contains("invitations_modifiees") && fichier["invitations_modifiees"].is_array()) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,18 @@ struct EtatCollaboration {
   // the file is a copy of memory, and memory knows what has been pulled since.
   bool fichierDejaCharge = false;
 
+  // Sealed pending changes of the state file that this run has not opened (mutations_chiffrees.hpp):
+  // the block read, while no key is known, and blocks no key given so far opens. Both are written
+  // back as they were read, never dropped.
+  std::optional<Json> mutationsScelleesLues;
+  Json mutationsIllisibles = Json::array();
+  // Pending changes a file of an older version held in clear: until a key seals them they stay in
+  // the file as they were (they are not written anywhere they were not already).
+  std::set<std::string> mutationsLuesEnClair;
+  // The last `lot` a pull handed out: a confirmation may name it, so a change taken later from the
+  // file must not carry a number at or below it.
+  std::uint64_t dernierLotOffert = 0;
+
   // What changed at which revision, so that a phone holding an earlier revision is sent only what
   // changed. `lignee` names this history (a new one at each start of the program): a revision of
   // another history tells nothing, and its phone gets everything. The revision moves only when
@@ -117,10 +130,13 @@ bool operationDejaAppliquee(const EtatCollaboration& etat, const std::string& op
 
 /**
  * The state file's content: {applied_op_uuids, revision, sessions}, then what must survive a restart
- * until the owner pulls it: {mutations_en_attente, comptes_modifies, invitations_modifiees}, and the
- * devices known to each account (appareils_connus, digests only).
+ * until the owner pulls it: the pending changes, {comptes_modifies, invitations_modifiees}, and the
+ * devices known to each account (appareils_connus, digests only). The pending changes are
+ * `mutationsScellees` (all of them, sealed) when given; otherwise only what the file already held:
+ * the sealed block read and an older file's clear changes still pending. Blocks no key opens follow
+ * as `mutations_illisibles`.
  */
-std::string contenuFichierEtat(const EtatCollaboration& etat);
+std::string contenuFichierEtat(const EtatCollaboration& etat, const std::optional<Json>& mutationsScellees = std::nullopt);
 
 /**
  * Merges a state file read at start: its live sessions (each taken from memory when memory holds the
@@ -129,6 +145,15 @@ std::string contenuFichierEtat(const EtatCollaboration& etat);
  * known devices (those of accounts no longer active left out).
  */
 void fusionnerFichierEtat(EtatCollaboration& etat, const Json& fichier, std::uint64_t maintenantMs);
+
+/**
+ * Takes pending changes kept by the state file (opened, or an older file's clear list) after those
+ * already held: each in acceptance order, replayed on the registers. A change already held is not
+ * taken twice. Numbers are kept when no pull has handed out a lot reaching them and they come before
+ * every held one; otherwise the changes held and not yet handed out are numbered again, the taken
+ * ones first, after every number known.
+ */
+void reprendreMutations(EtatCollaboration& etat, std::vector<MutationEnAttente> reprises);
 
 /** Upsert or delete of one pending change on a table map (used when a new snapshot arrives). */
 void rejouerMutation(Json& tables, const MutationEnAttente& mutation);
