@@ -14,6 +14,7 @@ import {
   chiffrerBaseExistante,
   creerAvecProtection,
   ouvrirCleParMotDePasse,
+  reprendreChiffrement,
   type EtatCle,
   type ModeProtection,
 } from "../access/protection/cycleCle.ts";
@@ -64,6 +65,8 @@ interface EtatSession {
   cle: EtatCle;
   /** The owner encrypts the database written by an older version once signed in. */
   chiffrementRequis: boolean;
+  /** The owner's sign-in encrypts rows left in clear beside the key. */
+  repriseChiffrement: boolean;
   /** How the data key is kept, when the records are encrypted. */
   modeProtection: ModeProtection | null;
 }
@@ -79,6 +82,7 @@ function sessionLue(lu: Demarrage, mode?: ModeProtection): EtatSession {
     raison: lu.raison,
     cle: lu.cle,
     chiffrementRequis: lu.chiffrementRequis,
+    repriseChiffrement: lu.repriseChiffrement,
     modeProtection: mode ?? (lu.cle.etat === "ouverte" ? lu.cle.mode : null),
   };
 }
@@ -92,6 +96,7 @@ const SESSION_AU_CHARGEMENT: EtatSession = {
   raison: "",
   cle: { etat: "absente" },
   chiffrementRequis: false,
+  repriseChiffrement: false,
   modeProtection: null,
 };
 
@@ -229,14 +234,20 @@ export function App({ services = servicesLocaux, demarrage, demarrageLu, rendreM
 
   const compte = session.compteCourant;
   // Only the owner chooses the password; other roles work on the database as it is meanwhile.
-  if (session.chiffrementRequis && protection && compte.role === "proprietaire") {
+  const modeEnPlace = session.modeProtection;
+  const reprise = session.repriseChiffrement && modeEnPlace !== null;
+  if ((session.chiffrementRequis || reprise) && protection && compte.role === "proprietaire") {
     return (
       <EcranChiffrementBase
-        chiffrer={(motDePasse) => chiffrerBaseExistante(compte.identifiant, motDePasse, protection)}
+        reprise={reprise}
+        chiffrer={(motDePasse) =>
+          reprise && modeEnPlace ? reprendreChiffrement(compte.identifiant, modeEnPlace, protection) : chiffrerBaseExistante(compte.identifiant, motDePasse, protection)
+        }
         onTermine={(resultat) => {
           setSession((s) => ({
             ...s,
             chiffrementRequis: false,
+            repriseChiffrement: false,
             cle: resultat.ok ? { etat: "ouverte", mode: resultat.mode } : s.cle,
             modeProtection: resultat.ok ? resultat.mode : s.modeProtection,
           }));

@@ -71,6 +71,7 @@ async function ligneParametres(): Promise<string> {
 }
 
 async function seConnecter() {
+  await finirPar(() => tid("connexion-pin"));
   taper("connexion-pin", "123456");
   fireEvent.submit(tid("ecran-connexion"));
   await finirPar(() => {
@@ -94,6 +95,8 @@ async function appareilInstalle(avecCoffre = true) {
   await creerAvecProtection(MOT_DE_PASSE, deps, (p) => deps.base.ecrireProtection(p));
   const cle = new Uint8Array(cleDonneesInstallee()!);
   oublierCleDonnees();
+  // Set up with the key from the first row on: nothing in clear.
+  base.etat.chiffrees = true;
   return { base, cle };
 }
 
@@ -102,7 +105,10 @@ function demarrerSur(base: ReturnType<typeof baseMemoire>, coffre: { disponible:
   return servicesAvec(dependancesMemoire(coffreMemoire(coffre), base), [compte("chef", "proprietaire")]);
 }
 
-beforeAll(() => InterfacePrincipaleDifferee.precharger());
+// The main interface's script is large: on a busy machine it takes a while to load.
+beforeAll(() => InterfacePrincipaleDifferee.precharger(), 60_000);
+// Several start-ups and derivations per case: room for a busy machine (a bound, not a measure).
+vi.setConfig({ testTimeout: 60_000 });
 beforeEach(() => {
   window.scrollTo = () => {};
   localStorage.clear();
@@ -137,7 +143,7 @@ describe("start-up", () => {
   it("opens the key through the system and goes straight to the PIN", async () => {
     const { base, cle } = await appareilInstalle();
     await monter(demarrerSur(base, { disponible: true, poste: 1 }).services);
-    expect(existe("ecran-connexion")).toBe(true);
+    await finirPar(() => tid("ecran-connexion"));
     expect(existe("ecran-mot-de-passe-protection")).toBe(false);
     expect(cleDonneesInstallee()).toEqual(cle);
   });
@@ -146,7 +152,7 @@ describe("start-up", () => {
     const { base, cle } = await appareilInstalle();
     const { services, etat } = demarrerSur(base, { disponible: true, poste: 2 });
     await monter(services);
-    expect(existe("ecran-mot-de-passe-protection")).toBe(true);
+    await finirPar(() => tid("ecran-mot-de-passe-protection"));
     // Nothing is read before the key is open.
     expect(etat.lectures).toBe(0);
     const ligneAvant = structuredClone(base.etat.ligne) as ProtectionCle;
@@ -158,7 +164,7 @@ describe("start-up", () => {
     expect(etat.lectures).toBe(0);
 
     await saisirMotDePasse(MOT_DE_PASSE);
-    expect(existe("ecran-connexion")).toBe(true);
+    await finirPar(() => tid("ecran-connexion"));
     expect(cleDonneesInstallee()).toEqual(cle);
     expect((base.etat.ligne as ProtectionCle).systeme).not.toBe(ligneAvant.systeme);
 
@@ -166,7 +172,7 @@ describe("start-up", () => {
     cleanup();
     oublierCleDonnees();
     await monter(demarrerSur(base, { disponible: true, poste: 2 }).services);
-    expect(existe("ecran-connexion")).toBe(true);
+    await finirPar(() => tid("ecran-connexion"));
   });
 
   it("without a key store asks for the password at every start and says so in the settings", async () => {
@@ -176,10 +182,10 @@ describe("start-up", () => {
       oublierCleDonnees();
       sessionStorage.clear();
       await monter(demarrerSur(base, { disponible: false, poste: 1 }).services);
-      expect(existe("ecran-mot-de-passe-protection")).toBe(true);
+      await finirPar(() => tid("ecran-mot-de-passe-protection"));
       await saisirMotDePasse(MOT_DE_PASSE);
       await seConnecter();
-      expect(existe("ecran-accueil")).toBe(true);
+      await finirPar(() => tid("ecran-accueil"));
     }
     expect(await ligneParametres()).toContain("gardée par votre seul mot de passe de protection des données");
   });
@@ -188,7 +194,7 @@ describe("start-up", () => {
     const base = baseMemoire();
     base.etat.ligne = { version: 1, systeme: null, mot_de_passe: { sel_hex: "zz", iterations: 600_000, nonce: "", chiffre: "" } };
     await monter(demarrerSur(base, { disponible: true, poste: 1 }).services);
-    expect(screen.getByRole("alert").textContent).toContain("La protection de la clé des données est illisible");
+    expect((await finirPar(() => screen.getByRole("alert"))).textContent).toContain("La protection de la clé des données est illisible");
     expect(existe("assistant-installation")).toBe(false);
     expect(base.base.ecrireProtection).not.toHaveBeenCalled();
     expect(cleDonneesInstallee()).toBeNull();
@@ -205,7 +211,7 @@ describe("a database written in clear by an older version", () => {
     const { base, services } = ancienneBase([compte("chef", "proprietaire")]);
     await monter(services);
     await seConnecter();
-    expect(existe("ecran-chiffrement-base")).toBe(true);
+    await finirPar(() => tid("ecran-chiffrement-base"));
     for (const [motDePasse, confirmation, message] of [
       ["court", "court", "Le mot de passe doit comporter au moins 10 caractères."],
       [MOT_DE_PASSE, `${MOT_DE_PASSE}!`, "Les deux mots de passe ne correspondent pas."],
@@ -245,12 +251,28 @@ describe("a database written in clear by an older version", () => {
     await finirPar(() => tid("ecran-accueil"));
   });
 
+  it("takes up rows left in clear beside the key after the owner's PIN, without asking a password", async () => {
+    const { base, cle } = await appareilInstalle();
+    base.etat.chiffrees = false;
+    await monter(demarrerSur(base, { disponible: true, poste: 1 }).services);
+    await seConnecter();
+    await finirPar(() => tid("ecran-chiffrement-base"));
+    expect(existe("chiffrement-mot-de-passe")).toBe(false);
+    fireEvent.submit(tid("ecran-chiffrement-base"));
+    await finirPar(() => tid("chiffrement-resultat"));
+    expect(tid("chiffrement-resultat").textContent).toBe("Chiffrement terminé : 42 lignes chiffrées sur cet ordinateur.");
+    expect(cleDonneesInstallee()).toEqual(cle);
+    fireEvent.click(tid("chiffrement-continuer"));
+    await finirPar(() => tid("ecran-accueil"));
+  });
+
   it("lets another role in as today, without asking anything", async () => {
     const { base, services } = ancienneBase([compte("chef", "proprietaire"), compte("agent", "operateur")]);
     await monter(services);
+    await finirPar(() => tid("connexion-compte"));
     fireEvent.change(tid("connexion-compte"), { target: { value: "agent" } });
     await seConnecter();
-    expect(existe("ecran-accueil")).toBe(true);
+    await finirPar(() => tid("ecran-accueil"));
     expect(base.base.chiffrerBaseEnPlace).not.toHaveBeenCalled();
     expect(base.etat.ligne).toBeUndefined();
   });

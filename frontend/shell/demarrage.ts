@@ -26,6 +26,8 @@ export interface Demarrage {
   cle: EtatCle;
   /** A database written in clear by an older version: the owner encrypts it after signing in. */
   chiffrementRequis: boolean;
+  /** Rows left in clear beside the key: the owner's sign-in encrypts them with it. */
+  repriseChiffrement: boolean;
 }
 
 const CLE_ABSENTE: EtatCle = { etat: "absente" };
@@ -60,12 +62,14 @@ export async function lireDemarrage(services: ServicesCoquille): Promise<Demarra
   }
   // Counting reads every record: only a resumed session's dashboard needs it at once.
   const comptesModules = compteCourant !== null && !verrouille ? await services.compterFiches() : null;
-  const chiffrementRequis = services.protection !== undefined && cle.etat === "absente" && comptes.some((c) => c.role === "proprietaire");
-  return { comptes, compteCourant, verrouille, raison, structure, invitations, serveurWifi, comptesModules, cle, chiffrementRequis };
+  const proprietaire = services.protection !== undefined && comptes.some((c) => c.role === "proprietaire");
+  const chiffrementRequis = proprietaire && cle.etat === "absente";
+  const repriseChiffrement = proprietaire && cle.etat === "ouverte" && (await services.protection!.base.baseContientDesLignesEnClair());
+  return { comptes, compteCourant, verrouille, raison, structure, invitations, serveurWifi, comptesModules, cle, chiffrementRequis, repriseChiffrement };
 }
 
 function rienLu(serveurWifi: StatutServeurWifi | null): Omit<Demarrage, "cle"> {
-  return { comptes: [], compteCourant: null, verrouille: false, raison: "", structure: fusionnerStructure(null), invitations: [], serveurWifi, comptesModules: null, chiffrementRequis: false };
+  return { comptes: [], compteCourant: null, verrouille: false, raison: "", structure: fusionnerStructure(null), invitations: [], serveurWifi, comptesModules: null, chiffrementRequis: false, repriseChiffrement: false };
 }
 
 /**

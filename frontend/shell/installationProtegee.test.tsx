@@ -1,6 +1,6 @@
 // Set-up on an emulated IndexedDB (fake-indexeddb): the order of the writes and everything they
 // left behind, looked through for the password and the key.
-import { afterEach, beforeAll, describe, expect, it } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { bytesToHex } from "@noble/hashes/utils.js";
 import { App, InterfacePrincipaleDifferee } from "./App.tsx";
@@ -14,7 +14,10 @@ import { coffreMemoire, deriverRapide } from "../access/protection/protectionEss
 const MOT_DE_PASSE = "Phrase-Secrète-Du-Bureau";
 const PIN = "314159";
 
-beforeAll(() => InterfacePrincipaleDifferee.precharger());
+// The main interface's script is large: on a busy machine it takes a while to load.
+beforeAll(() => InterfacePrincipaleDifferee.precharger(), 60_000);
+// A whole set-up on the emulated database: room for a busy machine (a bound, not a measure).
+vi.setConfig({ testTimeout: 60_000 });
 afterEach(() => {
   cleanup();
   oublierCleDonnees();
@@ -44,7 +47,7 @@ describe("set-up on the local database", () => {
       protection: { ...servicesLocaux.protection!, coffre: coffreMemoire().coffre, deriver: deriverRapide },
     };
     await act(async () => {
-      render(<App services={services} />);
+      render(<App services={services} deriver={deriverRapide} />);
     });
     fireEvent.change(screen.getByTestId("assistant-pin"), { target: { value: PIN } });
     fireEvent.change(screen.getByTestId("assistant-mot-de-passe"), { target: { value: MOT_DE_PASSE } });

@@ -10,6 +10,8 @@ import { ChampsMotDePasseProtection } from "./ChampsMotDePasseProtection.tsx";
 import { erreurMotDePasseProtection } from "./motDePasseProtection.ts";
 
 interface Props {
+  /** Rows left in clear beside an existing key: no password is chosen, the key in use encrypts them. */
+  reprise?: boolean;
   chiffrer(motDePasse: string): Promise<ResultatChiffrementBase>;
   /** Closes the screen, with the result when the encryption ran. */
   onTermine(resultat: ResultatChiffrementBase): void;
@@ -18,11 +20,14 @@ interface Props {
 export const EXPLICATION_CHIFFREMENT =
   "Vos fiches vont désormais être chiffrées sur cet ordinateur. Choisissez le mot de passe de protection des données : il permettra de les ouvrir sur un autre ordinateur.";
 
+export const EXPLICATION_REPRISE =
+  "Des fiches de cet ordinateur ne sont pas encore chiffrées : elles vont l'être avec la clé de protection déjà en place.";
+
 export function texteChiffrementReussi(lignes: number): string {
   return `Chiffrement terminé : ${lignes} ${lignes > 1 ? "lignes chiffrées" : "ligne chiffrée"} sur cet ordinateur.`;
 }
 
-export function EcranChiffrementBase({ chiffrer, onTermine }: Props) {
+export function EcranChiffrementBase({ reprise = false, chiffrer, onTermine }: Props) {
   const [motDePasse, setMotDePasse] = useState("");
   const [confirmation, setConfirmation] = useState("");
   const [erreur, setErreur] = useState("");
@@ -33,7 +38,7 @@ export function EcranChiffrementBase({ chiffrer, onTermine }: Props) {
   const soumettre = async (evenement: FormEvent) => {
     evenement.preventDefault();
     if (occupe.current || resultat) return;
-    const refus = erreurMotDePasseProtection(motDePasse, confirmation);
+    const refus = reprise ? null : erreurMotDePasseProtection(motDePasse, confirmation);
     if (refus) {
       setErreur(refus);
       return;
@@ -60,7 +65,7 @@ export function EcranChiffrementBase({ chiffrer, onTermine }: Props) {
         <form className="okavix-card okavix-carte-assistant" onSubmit={soumettre} data-testid="ecran-chiffrement-base" aria-busy={enCours} noValidate>
           <div className="okavix-acces-tete okavix-acces-tete-gauche">
             <h1 className="okavix-acces-titre">Chiffrement des fiches</h1>
-            <p className="okavix-acces-sous-titre">{EXPLICATION_CHIFFREMENT}</p>
+            <p className="okavix-acces-sous-titre">{reprise ? EXPLICATION_REPRISE : EXPLICATION_CHIFFREMENT}</p>
           </div>
 
           {resultat ? (
@@ -78,16 +83,18 @@ export function EcranChiffrementBase({ chiffrer, onTermine }: Props) {
             </>
           ) : (
             <>
-              <div className="okavix-assistant-champs">
-                <ChampsMotDePasseProtection
-                  motDePasse={motDePasse}
-                  confirmation={confirmation}
-                  onMotDePasse={setMotDePasse}
-                  onConfirmation={setConfirmation}
-                  prefixeTestId="chiffrement"
-                  desactive={enCours}
-                />
-              </div>
+              {!reprise && (
+                <div className="okavix-assistant-champs">
+                  <ChampsMotDePasseProtection
+                    motDePasse={motDePasse}
+                    confirmation={confirmation}
+                    onMotDePasse={setMotDePasse}
+                    onConfirmation={setConfirmation}
+                    prefixeTestId="chiffrement"
+                    desactive={enCours}
+                  />
+                </div>
+              )}
               <p className="okavix-pin-statut" aria-live="polite" data-testid="chiffrement-statut">
                 {enCours ? "Chiffrement des fiches en cours…" : ""}
               </p>

@@ -1,6 +1,14 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { cleDonneesInstallee, oublierCleDonnees } from "../../data/chiffrement/cleActive.ts";
-import { chiffrerBaseExistante, creerAvecProtection, MESSAGE_ECHEC_CHIFFREMENT, nouvelleProtection, ouvrirCleAuDemarrage, ouvrirCleParMotDePasse } from "./cycleCle.ts";
+import {
+  chiffrerBaseExistante,
+  creerAvecProtection,
+  MESSAGE_ECHEC_CHIFFREMENT,
+  nouvelleProtection,
+  ouvrirCleAuDemarrage,
+  ouvrirCleParMotDePasse,
+  reprendreChiffrement,
+} from "./cycleCle.ts";
 import { lireProtection, ProtectionEndommagee, type ProtectionCle } from "./enveloppeCle.ts";
 import { baseMemoire, coffreMemoire, dependancesMemoire } from "./protectionEssai.ts";
 
@@ -137,6 +145,32 @@ describe("set-up", () => {
     const deps = dependancesMemoire();
     await expect(creerAvecProtection(MOT_DE_PASSE, deps, async () => Promise.reject(new Error("quota")))).rejects.toThrow("quota");
     expect(cleDonneesInstallee()).toBeNull();
+  });
+});
+
+describe("rows left in clear beside the key", () => {
+  it("are encrypted with the key already open, the row untouched", async () => {
+    const { deps } = await installation();
+    await ouvrirCleAuDemarrage(deps);
+    const ligne = structuredClone(deps.memoire.base.etat.ligne);
+    expect(await reprendreChiffrement("chef", "systeme", deps)).toEqual({ ok: true, mode: "systeme", tables: 9, lignes: 42 });
+    expect(deps.memoire.base.etat.ligne).toEqual(ligne);
+    expect(deps.base.ecrireProtection).toHaveBeenCalledTimes(1);
+  });
+
+  it("stay as they are on failure, the key still open and the row kept", async () => {
+    const { deps, cle } = await installation();
+    await ouvrirCleAuDemarrage(deps);
+    deps.memoire.base.etat.echecChiffrement = true;
+    expect(await reprendreChiffrement("chef", "systeme", deps)).toEqual({ ok: false, message: MESSAGE_ECHEC_CHIFFREMENT });
+    expect(cleDonneesInstallee()).toEqual(cle);
+    expect(deps.memoire.base.etat.ligne).toBeDefined();
+  });
+
+  it("are not touched without an open key", async () => {
+    const { deps } = await installation();
+    expect((await reprendreChiffrement("chef", "systeme", deps)).ok).toBe(false);
+    expect(deps.base.chiffrerBaseEnPlace).not.toHaveBeenCalled();
   });
 });
 

@@ -132,6 +132,21 @@ export async function creerAvecProtection(
   return mode;
 }
 
+/**
+ * Rows still in clear beside an existing key (the program stopped during an encryption, or rows
+ * written before this version encrypted them): encrypted with the key installed, nothing asked.
+ * On failure the rows stay as they are and the key stays open.
+ */
+export async function reprendreChiffrement(utilisateur: string, mode: ModeProtection, deps: DependancesProtection): Promise<ResultatChiffrementBase> {
+  if (!cleDonneesInstallee()) return { ok: false, message: MESSAGE_ECHEC_CHIFFREMENT };
+  try {
+    const bilan = await deps.base.chiffrerBaseEnPlace(utilisateur);
+    return { ok: true, mode, tables: bilan.tables, lignes: bilan.lignes };
+  } catch {
+    return { ok: false, message: MESSAGE_ECHEC_CHIFFREMENT };
+  }
+}
+
 export type ResultatChiffrementBase = ({ ok: true; mode: ModeProtection } & BilanChiffrement) | { ok: false; message: string };
 
 /**

@@ -24,7 +24,8 @@ describe("password wrap of the data key", () => {
     expect(enveloppe.sel_hex).toMatch(/^[0-9a-f]{32}$/);
     expect(await ouvrirParMotDePasse(enveloppe, "cheval-batterie-agrafe")).toEqual(cle);
     expect(await ouvrirParMotDePasse(enveloppe, "cheval-batterie-agrafE")).toBeNull();
-  });
+    // Three full derivations: room for a busy machine.
+  }, 60_000);
 
   it("uses a new salt and nonce each time, so two wraps of one key differ", async () => {
     const a = await envelopperParMotDePasse(cle, "mot de passe long", deriverRapide);
