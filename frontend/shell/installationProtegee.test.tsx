@@ -47,7 +47,7 @@ describe("set-up on the local database", () => {
       protection: { ...servicesLocaux.protection!, coffre: coffreMemoire().coffre, deriver: deriverRapide },
     };
     await act(async () => {
-      render(<App services={services} deriver={deriverRapide} />);
+      render(<App services={services} deriver={(pin, sel) => deriverRapide(pin, sel, 1)} />);
     });
     fireEvent.change(screen.getByTestId("assistant-pin"), { target: { value: PIN } });
     fireEvent.change(screen.getByTestId("assistant-mot-de-passe"), { target: { value: MOT_DE_PASSE } });
