@@ -14,10 +14,11 @@ import type { StructureInitiale } from "../data/structure.ts";
 import { construireCompteProprietaire, type Compte } from "./compte.ts";
 import { deriverSecretHex } from "./derivation.ts";
 import { nettoyerPin } from "./pin.ts";
+import { ChampsMotDePasseProtection } from "./protection/ChampsMotDePasseProtection.tsx";
 
 interface Props {
-  /** Stores the account, the identity and the journal entry. */
-  creer(compte: Compte, structure: StructureInitiale): Promise<void>;
+  /** Protects the data key with the password, then stores the account, the identity and the journal entry. */
+  creer(compte: Compte, structure: StructureInitiale, motDePasseProtection: string): Promise<void>;
   onTermine(compte: Compte, structure: StructureInitiale): void;
   deriver?: (secret: string, selHex: string) => Promise<string>;
 }
@@ -25,6 +26,9 @@ interface Props {
 export function AssistantInstallation({ creer, onTermine, deriver = deriverSecretHex }: Props) {
   const [brouillon, setBrouillon] = useState<BrouillonAssistant>(() => lireBrouillon());
   const [pin, setPin] = useState("");
+  // Held in memory only: never drafted, never stored.
+  const [motDePasse, setMotDePasse] = useState("");
+  const [confirmation, setConfirmation] = useState("");
   const [erreur, setErreur] = useState("");
   const [creation, setCreation] = useState(false);
   const enCours = useRef(false);
@@ -39,10 +43,10 @@ export function AssistantInstallation({ creer, onTermine, deriver = deriverSecre
   const soumettre = async (evenement: FormEvent) => {
     evenement.preventDefault();
     if (enCours.current) return;
-    const refus = erreurAssistant(brouillon.identifiant, pin);
+    const refus = erreurAssistant(brouillon.identifiant, pin, motDePasse, confirmation);
     if (refus) {
       setErreur(refus);
-      // Both checked fields are on step 1: show them rather than an error about hidden fields.
+      // Every checked field is on step 1: show them rather than an error about hidden fields.
       etape(1);
       return;
     }
@@ -52,7 +56,7 @@ export function AssistantInstallation({ creer, onTermine, deriver = deriverSecre
     try {
       const structure = construireStructure(brouillon);
       const compte = await construireCompteProprietaire({ identifiant: brouillon.identifiant, pin, signataireNom: brouillon.signataireNom }, new Date(), deriver);
-      await creer(compte, structure);
+      await creer(compte, structure, motDePasse);
       onTermine(compte, structure);
       effacerBrouillon();
     } catch (cause) {
@@ -86,6 +90,13 @@ export function AssistantInstallation({ creer, onTermine, deriver = deriverSecre
                 <span className="okavix-libelle">Code PIN personnel (6 chiffres) *</span>
                 <input type="password" inputMode="numeric" autoComplete="new-password" value={pin} onChange={(e) => setPin(nettoyerPin(e.target.value))} data-testid="assistant-pin" />
               </label>
+              <ChampsMotDePasseProtection
+                motDePasse={motDePasse}
+                confirmation={confirmation}
+                onMotDePasse={setMotDePasse}
+                onConfirmation={setConfirmation}
+                prefixeTestId="assistant"
+              />
               <label className="okavix-champ">
                 <span className="okavix-libelle">Pays et devise (CFA / RDC hors ligne) *</span>
                 <select value={brouillon.paysCode} onChange={(e) => changer("paysCode")(e.target.value)} data-testid="assistant-pays">
@@ -135,7 +146,7 @@ export function AssistantInstallation({ creer, onTermine, deriver = deriverSecre
               </button>
             )}
             <button type="submit" className="okavix-btn okavix-btn-primaire" disabled={creation} data-testid="assistant-creer">
-              Créer le compte et démarrer
+              {creation ? "Création en cours…" : "Créer le compte et démarrer"}
             </button>
           </div>
         </form>

@@ -4,6 +4,7 @@ import { effacerStockage, ecrireStockage, lireStockage } from "../commun/stockag
 import { ouvrirTexte, scellerTexte } from "../data/chiffrement/texteScelle.ts";
 import { identitePays, STRUCTURE_PAR_DEFAUT, type StructureInitiale } from "../data/structure.ts";
 import { pinComplet } from "./pin.ts";
+import { erreurMotDePasseProtection } from "./protection/motDePasseProtection.ts";
 
 export const CLE_BROUILLON_ASSISTANT = "okavix-assistant-draft-v1";
 
@@ -64,10 +65,10 @@ export function effacerBrouillon(): void {
 }
 
 /** The first error that blocks the creation, or null. */
-export function erreurAssistant(identifiant: string, pin: string): string | null {
+export function erreurAssistant(identifiant: string, pin: string, motDePasse: string, confirmation: string): string | null {
   if (!identifiant.trim()) return "L'identifiant Propriétaire est obligatoire.";
   if (!pinComplet(pin)) return "Le code PIN doit comporter exactement 6 chiffres.";
-  return null;
+  return erreurMotDePasseProtection(motDePasse, confirmation);
 }
 
 /** The organisation identity of the draft: blank texts take the defaults. */

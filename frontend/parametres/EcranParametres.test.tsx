@@ -79,6 +79,30 @@ describe("tabs", () => {
   });
 });
 
+describe("how the records are protected", () => {
+  it.each([
+    [
+      "systeme",
+      "Vos fiches sont chiffrées sur cet ordinateur : leur clé est gardée par votre compte système et par votre mot de passe de protection des données.",
+    ],
+    [
+      "mot_de_passe",
+      "Vos fiches sont chiffrées sur cet ordinateur : leur clé est gardée par votre seul mot de passe de protection des données, aucun coffre de clés du système n'étant joignable ; ce mot de passe vous sera donc demandé à chaque démarrage.",
+    ],
+  ] as const)("kept by %s: one line, on every section", (mode, texte) => {
+    monter({ plus: { protectionDonnees: mode } });
+    for (const onglet of ["identite", "affichage"]) {
+      fireEvent.click(screen.getByTestId(`parametres-onglet-${onglet}`));
+      expect(screen.getAllByTestId("parametres-protection").map((ligne) => ligne.textContent)).toEqual([texte]);
+    }
+  });
+
+  it.each([null, undefined])("says nothing when the records are not encrypted (%s)", (mode) => {
+    monter({ plus: { protectionDonnees: mode } });
+    expect(screen.queryByTestId("parametres-protection")).toBeNull();
+  });
+});
+
 describe("identity", () => {
   it("puts every keystroke in force, stores on submit with one MAJ_PARAMETRES entry, and the message line closes", async () => {
     const { enVigueur } = monter();

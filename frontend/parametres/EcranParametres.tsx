@@ -17,7 +17,8 @@ import {
 } from "../documents/index.ts";
 import { auManuscrit, avecImage, type Visuel } from "./identite.ts";
 import { normaliserImage, type NormaliseurImage } from "./images.ts";
-import { DEBUT_MESSAGE_ORIENTATION, MESSAGES_PARAMETRES } from "./messages.ts";
+import { DEBUT_MESSAGE_ORIENTATION, MESSAGES_PARAMETRES, TEXTES_PROTECTION_DONNEES } from "./messages.ts";
+import type { ModeProtection } from "../access/protection/cycleCle.ts";
 import { SectionAffichage, type ValeursAffichage } from "./SectionAffichage.tsx";
 import { SectionIdentite } from "./SectionIdentite.tsx";
 import { SectionOrientation, type TypeOrientationReglable } from "./SectionOrientation.tsx";
@@ -49,6 +50,8 @@ export interface ProprietesEcranParametres {
   structure: Structure;
   utilisateur: string;
   telephone: boolean;
+  /** How the data key is kept, when the records are encrypted on this computer; otherwise nothing is said. */
+  protectionDonnees?: ModeProtection | null;
   affichage: ValeursAffichage;
   defautsAffichage: ValeursAffichage;
   onAffichage(valeurs: ValeursAffichage): void;
@@ -166,6 +169,11 @@ export function EcranParametres(props: ProprietesEcranParametres) {
           </button>
         )}
       </div>
+      {props.protectionDonnees && (
+        <p className="okavix-parametres-protection" data-testid="parametres-protection">
+          {TEXTES_PROTECTION_DONNEES[props.protectionDonnees]}
+        </p>
+      )}
       {message && (
         <div className="okavix-card okavix-parametres-message" role="status" data-testid="parametres-message">
           <span>{message}</span>

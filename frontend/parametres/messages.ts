@@ -14,3 +14,11 @@ export const DEBUT_MESSAGE_ORIENTATION = {
   liste: "Orientation des états récapitulatifs enregistrée : ",
   vierge: "Orientation des fiches vierges enregistrée : ",
 } as const;
+
+/** How the records are protected on this computer; said on one line of the settings screen. */
+export const TEXTES_PROTECTION_DONNEES = {
+  systeme:
+    "Vos fiches sont chiffrées sur cet ordinateur : leur clé est gardée par votre compte système et par votre mot de passe de protection des données.",
+  mot_de_passe:
+    "Vos fiches sont chiffrées sur cet ordinateur : leur clé est gardée par votre seul mot de passe de protection des données, aucun coffre de clés du système n'étant joignable ; ce mot de passe vous sera donc demandé à chaque démarrage.",
+} as const;

@@ -70,6 +70,8 @@ describe("start-up", () => {
     await monter(services);
     expect(existe("assistant-installation")).toBe(true);
     fireEvent.change(tid("assistant-pin"), { target: { value: "123456" } });
+    fireEvent.change(tid("assistant-mot-de-passe"), { target: { value: "phrase de protection" } });
+    fireEvent.change(tid("assistant-confirmation"), { target: { value: "phrase de protection" } });
     fireEvent.click(tid("assistant-creer"));
     await attendre();
     expect(tid("accueil-titre").textContent).toBe("Tableau de bord — Mon Entreprise");

@@ -8,6 +8,16 @@ import type { StatutServeurWifi } from "../native/index.ts";
 import { AssistantInstallation } from "../access/AssistantInstallation.tsx";
 import { EcranConnexion } from "../access/EcranConnexion.tsx";
 import type { Compte } from "../access/compte.ts";
+import { EcranChiffrementBase } from "../access/protection/EcranChiffrementBase.tsx";
+import { EcranMotDePasseProtection } from "../access/protection/EcranMotDePasseProtection.tsx";
+import {
+  chiffrerBaseExistante,
+  creerAvecProtection,
+  ouvrirCleParMotDePasse,
+  reprendreChiffrement,
+  type EtatCle,
+  type ModeProtection,
+} from "../access/protection/cycleCle.ts";
 import { permissionsDuRole } from "../access/roles.ts";
 import { ecrireSession, effacerSession } from "../access/session.ts";
 import { installerGardeHistorique } from "./gardeHistorique.ts";
@@ -52,14 +62,43 @@ interface EtatSession {
   compteCourant: Compte | null;
   verrouille: boolean;
   raison: string;
+  cle: EtatCle;
+  /** The owner encrypts the database written by an older version once signed in. */
+  chiffrementRequis: boolean;
+  /** The owner's sign-in encrypts rows left in clear beside the key. */
+  repriseChiffrement: boolean;
+  /** How the data key is kept, when the records are encrypted. */
+  modeProtection: ModeProtection | null;
 }
 
-/** The session state the start-up reads lead to. */
-function sessionLue(lu: Demarrage): EtatSession {
-  return { pret: true, erreur: "", comptes: lu.comptes, compteCourant: lu.compteCourant, verrouille: lu.verrouille, raison: lu.raison };
+/** The session state the start-up reads lead to; `mode` when the password has just opened the key. */
+function sessionLue(lu: Demarrage, mode?: ModeProtection): EtatSession {
+  return {
+    pret: true,
+    erreur: "",
+    comptes: lu.comptes,
+    compteCourant: lu.compteCourant,
+    verrouille: lu.verrouille,
+    raison: lu.raison,
+    cle: lu.cle,
+    chiffrementRequis: lu.chiffrementRequis,
+    repriseChiffrement: lu.repriseChiffrement,
+    modeProtection: mode ?? (lu.cle.etat === "ouverte" ? lu.cle.mode : null),
+  };
 }
 
-const SESSION_AU_CHARGEMENT: EtatSession = { pret: false, erreur: "", comptes: [], compteCourant: null, verrouille: false, raison: "" };
+const SESSION_AU_CHARGEMENT: EtatSession = {
+  pret: false,
+  erreur: "",
+  comptes: [],
+  compteCourant: null,
+  verrouille: false,
+  raison: "",
+  cle: { etat: "absente" },
+  chiffrementRequis: false,
+  repriseChiffrement: false,
+  modeProtection: null,
+};
 
 export function App({ services = servicesLocaux, demarrage, demarrageLu, rendreModule, prechargerEcrans, deriver }: Props) {
   const disposition = useDisposition();
@@ -91,6 +130,20 @@ export function App({ services = servicesLocaux, demarrage, demarrageLu, rendreM
     );
   }, [services]);
 
+  const appliquerLecture = useCallback(
+    (lu: Demarrage, mode?: ModeProtection) => {
+      setStructure(lu.structure);
+      setInvitations(lu.invitations);
+      setServeurWifi(lu.serveurWifi);
+      if (lu.comptesModules) setComptesModules(lu.comptesModules);
+      setSession(sessionLue(lu, mode));
+      // The first screen is shown before the counts; they are taken a moment after it is drawn.
+      // Nothing is counted while the data key waits for the password.
+      if (!lu.comptesModules && lu.cle.etat !== "mot_de_passe_requis") annulerComptage.current = apresAffichage(rafraichirComptes);
+    },
+    [rafraichirComptes],
+  );
+
   // Start-up sequence (once).
   useEffect(() => {
     if (demarre.current) return;
@@ -99,18 +152,10 @@ export function App({ services = servicesLocaux, demarrage, demarrageLu, rendreM
     appliquerTheme(theme);
     setTheme(theme);
     (demarrage ? demarrage() : lireDemarrage(services)).then(
-      (lu) => {
-        setStructure(lu.structure);
-        setInvitations(lu.invitations);
-        setServeurWifi(lu.serveurWifi);
-        if (lu.comptesModules) setComptesModules(lu.comptesModules);
-        setSession(sessionLue(lu));
-        // The first screen is shown before the counts; they are taken a moment after it is drawn.
-        if (!lu.comptesModules) annulerComptage.current = apresAffichage(rafraichirComptes);
-      },
+      (lu) => appliquerLecture(lu),
       (cause: unknown) => setSession((s) => ({ ...s, erreur: echecDonnees(cause) })),
     );
-  }, [services, demarrage, rafraichirComptes]);
+  }, [services, demarrage, appliquerLecture]);
   useEffect(() => () => annulerComptage.current(), []);
 
   // A moment after the first screen is drawn, fetch the scripts of the screens that follow it.
@@ -142,11 +187,31 @@ export function App({ services = servicesLocaux, demarrage, demarrageLu, rendreM
 
   if (!session.pret) return <Chargement erreur={session.erreur} />;
 
+  const protection = services.protection;
+  if (session.cle.etat === "mot_de_passe_requis" && protection) {
+    const protectionLue = session.cle.protection;
+    return (
+      <EcranMotDePasseProtection
+        ouvrir={async (motDePasse) => {
+          const mode = await ouvrirCleParMotDePasse(protectionLue, motDePasse, protection);
+          if (!mode) return false;
+          // The key is installed: the reads held back for it can run now.
+          appliquerLecture(await lireDemarrage(services), mode);
+          return true;
+        }}
+      />
+    );
+  }
+
   if (session.comptes.length === 0) {
     return (
       <AssistantInstallation
         deriver={deriver}
-        creer={services.creerProprietaire}
+        creer={async (compte, identite, motDePasse) => {
+          if (!protection) return services.creerProprietaire(compte, identite);
+          const mode = await creerAvecProtection(motDePasse, protection, (ligne) => services.creerProprietaire(compte, identite, ligne));
+          setSession((s) => ({ ...s, cle: { etat: "ouverte", mode }, modeProtection: mode }));
+        }}
         onTermine={(compte, identite) => {
           setStructure(fusionnerStructure(identite));
           setSession((s) => ({ ...s, comptes: [compte] }));
@@ -167,9 +232,33 @@ export function App({ services = servicesLocaux, demarrage, demarrageLu, rendreM
     );
   }
 
+  const compte = session.compteCourant;
+  // Only the owner chooses the password; other roles work on the database as it is meanwhile.
+  const modeEnPlace = session.modeProtection;
+  const reprise = session.repriseChiffrement && modeEnPlace !== null;
+  if ((session.chiffrementRequis || reprise) && protection && compte.role === "proprietaire") {
+    return (
+      <EcranChiffrementBase
+        reprise={reprise}
+        chiffrer={(motDePasse) =>
+          reprise && modeEnPlace ? reprendreChiffrement(compte.identifiant, modeEnPlace, protection) : chiffrerBaseExistante(compte.identifiant, motDePasse, protection)
+        }
+        onTermine={(resultat) => {
+          setSession((s) => ({
+            ...s,
+            chiffrementRequis: false,
+            repriseChiffrement: false,
+            cle: resultat.ok ? { etat: "ouverte", mode: resultat.mode } : s.cle,
+            modeProtection: resultat.ok ? resultat.mode : s.modeProtection,
+          }));
+          rafraichirComptes();
+        }}
+      />
+    );
+  }
+
   if (comptesModules === null) return <Chargement erreur={erreurComptes} />;
 
-  const compte = session.compteCourant;
   const genererExemples = services.genererExemples;
   return (
     <LimiteErreur>
@@ -185,6 +274,7 @@ export function App({ services = servicesLocaux, demarrage, demarrageLu, rendreM
           disposition={disposition}
           clavierOuvert={clavierOuvert}
           modeFormation={modeFormation}
+          protectionDonnees={session.modeProtection}
           rendreModule={rendreModule}
           genererExemples={
             genererExemples

@@ -6,6 +6,7 @@ import { Fragment, Suspense, useCallback, useEffect, useMemo, useRef, useState, 
 import type { ModuleDefinition } from "../config/index.ts";
 import type { Compte } from "../access/compte.ts";
 import type { Permissions } from "../access/roles.ts";
+import type { ModeProtection } from "../access/protection/cycleCle.ts";
 import { APropos } from "./APropos.tsx";
 import { BanniereMessage } from "./BanniereMessage.tsx";
 import { BarreContextuelle } from "./BarreContextuelle.tsx";
@@ -65,6 +66,8 @@ interface Props {
   disposition: Disposition;
   clavierOuvert: boolean;
   modeFormation: boolean;
+  /** How the data key is kept on this computer, when the records are encrypted (owner device). */
+  protectionDonnees?: ModeProtection | null;
   rendreModule?: (proprietes: ProprietesEcranModule) => ReactNode;
   genererExemples?: () => Promise<unknown>;
   /** Makes the given organisation identity the one in force. */
@@ -250,6 +253,7 @@ export function InterfacePrincipale(props: Props) {
             structure={props.structure}
             utilisateur={compte.identifiant}
             telephone={telephone}
+            protectionDonnees={props.protectionDonnees ?? null}
             onStructure={props.onStructure}
             onStructureEnregistree={() => void synchroniserMaintenant()}
             onMisesAJour={ecranAutorise("mises_a_jour", contexte) ? () => allerA({ type: "ecran", ecran: "mises_a_jour" }) : undefined}

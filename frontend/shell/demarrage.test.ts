@@ -1,5 +1,8 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Compte } from "../access/compte.ts";
+import { creerAvecProtection } from "../access/protection/cycleCle.ts";
+import { baseMemoire, coffreMemoire, dependancesMemoire } from "../access/protection/protectionEssai.ts";
+import { oublierCleDonnees } from "../data/chiffrement/cleActive.ts";
 import { lecturesAuChargement, lireDemarrage, RAISON_DEMARRAGE, type Demarrage } from "./demarrage.ts";
 import type { ServicesCoquille } from "./services.ts";
 
@@ -47,6 +50,35 @@ describe("start-up reads", () => {
   ])("$cas", async ({ services, marque, attendu }) => {
     if (marque) sessionStorage.setItem("okavix-session-uid", marque);
     expect(await lireDemarrage(services)).toMatchObject(attendu);
+  });
+});
+
+describe("start-up reads with the data key", () => {
+  afterEach(() => oublierCleDonnees());
+
+  async function avecProtection(cas: { comptes: Compte[]; ligne?: "systeme" | "ailleurs"; enClair?: boolean }) {
+    const base = baseMemoire();
+    base.etat.chiffrees = !cas.enClair;
+    if (cas.ligne) {
+      const installation = dependancesMemoire(coffreMemoire({ disponible: true, poste: 1 }), base);
+      await creerAvecProtection("phrase de protection", installation, (p) => installation.base.ecrireProtection(p));
+      oublierCleDonnees();
+    }
+    const poste = cas.ligne === "ailleurs" ? 2 : 1;
+    return { ...services({ comptes: cas.comptes }), protection: dependancesMemoire(coffreMemoire({ disponible: true, poste }), base) };
+  }
+
+  it.each([
+    { cas: "a key the system opens leads to the reads", comptes: [chef], ligne: "systeme" as const, attendu: { comptes: [chef], cle: { etat: "ouverte", mode: "systeme" }, chiffrementRequis: false, repriseChiffrement: false } },
+    { cas: "rows left in clear beside an open key are taken up again", comptes: [chef], ligne: "systeme" as const, enClair: true, attendu: { cle: { etat: "ouverte" }, chiffrementRequis: false, repriseChiffrement: true } },
+    { cas: "rows in clear beside an open key wait for an owner", comptes: [{ ...chef, role: "lecteur" }], ligne: "systeme" as const, enClair: true, attendu: { repriseChiffrement: false } },
+    { cas: "a key the system cannot open reads nothing else", comptes: [chef], ligne: "ailleurs" as const, attendu: { comptes: [], compteCourant: null, cle: { etat: "mot_de_passe_requis" }, chiffrementRequis: false } },
+    { cas: "an owner without the row asks for the first encryption", comptes: [chef], ligne: undefined, enClair: true, attendu: { comptes: [chef], cle: { etat: "absente" }, chiffrementRequis: true, repriseChiffrement: false } },
+    { cas: "accounts without an owner ask for nothing", comptes: [{ ...chef, role: "operateur" }], ligne: undefined, attendu: { cle: { etat: "absente" }, chiffrementRequis: false } },
+    { cas: "no account yet asks for nothing", comptes: [], ligne: undefined, attendu: { comptes: [], cle: { etat: "absente" }, chiffrementRequis: false } },
+  ])("$cas", async ({ comptes, ligne, enClair, attendu }: { comptes: Compte[]; ligne?: "systeme" | "ailleurs"; enClair?: boolean; attendu: object }) => {
+    const lu = await lireDemarrage(await avecProtection({ comptes, ligne, enClair }));
+    expect(lu).toMatchObject(attendu);
   });
 });
 

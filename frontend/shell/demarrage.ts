@@ -4,6 +4,7 @@
  * counts. A plain promise, so the entry point can begin them before the first render.
  */
 import type { Compte } from "../access/compte.ts";
+import { ouvrirCleAuDemarrage, type EtatCle } from "../access/protection/cycleCle.ts";
 import { lireSession } from "../access/session.ts";
 import { fusionnerStructure, type Structure } from "../data/structure.ts";
 import { etatServeurWifi, supportNatif, type StatutServeurWifi } from "../native/index.ts";
@@ -21,15 +22,26 @@ export interface Demarrage {
   serveurWifi: StatutServeurWifi | null;
   /** Counted only for a resumed session; the set-up assistant and sign-in do not wait for them. */
   comptesModules: ComptesParModule | null;
+  /** The data key: opened, asking for the owner's password (nothing else was read), or absent. */
+  cle: EtatCle;
+  /** A database written in clear by an older version: the owner encrypts it after signing in. */
+  chiffrementRequis: boolean;
+  /** Rows left in clear beside the key: the owner's sign-in encrypts them with it. */
+  repriseChiffrement: boolean;
 }
+
+const CLE_ABSENTE: EtatCle = { etat: "absente" };
 
 export async function lireDemarrage(services: ServicesCoquille): Promise<Demarrage> {
   // Independent reads, asked together; the host answers for its server meanwhile.
   const etatServeur = supportNatif() ? etatServeurWifi() : Promise.resolve(null);
   // A first start has nothing to read: the set-up assistant shows without creating the database.
   if (await services.baseAbsente?.()) {
-    return { comptes: [], compteCourant: null, verrouille: false, raison: "", structure: fusionnerStructure(null), invitations: [], serveurWifi: await etatServeur, comptesModules: null };
+    return { ...rienLu(await etatServeur), cle: CLE_ABSENTE };
   }
+  // The key first: every other read needs it.
+  const cle = services.protection ? await ouvrirCleAuDemarrage(services.protection) : CLE_ABSENTE;
+  if (cle.etat === "mot_de_passe_requis") return { ...rienLu(await etatServeur), cle };
   const [comptes, structure, invitations, serveurWifi] = await Promise.all([
     services.chargerComptes(),
     services.chargerStructure(),
@@ -50,7 +62,14 @@ export async function lireDemarrage(services: ServicesCoquille): Promise<Demarra
   }
   // Counting reads every record: only a resumed session's dashboard needs it at once.
   const comptesModules = compteCourant !== null && !verrouille ? await services.compterFiches() : null;
-  return { comptes, compteCourant, verrouille, raison, structure, invitations, serveurWifi, comptesModules };
+  const proprietaire = services.protection !== undefined && comptes.some((c) => c.role === "proprietaire");
+  const chiffrementRequis = proprietaire && cle.etat === "absente";
+  const repriseChiffrement = proprietaire && cle.etat === "ouverte" && (await services.protection!.base.baseContientDesLignesEnClair());
+  return { comptes, compteCourant, verrouille, raison, structure, invitations, serveurWifi, comptesModules, cle, chiffrementRequis, repriseChiffrement };
+}
+
+function rienLu(serveurWifi: StatutServeurWifi | null): Omit<Demarrage, "cle"> {
+  return { comptes: [], compteCourant: null, verrouille: false, raison: "", structure: fusionnerStructure(null), invitations: [], serveurWifi, comptesModules: null, chiffrementRequis: false, repriseChiffrement: false };
 }
 
 /**

@@ -6,6 +6,10 @@ import { MODULES } from "../config/index.ts";
 import type { Compte } from "../access/compte.ts";
 import { baseExiste } from "../data/nomBase.ts";
 import { fusionnerStructure, type Structure, type StructureInitiale } from "../data/structure.ts";
+import { baseLocale, CLE_META_PROTECTION } from "../access/protection/baseChiffree.ts";
+import type { DependancesProtection } from "../access/protection/cycleCle.ts";
+import type { ProtectionCle } from "../access/protection/enveloppeCle.ts";
+import { coffreHote } from "./coffreHote.ts";
 
 /** The database code (Dexie, records, journal) comes in its own script, so a first start shows the set-up assistant without it. */
 const donnees = () => import("../data/index.ts");
@@ -23,8 +27,13 @@ export interface ServicesCoquille {
   chargerInvitations(): Promise<unknown[]>;
   /** Records of each module, training records excluded (samples count). */
   compterFiches(): Promise<ComptesParModule>;
-  /** Stores the owner, the organisation identity and the journal entry together. */
-  creerProprietaire(compte: Compte, structure: StructureInitiale): Promise<void>;
+  /**
+   * Stores the owner, the organisation identity and the journal entry together; the wrapped data
+   * key, when given, is stored first in the same transaction.
+   */
+  creerProprietaire(compte: Compte, structure: StructureInitiale, protection?: ProtectionCle): Promise<void>;
+  /** The data key's protection on this device; absent where records are not encrypted. */
+  protection?: DependancesProtection;
   /** Loads the sample records of every module (absent where samples cannot be written). */
   genererExemples?: (identifiant: string) => Promise<number>;
 }
@@ -61,11 +70,13 @@ export const servicesLocaux: ServicesCoquille = {
     return comptes;
   },
 
-  async creerProprietaire(compte, structure) {
+  async creerProprietaire(compte, structure, protection) {
     const { db, journaliser } = await donnees();
-    await db.transaction("rw", db.comptes, db.parametres, db.journal, async () => {
+    await db.transaction("rw", db.comptes, db.parametres, db.journal, db.meta, async () => {
       // Never an owner beside existing accounts, whatever led to the set-up assistant.
       if ((await db.comptes.count()) > 0) throw new Error(REFUS_SECOND_PROPRIETAIRE);
+      // The wrapped key before any record: nothing is ever written that it could not open.
+      if (protection) await db.meta.put({ cle: CLE_META_PROTECTION, valeur: protection });
       await db.comptes.put({ ...compte });
       await db.parametres.put({ cle: "structure", valeur: structure });
       await journaliser(compte.identifiant, "INITIALISATION", "appareil_maitre", structure.nomOrganisme);
@@ -73,4 +84,6 @@ export const servicesLocaux: ServicesCoquille = {
   },
 
   genererExemples: async (identifiant) => (await donnees()).genererExemples(identifiant),
+
+  protection: { base: baseLocale, coffre: coffreHote },
 };

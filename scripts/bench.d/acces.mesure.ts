@@ -5,7 +5,7 @@
 // of rendering around the digest.
 import { afterAll, it } from "vitest";
 import { attendrePage, demarrerChromium, servirDist, toutArreter, type Navigateur } from "../../tests/e2e/harness.ts";
-import { attendre as attendrePresent, PIN, sel } from "../../tests/e2e/page.ts";
+import { attendre as attendrePresent, MOT_DE_PASSE_DONNEES, PIN, sel } from "../../tests/e2e/page.ts";
 
 const REPETITIONS = 5;
 
@@ -51,6 +51,8 @@ it("deriverSecretHex in Chromium", async () => {
   await attendrePage(nav);
   await attendre(nav, "assistant-installation");
   await (await nav.$(sel("assistant-pin"))).setValue(PIN);
+  await (await nav.$(sel("assistant-mot-de-passe"))).setValue(MOT_DE_PASSE_DONNEES);
+  await (await nav.$(sel("assistant-confirmation"))).setValue(MOT_DE_PASSE_DONNEES);
   await (await nav.$(sel("assistant-creer"))).click();
   await attendre(nav, "ecran-accueil");
   await (await nav.$(sel("entete-verrouiller"))).click();

@@ -10,7 +10,7 @@ import {
   toutArreter,
   type Navigateur,
 } from "../../tests/e2e/harness.ts";
-import { attendre as attendrePresent, ecrireLignes, PIN, sel } from "../../tests/e2e/page.ts";
+import { attendre as attendrePresent, ecrireLignes, MOT_DE_PASSE_DONNEES, PIN, sel } from "../../tests/e2e/page.ts";
 
 const NOMBRE = 5000;
 const REPETITIONS = 5;
@@ -48,6 +48,8 @@ function fichesDeMesure(n: number): Record<string, unknown>[] {
 async function preparer(nav: Navigateur): Promise<void> {
   await attendre(nav, "assistant-installation");
   await (await nav.$(sel("assistant-pin"))).setValue(PIN);
+  await (await nav.$(sel("assistant-mot-de-passe"))).setValue(MOT_DE_PASSE_DONNEES);
+  await (await nav.$(sel("assistant-confirmation"))).setValue(MOT_DE_PASSE_DONNEES);
   await (await nav.$(sel("assistant-creer"))).click();
   await attendre(nav, "ecran-accueil");
   await ecrireLignes(nav, "permanences_ecoute_juridique", fichesDeMesure(NOMBRE));

@@ -110,6 +110,12 @@ async function parcourirEcrans(nav: Navigateur, releve: ReleveAccessibilite, pre
   await nav.execute(() => localStorage.setItem("okavix-last-seen-app-version", "2.0.0"));
   await nav.refresh();
   await attendrePage(nav);
+  // Without a system key store the new page asks for the data password first.
+  await nav.waitUntil(async () => (await present(nav, "ecran-mot-de-passe-protection")) || (await present(nav, "carte-version-installee")), {
+    timeout: 30000,
+    timeoutMsg: "neither the data password nor the dashboard",
+  });
+  if (await present(nav, "ecran-mot-de-passe-protection")) await verifier("mot de passe de protection des données", "mot-de-passe-donnees", true);
   await attendre(nav, "carte-version-installee");
   await verifier("carte de bienvenue", "bienvenue", true);
   await fermer(nav, "btn-fermer-version-installee", "carte-version-installee");

@@ -5,7 +5,7 @@
 // is only read (which element has the focus, what a field holds), never clicked.
 import { afterAll, describe, expect, it } from "vitest";
 import { demarrerBureau, homeTemporaire, ouvrirDansChromium, servirDist, TELEPHONE, toutArreter, type Navigateur } from "./harness.ts";
-import { attendre, attendreAccueil, attendreConnexion, creerProprietaire, PIN, present } from "./page.ts";
+import { attendre, attendreAccueil, attendreConnexion, creerProprietaire, MOT_DE_PASSE_DONNEES, PIN, present } from "./page.ts";
 import { capturerThemes } from "./accessibilite.ts";
 
 afterAll(toutArreter);
@@ -58,6 +58,10 @@ async function parcoursClavier(nav: Navigateur): Promise<void> {
   await attendre(nav, "assistant-installation");
   await tabulerVers(nav, testid("assistant-pin"));
   await taper(nav, PIN);
+  for (const champ of ["assistant-mot-de-passe", "assistant-confirmation"]) {
+    await tabulerVers(nav, testid(champ));
+    await taper(nav, MOT_DE_PASSE_DONNEES);
+  }
   await nav.keys(["Enter"]);
   await attendreAccueil(nav);
 

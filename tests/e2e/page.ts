@@ -6,6 +6,9 @@ import { existsSync, readdirSync } from "node:fs";
 import type { Navigateur } from "./harness.ts";
 
 export const PIN = "246810";
+/** The owner's data-protection password chosen at set-up. */
+export const MOT_DE_PASSE_DONNEES = "phrase de protection e2e";
+const ECRAN_MOT_DE_PASSE = "ecran-mot-de-passe-protection";
 export const BASE_LOCALE = "okavix_com_okavix_jurivex";
 
 export const sel = (id: string) => `[data-testid="${id}"]`;
@@ -14,8 +17,34 @@ export async function present(nav: Navigateur, id: string): Promise<boolean> {
   return nav.execute((s: string) => document.querySelector(s) !== null, sel(id));
 }
 
+/**
+ * Waits for the element. A start on a computer without a system key store asks for the data
+ * password first (after a restart or a reload): it is typed on the way, whatever is awaited.
+ */
 export async function attendre(nav: Navigateur, id: string, delai = 30000): Promise<void> {
-  await nav.waitUntil(() => present(nav, id), { timeout: delai, timeoutMsg: `${id} not shown` });
+  await nav.waitUntil(
+    async () => {
+      if (await present(nav, id)) return true;
+      if (!id.startsWith("protection-") && id !== ECRAN_MOT_DE_PASSE) await ouvrirDonneesSiDemande(nav);
+      return false;
+    },
+    { timeout: delai, timeoutMsg: `${id} not shown` },
+  );
+}
+
+/** Types the data password when the start asks for it and no check is running; true when it did. */
+export async function ouvrirDonneesSiDemande(nav: Navigateur): Promise<boolean> {
+  const libre = await nav.execute(
+    (s: string) => {
+      const ecran = document.querySelector(s);
+      return ecran !== null && ecran.getAttribute("aria-busy") !== "true";
+    },
+    sel(ECRAN_MOT_DE_PASSE),
+  );
+  if (!libre) return false;
+  await saisir(nav, "protection-mot-de-passe", MOT_DE_PASSE_DONNEES);
+  await cliquer(nav, "protection-ouvrir");
+  return true;
 }
 
 export async function cliquer(nav: Navigateur, id: string): Promise<void> {
@@ -64,6 +93,8 @@ export async function attendreConnexion(nav: Navigateur): Promise<string> {
 export async function creerProprietaire(nav: Navigateur): Promise<string> {
   await attendre(nav, "assistant-installation");
   await saisir(nav, "assistant-pin", PIN);
+  await saisir(nav, "assistant-mot-de-passe", MOT_DE_PASSE_DONNEES);
+  await saisir(nav, "assistant-confirmation", MOT_DE_PASSE_DONNEES);
   await cliquer(nav, "assistant-creer");
   return attendreAccueil(nav);
 }

@@ -1,0 +1,58 @@
+/**
+ * The database side of the data key's protection, in one place: the clear meta row holding the
+ * wrapped keys, and the data layer's in-place encryption of a database written in clear by an
+ * older version. Everything else of the protection goes through `BaseProtegee`, so it is tested
+ * with an in-memory stand-in.
+ */
+import type { ProtectionCle } from "./enveloppeCle.ts";
+
+/** The one meta row the encryption leaves clear: it holds the wrapped keys. */
+export const CLE_META_PROTECTION = "protection_cle_donnees";
+
+export interface BilanChiffrement {
+  tables: number;
+  lignes: number;
+}
+
+export interface BaseProtegee {
+  /** The stored value of the row, or undefined when there is none. */
+  lireProtection(): Promise<unknown>;
+  ecrireProtection(protection: ProtectionCle): Promise<void>;
+  effacerProtection(): Promise<void>;
+  /** Encrypts every row with the key installed, all or nothing, and journals it. */
+  chiffrerBaseEnPlace(utilisateur: string): Promise<BilanChiffrement>;
+  baseContientDesLignesEnClair(): Promise<boolean>;
+}
+
+/** The database code comes in its own script, as for the rest of the start-up reads. */
+const donnees = () => import("../../data/index.ts");
+
+/**
+ * The data layer's encryption entry points. This build of the data layer cannot encrypt rows in
+ * place yet: the first encryption then fails cleanly and the database stays as it is.
+ */
+const chiffrementDonnees = {
+  async chiffrerBaseEnPlace(_utilisateur: string): Promise<BilanChiffrement> {
+    throw new Error("le chiffrement en place n'est pas disponible dans cette version");
+  },
+  async baseContientDesLignesEnClair(): Promise<boolean> {
+    return false;
+  },
+};
+
+export const baseLocale: BaseProtegee = {
+  async lireProtection() {
+    const { db } = await donnees();
+    return (await db.meta.get(CLE_META_PROTECTION))?.valeur;
+  },
+  async ecrireProtection(protection) {
+    const { db } = await donnees();
+    await db.meta.put({ cle: CLE_META_PROTECTION, valeur: protection });
+  },
+  async effacerProtection() {
+    const { db } = await donnees();
+    await db.meta.delete(CLE_META_PROTECTION);
+  },
+  chiffrerBaseEnPlace: (utilisateur) => chiffrementDonnees.chiffrerBaseEnPlace(utilisateur),
+  baseContientDesLignesEnClair: () => chiffrementDonnees.baseContientDesLignesEnClair(),
+};
