@@ -8,9 +8,13 @@
 import { indicesCollaborateur } from "../collab/client/detection.ts";
 import { lecturesAuChargement, lireDemarrage, type LecturesAuChargement } from "./demarrage.ts";
 import { servicesLocaux } from "./services.ts";
+import { transmettreCleEtatAuHote } from "./cleEtatHote.ts";
 
-/** The owner device's reads, begun at the call. */
-export const lecturesProprietaire = (): LecturesAuChargement => lecturesAuChargement(() => lireDemarrage(servicesLocaux));
+/** The owner device's reads, begun at the call; the host receives its state key as soon as the data key opens. */
+export const lecturesProprietaire = (): LecturesAuChargement => {
+  transmettreCleEtatAuHote();
+  return lecturesAuChargement(() => lireDemarrage(servicesLocaux));
+};
 
 const indices = indicesCollaborateur();
 

@@ -6,8 +6,9 @@
  */
 import type { ProtectionCle } from "./enveloppeCle.ts";
 
-/** The one meta row the encryption leaves clear: it holds the wrapped keys. */
-export const CLE_META_PROTECTION = "protection_cle_donnees";
+import { CLE_META_PROTECTION } from "../../data/chiffrement/champsClairs.ts";
+
+export { CLE_META_PROTECTION };
 
 export interface BilanChiffrement {
   tables: number;
@@ -27,16 +28,13 @@ export interface BaseProtegee {
 /** The database code comes in its own script, as for the rest of the start-up reads. */
 const donnees = () => import("../../data/index.ts");
 
-/**
- * The data layer's encryption entry points. This build of the data layer cannot encrypt rows in
- * place yet: the first encryption then fails cleanly and the database stays as it is.
- */
+/** The data layer's encryption entry points. */
 const chiffrementDonnees = {
-  async chiffrerBaseEnPlace(_utilisateur: string): Promise<BilanChiffrement> {
-    throw new Error("le chiffrement en place n'est pas disponible dans cette version");
+  async chiffrerBaseEnPlace(utilisateur: string): Promise<BilanChiffrement> {
+    return (await donnees()).chiffrerBaseEnPlace(utilisateur);
   },
   async baseContientDesLignesEnClair(): Promise<boolean> {
-    return false;
+    return (await donnees()).baseContientDesLignesEnClair();
   },
 };
 

@@ -9,12 +9,20 @@ import { viderOuvertures } from "./cacheOuvertures.ts";
 export const LONGUEUR_CLE_DONNEES = 32;
 
 let cleDonnees: Uint8Array | null = null;
+const ecouteurs = new Set<(cle: Uint8Array) => void>();
+
+/** Called with a copy of each key installed (the host keeps its own derived key); gives the unsubscription. */
+export function surInstallationCle(ecouteur: (cle: Uint8Array) => void): () => void {
+  ecouteurs.add(ecouteur);
+  return () => ecouteurs.delete(ecouteur);
+}
 
 /** Makes the key the one the database uses from now on (a copy is kept). */
 export function installerCleDonnees(cle: Uint8Array): void {
   if (cle.length !== LONGUEUR_CLE_DONNEES) throw new Error("Clé de données invalide.");
   cleDonnees = new Uint8Array(cle);
   viderOuvertures();
+  for (const ecouteur of ecouteurs) ecouteur(new Uint8Array(cle));
 }
 
 /** Forgets the key (tests, and a database erased on this computer). */
