@@ -33,6 +33,8 @@ frontend: deps
 # The test build (automation on) also trusts throwaway update-signing keys made on this machine and
 # kept in $(BUILD_DIR), never committed; `make package` builds the front end without them.
 build: export VITE_OKAVIX_CLES_MAJ_ESSAI = $(shell node scripts/cles-maj-essai.mjs $(BUILD_DIR))
+# ... and lets the end-to-end harness read the owner's rows through the page's data key.
+build: export VITE_OKAVIX_LECTURE_ESSAI = 1
 build: frontend
 	cmake -S . -B $(BUILD_DIR) -DOKAVIX_AUTOMATION=ON $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j$$(nproc)

@@ -8,6 +8,7 @@ import { composantDiffere } from "./shell/composantDiffere.ts";
 import { ATTENTE_PREMIER_RENDU_MS, type LecturesAuChargement } from "./shell/demarrage.ts";
 import { LimiteErreur } from "./shell/LimiteErreur.tsx";
 import { detecterModeCollaborateur } from "./collab/client/detection.ts";
+import { exposerLectureEssai } from "./shell/lectureEssai.ts";
 // The module screen's sheet stays in the first style sheet, ahead of the shell's: the dashboard and
 // the shell's dialogs use some of its rules, and the shell's equal rules must keep winning.
 import "./registers/registres.css";
@@ -26,6 +27,7 @@ const afficher = (racine: Root, contenu: ReactNode) =>
   );
 
 function demarrerProprietaire(racine: Root, lectures: LecturesAuChargement) {
+  exposerLectureEssai();
   // Reads that answer within the wait give a first frame that is already the first screen.
   void lectures.attendre(ATTENTE_PREMIER_RENDU_MS).then(() => {
     afficher(

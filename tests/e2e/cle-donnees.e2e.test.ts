@@ -1,38 +1,50 @@
-// The owner's data key in the real desktop window: the password chosen at set-up, asked at each
-// start while no system key store is reachable (this host offers none), refused when wrong; the
-// settings line; and a database written by an older version (no wrapped key) taken through its
-// first encryption after the owner's PIN. Screenshots of each new screen go to build/screenshots/.
+// The owner's data key in the real desktop window: the password chosen at set-up with its rules;
+// records typed in the window readable nowhere on disk; the next start opened by the system's key
+// store (a keyring of this HOME) without asking; the profile copied to another account (another
+// keyring) opened only by the right password; the settings line. Screenshots go to build/screenshots/.
+import { cpSync, readdirSync, readFileSync, statSync } from "node:fs";
+import { join, relative } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { creerFiche, ouvrirModule, rechercher } from "./ecranModule.ts";
 import { capturer, demarrerBureau, homeTemporaire, toutArreter, type SessionBureau } from "./harness.ts";
-import { attendre, attendreAccueil, BASE_LOCALE, cliquer, MOT_DE_PASSE_DONNEES, PIN, present, saisir, texte } from "./page.ts";
+import { attendre, attendreAccueil, chargerExemples, cliquer, MOT_DE_PASSE_DONNEES, PIN, present, saisir, texte } from "./page.ts";
 
 afterAll(toutArreter);
 
-/** Removes the wrapped key from the database, as a database made before the encryption has none. */
-async function retirerCleProtegee(session: SessionBureau): Promise<void> {
-  await session.navigateur.execute(
-    (base: string) =>
-      new Promise<void>((ok, ko) => {
-        const r = indexedDB.open(base);
-        r.onsuccess = () => {
-          const tx = r.result.transaction("meta", "readwrite");
-          tx.objectStore("meta").delete("protection_cle_donnees");
-          tx.oncomplete = () => {
-            r.result.close();
-            ok();
-          };
-          tx.onerror = () => ko(tx.error);
-        };
-        r.onerror = () => ko(r.error);
-      }),
-    BASE_LOCALE,
-  );
+const NOM = "Zérbinette Ouédraogo-Kaboré";
+const TELEPHONE = "+226 70 77 31 99";
+
+/** Every file under `dossier` holding `aiguille` in UTF-8, UTF-16 or Latin-1 (WebKit keeps short strings in Latin-1). */
+function fichiersContenant(dossier: string, aiguille: string): string[] {
+  const formes = [Buffer.from(aiguille, "utf8"), Buffer.from(aiguille, "utf16le"), Buffer.from(aiguille, "latin1")];
+  const trouves: string[] = [];
+  const parcourir = (chemin: string) => {
+    for (const nom of readdirSync(chemin)) {
+      const complet = join(chemin, nom);
+      const info = statSync(complet, { throwIfNoEntry: false });
+      if (!info) continue;
+      if (info.isDirectory()) parcourir(complet);
+      else if (info.isFile() && info.size < 512 * 1024 * 1024) {
+        const octets = readFileSync(complet);
+        if (formes.some((forme) => octets.includes(forme))) trouves.push(relative(dossier, complet));
+      }
+    }
+  };
+  parcourir(dossier);
+  return trouves;
 }
 
 async function signerPin(session: SessionBureau): Promise<void> {
   await attendre(session.navigateur, "ecran-connexion");
   await saisir(session.navigateur, "connexion-pin", PIN);
   await cliquer(session.navigateur, "connexion-deverrouiller");
+  await attendreAccueil(session.navigateur);
+}
+
+async function ficheVisible(session: SessionBureau): Promise<string> {
+  await ouvrirModule(session.navigateur, "module1");
+  await rechercher(session.navigateur, "module1", "Ouédraogo");
+  return texte(session.navigateur, "liste-module1");
 }
 
 describe("the owner's data key in the desktop window", () => {
@@ -64,13 +76,36 @@ describe("the owner's data key in the desktop window", () => {
     await attendreAccueil(nav);
 
     await cliquer(nav, "entete-parametres");
-    expect(await texte(nav, "parametres-protection")).toContain("gardée par votre seul mot de passe de protection des données");
+    expect(await texte(nav, "parametres-protection")).toBe(
+      "Vos fiches sont chiffrées sur cet ordinateur : leur clé est gardée par votre compte système et par votre mot de passe de protection des données.",
+    );
     await capturer(nav, "bureau-cle-parametres");
   });
 
-  it("asks for the password at the next start, refuses a wrong one, then signs in with the PIN", async () => {
+  it("leaves no typed name or telephone readable in any file of the user's folders", async () => {
+    const nav = session.navigateur;
+    await cliquer(nav, "lateral-accueil");
+    await chargerExemples(nav);
+    await creerFiche(nav, "module1", { beneficiaire_nom: NOM, telephone_usager: TELEPHONE, juriste_referent: "Juriste Awa" });
+    expect(await ficheVisible(session)).toContain(NOM);
+    // Closed, so that the web view has written everything it keeps.
     await session.fermer();
+    for (const aiguille of [NOM, TELEPHONE, "Ouédraogo"]) expect(fichiersContenant(home, aiguille), aiguille).toEqual([]);
+  });
+
+  it("opens at the next start through the system's key store, without asking the password", async () => {
     session = await demarrerBureau(home);
+    await signerPin(session);
+    expect(await present(session.navigateur, "ecran-mot-de-passe-protection")).toBe(false);
+    expect(await ficheVisible(session)).toContain(NOM);
+    await session.fermer();
+  });
+
+  it("copied to another account, opens only with the right password, then with that account's key store", async () => {
+    const autre = homeTemporaire();
+    // Everything but the first account's keyring: another system account has its own.
+    cpSync(home, autre, { recursive: true, filter: (source) => !relative(home, source).startsWith(join(".local", "share", "keyrings")) });
+    session = await demarrerBureau(autre);
     const nav = session.navigateur;
     await attendre(nav, "ecran-mot-de-passe-protection");
     expect(await present(nav, "ecran-connexion")).toBe(false);
@@ -83,27 +118,12 @@ describe("the owner's data key in the desktop window", () => {
     await saisir(nav, "protection-mot-de-passe", MOT_DE_PASSE_DONNEES);
     await cliquer(nav, "protection-ouvrir");
     await signerPin(session);
-    await attendreAccueil(nav);
-  });
-
-  it("takes a database without a wrapped key through its first encryption after the owner's PIN", async () => {
-    await retirerCleProtegee(session);
+    expect(await ficheVisible(session)).toContain(NOM);
     await session.fermer();
-    session = await demarrerBureau(home);
-    const nav = session.navigateur;
-    // No wrapped key: nothing to open, the PIN comes first.
+
+    // The key is now wrapped by this account's key store too: the next start does not ask.
+    session = await demarrerBureau(autre);
     await signerPin(session);
-    await attendre(nav, "ecran-chiffrement-base");
-    await capturer(nav, "bureau-cle-chiffrement");
-    await saisir(nav, "chiffrement-mot-de-passe", MOT_DE_PASSE_DONNEES);
-    await saisir(nav, "chiffrement-confirmation", MOT_DE_PASSE_DONNEES);
-    await cliquer(nav, "chiffrement-lancer");
-    const resultat = await texte(nav, "chiffrement-resultat");
-    expect(resultat).toMatch(
-      /^(Chiffrement terminé : \d+ lignes? chiffrées? sur cet ordinateur\.|Le chiffrement des fiches a échoué : les fiches sont restées telles quelles sur cet ordinateur\.)$/,
-    );
-    await capturer(nav, "bureau-cle-chiffrement-resultat");
-    await cliquer(nav, "chiffrement-continuer");
-    await attendreAccueil(nav);
+    expect(await present(session.navigateur, "ecran-mot-de-passe-protection")).toBe(false);
   });
 });

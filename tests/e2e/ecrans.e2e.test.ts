@@ -19,7 +19,7 @@ import {
   type Navigateur,
   type SessionBureau,
 } from "./harness.ts";
-import { attendre, attendreAccueil, BASE_LOCALE, chargerExemples, cliquer, creerProprietaire, nouveauFichier, present, saisir, statutVisualiseur, texte, vider } from "./page.ts";
+import { attendre, attendreAccueil, BASE_LOCALE, chargerExemples, lireTable, cliquer, creerProprietaire, nouveauFichier, present, saisir, statutVisualiseur, texte, vider } from "./page.ts";
 
 const DOSSIER_APP = "OKAVIX Jurivex Pro";
 const TABLES_HORS_REGISTRES = ["comptes", "parametres", "journal", "meta", "formation"];
@@ -84,29 +84,22 @@ async function choisirFichier(nav: Navigateur, testId: string, nom: string, type
 
 /** Every row of every store of the local database, keyed by store, rows sorted by key. */
 async function lireBase(nav: Navigateur): Promise<Record<string, unknown[]>> {
-  return nav.execute(
+  const noms = await nav.execute(
     (base: string) =>
-      new Promise<Record<string, unknown[]>>((ok, ko) => {
+      new Promise<string[]>((ok, ko) => {
         const r = indexedDB.open(base);
         r.onsuccess = () => {
-          const db = r.result;
-          const noms = [...db.objectStoreNames];
-          const tx = db.transaction(noms, "readonly");
-          const resultat: Record<string, unknown[]> = {};
-          for (const nom of noms) {
-            const requete = tx.objectStore(nom).getAll();
-            requete.onsuccess = () => (resultat[nom] = requete.result);
-          }
-          tx.oncomplete = () => {
-            db.close();
-            ok(resultat);
-          };
-          tx.onerror = () => ko(tx.error);
+          const noms = [...r.result.objectStoreNames];
+          r.result.close();
+          ok(noms);
         };
         r.onerror = () => ko(r.error);
       }),
     BASE_LOCALE,
   );
+  const resultat: Record<string, unknown[]> = {};
+  for (const nom of noms) resultat[nom] = await lireTable(nav, nom);
+  return resultat;
 }
 
 async function structureStockee(nav: Navigateur): Promise<Record<string, unknown>> {
@@ -250,7 +243,7 @@ describe("settings, journal and backups in the desktop window", () => {
     await cliquer(nav, "fermer-apercu");
   });
 
-  it("reports an entry altered in the database at its index", async () => {
+  it("reports an entry removed from the database at its index", async () => {
     await nav.execute(
       (base: string) =>
         new Promise<void>((ok, ko) => {
@@ -258,7 +251,8 @@ describe("settings, journal and backups in the desktop window", () => {
           r.onsuccess = () => {
             const tx = r.result.transaction("journal", "readwrite");
             const requete = tx.objectStore("journal").index("horodatage").getAll();
-            requete.onsuccess = () => tx.objectStore("journal").put({ ...requete.result[1], details: "falsifié" });
+            // The entries' content is sealed on disk; taking one out is what a copy of the files allows.
+            requete.onsuccess = () => tx.objectStore("journal").delete((requete.result[1] as { id: string }).id);
             tx.oncomplete = () => {
               r.result.close();
               ok();

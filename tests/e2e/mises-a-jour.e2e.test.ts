@@ -6,7 +6,7 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync }
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { capturerEcran, demarrerBureau, homeTemporaire, toutArreter, type Navigateur, type SessionBureau } from "./harness.ts";
-import { attendre, attendreAccueil, cliquer, creerProprietaire, PIN, present, saisir, sel, texte, BASE_LOCALE } from "./page.ts";
+import { attendre, attendreAccueil, cliquer, lireTable, creerProprietaire, PIN, present, saisir, sel, texte } from "./page.ts";
 import { demarrerServeurMaj, ecrireOuvreur, ecrirePaquetDebian, HOTES_MAJ, manifesteSigne, nettoyerServeurMaj, sha256Hex, type ServeurMaj } from "./serveurMaj.ts";
 
 const MESSAGE_HORS_LIGNE =
@@ -51,22 +51,8 @@ async function seConnecter(nav: Navigateur): Promise<void> {
 }
 
 async function entreesJournal(nav: Navigateur): Promise<{ action: string; cible: string; details: string }[]> {
-  return nav.execute(
-    (base: string) =>
-      new Promise<{ action: string; cible: string; details: string }[]>((ok, ko) => {
-        const r = indexedDB.open(base);
-        r.onsuccess = () => {
-          const lecture = r.result.transaction("journal").objectStore("journal").index("horodatage").getAll();
-          lecture.onsuccess = () => {
-            r.result.close();
-            ok((lecture.result as { action: string; cible: string; details: string }[]).map(({ action, cible, details }) => ({ action, cible, details })));
-          };
-          lecture.onerror = () => ko(lecture.error);
-        };
-        r.onerror = () => ko(r.error);
-      }),
-    BASE_LOCALE,
-  );
+  const entrees = await lireTable<{ action: string; cible: string; details: string }>(nav, "journal", "horodatage");
+  return entrees.map(({ action, cible, details }) => ({ action, cible, details }));
 }
 
 const pointRappel = (nav: Navigateur) => nav.execute((s: string) => document.querySelector(`${s} .okavix-maj-dot`) !== null, sel("lateral-mises_a_jour"));

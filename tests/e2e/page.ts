@@ -123,6 +123,22 @@ export async function changerDeCompte(nav: Navigateur, identifiant: string): Pro
   await attendreAccueil(nav);
 }
 
+/**
+ * Rows of one table of the owner's database as the application reads them (opened with the page's
+ * data key: on disk they are sealed), in primary-key order or in the given index's order.
+ */
+export async function lireTable<T = Record<string, unknown>>(nav: Navigateur, table: string, index?: string): Promise<T[]> {
+  return nav.execute(
+    (t: string, i: string | null) => {
+      const lire = (globalThis as unknown as { __okavixLireTable?: (t: string, i?: string) => Promise<unknown[]> }).__okavixLireTable;
+      if (!lire) throw new Error("this build cannot read the database for tests: run make build");
+      return lire(t, i ?? undefined);
+    },
+    table,
+    index ?? null,
+  ) as Promise<T[]>;
+}
+
 /** Puts rows into one table of the local database, in one transaction. */
 export async function ecrireLignes(nav: Navigateur, table: string, lignes: Record<string, unknown>[]): Promise<void> {
   await nav.execute(

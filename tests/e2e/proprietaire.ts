@@ -3,7 +3,7 @@
 // join link read from the screen, the registers and the journal as the owner sees them.
 import { expect } from "vitest";
 import { NOM_MACHINE, type Navigateur } from "./harness.ts";
-import { attendre, BASE_LOCALE, cliquer, present, saisir, sel, texte } from "./page.ts";
+import { attendre, cliquer, lireTable, present, saisir, sel, texte } from "./page.ts";
 
 export interface Collaborateur {
   nomComplet: string;
@@ -78,43 +78,13 @@ export async function lienRejoindre(nav: Navigateur, urlBase: string, code: stri
 
 /** Rows of a module table in the owner's local database. */
 export async function fichesProprietaire(nav: Navigateur, table: string): Promise<Record<string, unknown>[]> {
-  return nav.execute(
-    (base: string, t: string) =>
-      new Promise<Record<string, unknown>[]>((ok, ko) => {
-        const r = indexedDB.open(base);
-        r.onsuccess = () => {
-          const req = r.result.transaction(t, "readonly").objectStore(t).getAll();
-          req.onsuccess = () => {
-            r.result.close();
-            ok(req.result as Record<string, unknown>[]);
-          };
-          req.onerror = () => ko(req.error);
-        };
-        r.onerror = () => ko(r.error);
-      }),
-    BASE_LOCALE,
-    table,
-  );
+  return lireTable(nav, table);
 }
 
 /** Journal entries as [user, action, target, details], in journal order. */
 export async function journalProprietaire(nav: Navigateur): Promise<[string, string, string, string][]> {
-  return nav.execute(
-    (base: string) =>
-      new Promise<[string, string, string, string][]>((ok, ko) => {
-        const r = indexedDB.open(base);
-        r.onsuccess = () => {
-          const req = r.result.transaction("journal", "readonly").objectStore("journal").index("horodatage").getAll();
-          req.onsuccess = () => {
-            r.result.close();
-            ok((req.result as Record<string, string>[]).map((e) => [e.utilisateur, e.action, e.cible, e.details]));
-          };
-          req.onerror = () => ko(req.error);
-        };
-        r.onerror = () => ko(r.error);
-      }),
-    BASE_LOCALE,
-  );
+  const entrees = await lireTable<Record<string, string>>(nav, "journal", "horodatage");
+  return entrees.map((e) => [e.utilisateur, e.action, e.cible, e.details]);
 }
 
 /** Waits a bounded time until `condition` holds on the owner's side, polling every 250 ms. */

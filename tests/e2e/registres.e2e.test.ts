@@ -15,11 +15,11 @@ import {
 import {
   ajouterLecteur,
   attendre,
-  BASE_LOCALE,
   changerDeCompte,
   chargerExemples,
   cliquer,
   creerProprietaire,
+  lireTable,
   present,
   saisir,
   sel,
@@ -71,23 +71,8 @@ async function placeListeLarge(nav: Navigateur, moduleId: string) {
 
 /** Journal entries as "ACTION cible details", in journal order. */
 async function journal(nav: Navigateur): Promise<string[]> {
-  return nav.execute(
-    (base: string) =>
-      new Promise<string[]>((ok, ko) => {
-        const r = indexedDB.open(base);
-        r.onsuccess = () => {
-          const tx = r.result.transaction("journal", "readonly");
-          const req = tx.objectStore("journal").index("horodatage").getAll();
-          req.onsuccess = () => {
-            r.result.close();
-            ok((req.result as { action: string; cible: string; details: string }[]).map((e) => `${e.action} ${e.cible} ${e.details}`));
-          };
-          req.onerror = () => ko(req.error);
-        };
-        r.onerror = () => ko(r.error);
-      }),
-    BASE_LOCALE,
-  );
+  const entrees = await lireTable<{ action: string; cible: string; details: string }>(nav, "journal", "horodatage");
+  return entrees.map((e) => `${e.action} ${e.cible} ${e.details}`);
 }
 
 async function nouvellesEntrees(nav: Navigateur, avant: number): Promise<string[]> {
