@@ -7,7 +7,7 @@ import { join, relative } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { creerFiche, ouvrirModule, rechercher } from "./ecranModule.ts";
 import { capturer, demarrerBureau, homeTemporaire, toutArreter, type SessionBureau } from "./harness.ts";
-import { attendre, attendreAccueil, chargerExemples, cliquer, MOT_DE_PASSE_DONNEES, PIN, present, saisir, texte } from "./page.ts";
+import { attendre, attendreAccueil, chargerExemples, cliquer, ecrireLignes, MOT_DE_PASSE_DONNEES, PIN, present, saisir, texte } from "./page.ts";
 
 afterAll(toutArreter);
 
@@ -125,5 +125,11 @@ describe("the owner's data key in the desktop window", () => {
     session = await demarrerBureau(autre);
     await signerPin(session);
     expect(await present(session.navigateur, "ecran-mot-de-passe-protection")).toBe(false);
+
+    // The search itself finds a row stored in clear, as a version without encryption stored them.
+    const temoin = "Témoin Clairvoyant-Sanogo";
+    await ecrireLignes(session.navigateur, "permanences_ecoute_juridique", [{ id: "temoin-clair", beneficiaire_nom: temoin }]);
+    await session.fermer();
+    expect(fichiersContenant(autre, temoin).length).toBeGreaterThan(0);
   });
 });
