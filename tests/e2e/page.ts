@@ -79,6 +79,21 @@ export async function saisir(nav: Navigateur, id: string, valeur: string): Promi
 
 /** Waits for the dashboard and gives its title. */
 export async function attendreAccueil(nav: Navigateur): Promise<string> {
+  await nav.waitUntil(
+    async () => {
+      if ((await present(nav, "ecran-accueil")) || (await present(nav, "ecran-chiffrement-base"))) return true;
+      await ouvrirDonneesSiDemande(nav);
+      return false;
+    },
+    { timeout: 30000, timeoutMsg: "ecran-accueil not shown" },
+  );
+  // Rows a test wrote straight into the database are clear beside sealed ones: the owner's sign-in
+  // then seals them, as after an interrupted first encryption.
+  if (!(await present(nav, "ecran-accueil"))) {
+    await cliquer(nav, "chiffrement-lancer");
+    await attendre(nav, "chiffrement-continuer");
+    await cliquer(nav, "chiffrement-continuer");
+  }
   await attendre(nav, "ecran-accueil");
   return texte(nav, "accueil-titre");
 }
