@@ -1,6 +1,6 @@
 // End-to-end harness: the real desktop window under Xvfb through WebKitWebDriver, and Debian's
 // Chromium through chromedriver as a colleague's browser, both driven with WebdriverIO.
-import { spawn, type ChildProcess } from "node:child_process";
+import { execFileSync, spawn, type ChildProcess } from "node:child_process";
 import { createReadStream, existsSync, mkdirSync, mkdtempSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import { AddressInfo, createServer as createNetServer } from "node:net";
@@ -186,9 +186,30 @@ export async function demarrerBureau(home: string, envEnPlus: NodeJS.ProcessEnv 
       if (ferme) return;
       ferme = true;
       await navigateur.deleteSession().catch(() => {});
+      await webkitTermine(pilote);
       await fermerPilote();
     },
   };
+}
+
+/**
+ * Waits (at most 10 s) until the window's WebKit processes in the driver's group have ended by
+ * themselves: they write what the page stored (its local storage among it) as they close, and the
+ * group is then stopped as a whole.
+ */
+async function webkitTermine(pilote: ChildProcess): Promise<void> {
+  if (pilote.pid === undefined) return;
+  const fin = Date.now() + 10000;
+  while (Date.now() < fin) {
+    let noms = "";
+    try {
+      noms = execFileSync("ps", ["-o", "comm=", "-g", String(pilote.pid)], { encoding: "utf8" });
+    } catch {
+      return;  // no process left in the group
+    }
+    if (!/WebKit|okavix/.test(noms)) return;
+    await new Promise((r) => setTimeout(r, 100));
+  }
 }
 
 /** Waits until the front end has rendered into its root element. */

@@ -26,6 +26,7 @@ export async function attendre(nav: Navigateur, id: string, delai = 30000): Prom
     async () => {
       if (await present(nav, id)) return true;
       if (!id.startsWith("protection-") && id !== ECRAN_MOT_DE_PASSE) await ouvrirDonneesSiDemande(nav);
+      if (!id.startsWith("chiffrement-") && id !== ECRAN_CHIFFREMENT) await scellerLignesClairesSiDemande(nav);
       return false;
     },
     { timeout: delai, timeoutMsg: `${id} not shown` },
@@ -45,6 +46,27 @@ export async function ouvrirDonneesSiDemande(nav: Navigateur): Promise<boolean> 
   await saisir(nav, "protection-mot-de-passe", MOT_DE_PASSE_DONNEES);
   await cliquer(nav, "protection-ouvrir");
   return true;
+}
+
+const ECRAN_CHIFFREMENT = "ecran-chiffrement-base";
+
+/**
+ * Rows a test wrote straight into the database are clear beside sealed ones: the owner's sign-in
+ * then offers to seal them, as after an interrupted first encryption. Accepted on the way.
+ */
+async function scellerLignesClairesSiDemande(nav: Navigateur): Promise<void> {
+  if (await present(nav, "chiffrement-continuer")) {
+    await cliquer(nav, "chiffrement-continuer");
+    return;
+  }
+  const libre = await nav.execute(
+    (s: string) => {
+      const ecran = document.querySelector(s);
+      return ecran !== null && ecran.getAttribute("aria-busy") !== "true" && ecran.querySelector('[data-testid="chiffrement-mot-de-passe"]') === null;
+    },
+    sel(ECRAN_CHIFFREMENT),
+  );
+  if (libre) await cliquer(nav, "chiffrement-lancer");
 }
 
 export async function cliquer(nav: Navigateur, id: string): Promise<void> {
@@ -79,21 +101,6 @@ export async function saisir(nav: Navigateur, id: string, valeur: string): Promi
 
 /** Waits for the dashboard and gives its title. */
 export async function attendreAccueil(nav: Navigateur): Promise<string> {
-  await nav.waitUntil(
-    async () => {
-      if ((await present(nav, "ecran-accueil")) || (await present(nav, "ecran-chiffrement-base"))) return true;
-      await ouvrirDonneesSiDemande(nav);
-      return false;
-    },
-    { timeout: 30000, timeoutMsg: "ecran-accueil not shown" },
-  );
-  // Rows a test wrote straight into the database are clear beside sealed ones: the owner's sign-in
-  // then seals them, as after an interrupted first encryption.
-  if (!(await present(nav, "ecran-accueil"))) {
-    await cliquer(nav, "chiffrement-lancer");
-    await attendre(nav, "chiffrement-continuer");
-    await cliquer(nav, "chiffrement-continuer");
-  }
   await attendre(nav, "ecran-accueil");
   return texte(nav, "accueil-titre");
 }
