@@ -60,12 +60,20 @@ try:
     verifier("33 octets refusés", "32 octets" in r[2].get("err", ""), r[2])
 
     # A later run in the same prefix: the same Windows user.
+    # The end of DPAPI's blob is its signature: a change there is refused. Some bytes before it
+    # (descriptions, Wine's unused fields) are not signed: a change there may give the same key back,
+    # never another one.
     abime = bytearray(base64.b64decode(blob or "AA=="))
-    abime[len(abime) // 2] ^= 0x40
+    abime[-1] ^= 0x40
+    ailleurs = bytearray(base64.b64decode(blob or "AA=="))
+    ailleurs[len(ailleurs) // 2] ^= 0x40
     r = appeler(ici, [("deproteger_cle", {"blobBase64": blob}), ("deproteger_cle", {"blobBase64": b64(bytes(abime))}),
-                      ("deproteger_cle", {"blobBase64": b64(b"\x09" + bytes(abime[1:]))})])
+                      ("deproteger_cle", {"blobBase64": b64(b"\x09" + bytes(abime[1:]))}),
+                      ("deproteger_cle", {"blobBase64": b64(bytes(ailleurs))})])
     verifier("la clé revient dans le même compte", valeur(r[0]) == {"ok": True, "cleBase64": b64(CLE)}, r[0])
-    verifier("un blob endommagé est refusé", valeur(r[1]).get("raison") == "refuse", r[1])
+    verifier("un blob à la signature endommagée est refusé", valeur(r[1]).get("raison") == "refuse", r[1])
+    verifier("un blob endommagé ailleurs ne donne jamais une autre clé",
+             valeur(r[3]).get("raison") == "refuse" or valeur(r[3]) == {"ok": True, "cleBase64": b64(CLE)}, r[3])
     verifier("un blob d'une autre version est refusé", valeur(r[2]).get("raison") == "refuse", r[2])
 finally:
     arreter_wine(ici)
