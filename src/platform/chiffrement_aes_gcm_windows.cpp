@@ -41,6 +41,14 @@ class CleGcm {
 
 PUCHAR octets(std::string_view texte) { return reinterpret_cast<PUCHAR>(const_cast<char*>(texte.data())); }
 
+/** Compares in a time that does not depend on where the texts differ. */
+bool memesOctets(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return difference == 0;
+}
+
 bool tailleAcceptee(std::string_view texte) { return texte.size() <= static_cast<std::size_t>(ULONG_MAX / 2); }
 
 BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO infoGcm(const NonceGcm& nonce, std::string_view associees, unsigned char* etiquette) {
@@ -95,6 +103,10 @@ std::optional<std::string> dechiffrerAesGcm(const CleAes256& cle, const NonceGcm
       n != clair.size()) {
     return std::nullopt;
   }
+  // Wine's BCrypt has been seen to let a text through under another key, nonce or associated data
+  // right after a good one (its tag left unchecked): the tag is computed again from the plaintext.
+  const auto recalcule = chiffrerAesGcm(cle, nonce, clair, associees);
+  if (!recalcule || !memesOctets(std::string_view(*recalcule).substr(clair.size()), etiquette)) return std::nullopt;
   return clair;
 }
 
