@@ -31,7 +31,7 @@ ESSAIS = DOSSIER / "essais-fenetre"
 PREFIXE_ERREUR = "Erreur au démarrage de l'application OKAVIX : "
 # The DLLs every Windows 10 has in its system folder (the C runtime is the system's msvcrt).
 DLL_SYSTEME = {"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "shlwapi.dll", "ole32.dll", "oleaut32.dll",
-               "advapi32.dll", "bcrypt.dll", "ws2_32.dll", "msvcrt.dll", "comctl32.dll", "version.dll"}
+               "advapi32.dll", "bcrypt.dll", "crypt32.dll", "ws2_32.dll", "msvcrt.dll", "comctl32.dll", "version.dll"}
 
 # ---- 1. The files ------------------------------------------------------------------------------
 
