@@ -2,7 +2,7 @@
 // records typed in the window readable nowhere on disk; the next start opened by the system's key
 // store (a keyring of this HOME) without asking; the profile copied to another account (another
 // keyring) opened only by the right password; the settings line. Screenshots go to build/screenshots/.
-import { cpSync, readdirSync, readFileSync, statSync } from "node:fs";
+import { cpSync, lstatSync, readdirSync, readFileSync, statSync } from "node:fs";
 import { join, relative } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { creerFiche, ouvrirModule, rechercher } from "./ecranModule.ts";
@@ -104,7 +104,11 @@ describe("the owner's data key in the desktop window", () => {
   it("copied to another account, opens only with the right password, then with that account's key store", async () => {
     const autre = homeTemporaire();
     // Everything but the first account's keyring: another system account has its own.
-    cpSync(home, autre, { recursive: true, filter: (source) => !relative(home, source).startsWith(join(".local", "share", "keyrings")) });
+    // Sockets (the accessibility bus's, under the runtime folder) are not files to copy.
+    cpSync(home, autre, {
+      recursive: true,
+      filter: (source) => !relative(home, source).startsWith(join(".local", "share", "keyrings")) && !lstatSync(source).isSocket(),
+    });
     session = await demarrerBureau(autre);
     const nav = session.navigateur;
     await attendre(nav, "ecran-mot-de-passe-protection");
