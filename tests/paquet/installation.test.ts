@@ -18,7 +18,7 @@ import {
   toutArreter,
   type Navigateur,
 } from "../e2e/harness.ts";
-import { attendre, attendreAccueil, BASE_LOCALE, cliquer, creerProprietaire, PIN, saisir, texte } from "../e2e/page.ts";
+import { attendre, attendreAccueil, cliquer, creerProprietaire, lireTable, PIN, saisir, texte } from "../e2e/page.ts";
 
 const configuration = JSON.parse(readFileSync(join(RACINE, "config", "build.json"), "utf8")).application;
 const PAQUET: string = configuration.nomPaquet;
@@ -102,24 +102,7 @@ function cleEntree(contenu: string, cle: string): string | undefined {
 
 /** Every record of the first register whose beneficiary is the given person. */
 async function fichesDe(nav: Navigateur, beneficiaire: string): Promise<Record<string, unknown>[]> {
-  return nav.execute(
-    (base: string, table: string, nom: string) =>
-      new Promise<Record<string, unknown>[]>((ok, ko) => {
-        const r = indexedDB.open(base);
-        r.onsuccess = () => {
-          const lecture = r.result.transaction(table, "readonly").objectStore(table).getAll();
-          lecture.onsuccess = () => {
-            r.result.close();
-            ok((lecture.result as Record<string, unknown>[]).filter((f) => f.beneficiaire_nom === nom));
-          };
-          lecture.onerror = () => ko(lecture.error);
-        };
-        r.onerror = () => ko(r.error);
-      }),
-    BASE_LOCALE,
-    TABLE1,
-    beneficiaire,
-  );
+  return (await lireTable(nav, TABLE1)).filter((f) => f.beneficiaire_nom === beneficiaire);
 }
 
 interface FenetreX {
