@@ -55,7 +55,7 @@ TEST(ChiffrementAesGcm, VecteursConnus) {
     const char* attenduHex;  // ciphertext then tag
   };
   const Cas cas[] = {
-      // The GCM specification's cases 13 and 14 (zero key and nonce).
+      // The published GCM test cases 13 and 14 (zero key and nonce).
       {"vide", CleAes256{}, NonceGcm{}, "", "", "530f8afbc74536b9a963b4f1c4cb738b"},
       {"un bloc nul", CleAes256{}, NonceGcm{}, std::string(16, '\0'), "",
        "cea7403d4d606b6e074ec5d3baf39d18d0d1c8a799996bf0265b98b5d48ab919"},
