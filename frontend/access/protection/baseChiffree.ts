@@ -28,16 +28,6 @@ export interface BaseProtegee {
 /** The database code comes in its own script, as for the rest of the start-up reads. */
 const donnees = () => import("../../data/index.ts");
 
-/** The data layer's encryption entry points. */
-const chiffrementDonnees = {
-  async chiffrerBaseEnPlace(utilisateur: string): Promise<BilanChiffrement> {
-    return (await donnees()).chiffrerBaseEnPlace(utilisateur);
-  },
-  async baseContientDesLignesEnClair(): Promise<boolean> {
-    return (await donnees()).baseContientDesLignesEnClair();
-  },
-};
-
 export const baseLocale: BaseProtegee = {
   async lireProtection() {
     const { db } = await donnees();
@@ -51,6 +41,10 @@ export const baseLocale: BaseProtegee = {
     const { db } = await donnees();
     await db.meta.delete(CLE_META_PROTECTION);
   },
-  chiffrerBaseEnPlace: (utilisateur) => chiffrementDonnees.chiffrerBaseEnPlace(utilisateur),
-  baseContientDesLignesEnClair: () => chiffrementDonnees.baseContientDesLignesEnClair(),
+  async chiffrerBaseEnPlace(utilisateur) {
+    return (await donnees()).chiffrerBaseEnPlace(utilisateur);
+  },
+  async baseContientDesLignesEnClair() {
+    return (await donnees()).baseContientDesLignesEnClair();
+  },
 };
