@@ -4,12 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "commun/base64.hpp"
+#include "fichiers/encodage_base64.hpp"
 #include "fichiers/nom_fichier.hpp"
 
 namespace okavix::cle {
 
 namespace {
+
+using fichiers::encoderBase64;
 
 // Key bytes are overwritten before their memory is given back.
 void effacer(std::string& octets) { std::fill(octets.begin(), octets.end(), '\0'); }

@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "main/commandes_cle.hpp"
-#include "commun/base64.hpp"
+#include "fichiers/encodage_base64.hpp"
 #include "fichiers/nom_fichier.hpp"
 #include "main/commandes.hpp"
 
 namespace okavix {
 namespace {
+
+using fichiers::encoderBase64;
 
 using json = nlohmann::json;
 using plateforme::EchecCle;

@@ -17,10 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "commun/base64.hpp"
+#include "fichiers/encodage_base64.hpp"
 
 namespace okavix {
 namespace {
+
+using fichiers::encoderBase64;
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
