@@ -1,10 +1,10 @@
 #include "platform/enveloppe_cle.hpp"
 
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
 
-#include <memory>
+#include <algorithm>
 
+#include "platform/chiffrement_aes_gcm.hpp"
 #include "platform/cle_systeme.hpp"
 
 namespace okavix::plateforme {
@@ -13,14 +13,24 @@ namespace {
 
 constexpr std::size_t kTailleEntete = 1 + kTailleIdentifiantEmballage;
 constexpr std::size_t kTailleEnveloppe = kTailleEntete + kTailleNonceEnveloppe + kTailleCleDonnees + kTailleTagEnveloppe;
-
-using Contexte = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
-
-const unsigned char* octets(std::string_view texte) { return reinterpret_cast<const unsigned char*>(texte.data()); }
-unsigned char* octets(std::string& texte) { return reinterpret_cast<unsigned char*>(texte.data()); }
+static_assert(kTailleCleEmballage == kOctetsCleAes && kTailleNonceEnveloppe == kOctetsNonceGcm &&
+              kTailleTagEnveloppe == kOctetsEtiquetteGcm);
 
 bool emballageValide(const CleEmballage& emballage) {
   return emballage.identifiant.size() == kTailleIdentifiantEmballage && emballage.octets.size() == kTailleCleEmballage;
+}
+
+/** The wrapping key as the cipher takes it, wiped when it goes. */
+struct CleAesEffacee {
+  CleAes256 octets{};
+  explicit CleAesEffacee(std::string_view source) { std::copy(source.begin(), source.end(), octets.begin()); }
+  ~CleAesEffacee() { OPENSSL_cleanse(octets.data(), octets.size()); }
+};
+
+NonceGcm nonceDe(std::string_view texte) {
+  NonceGcm nonce{};
+  std::copy(texte.begin(), texte.end(), nonce.begin());
+  return nonce;
 }
 
 }  // namespace
@@ -29,26 +39,13 @@ std::optional<std::string> envelopper(const CleEmballage& emballage, std::string
   if (!emballageValide(emballage) || cle.size() != kTailleCleDonnees || nonce.size() != kTailleNonceEnveloppe) {
     return std::nullopt;
   }
-  std::string blob;
-  blob.reserve(kTailleEnveloppe);
-  blob.push_back(static_cast<char>(kVersionEnveloppe));
-  blob += emballage.identifiant;
-  blob += nonce;
-  const std::string entete = blob.substr(0, kTailleEntete);
-  std::string chiffre(kTailleCleDonnees, '\0');
-  std::string tag(kTailleTagEnveloppe, '\0');
-  Contexte ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  int n = 0;
-  int fin = 0;
-  const bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-                  EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) == 1 &&
-                  EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, octets(emballage.octets), octets(nonce)) == 1 &&
-                  EVP_EncryptUpdate(ctx.get(), nullptr, &n, octets(entete), static_cast<int>(entete.size())) == 1 &&
-                  EVP_EncryptUpdate(ctx.get(), octets(chiffre), &n, octets(cle), static_cast<int>(cle.size())) == 1 &&
-                  EVP_EncryptFinal_ex(ctx.get(), octets(chiffre) + n, &fin) == 1 &&
-                  EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(tag.size()), tag.data()) == 1;
-  if (!ok) return std::nullopt;
-  return blob + chiffre + tag;
+  // The header (version and wrapping key's identifier) is authenticated with the key it carries.
+  std::string entete(1, static_cast<char>(kVersionEnveloppe));
+  entete += emballage.identifiant;
+  const CleAesEffacee emballageAes(emballage.octets);
+  const auto scelle = chiffrerAesGcm(emballageAes.octets, nonceDe(nonce), cle, entete);
+  if (!scelle) return std::nullopt;
+  return entete + std::string(nonce) + *scelle;
 }
 
 std::optional<std::string> identifiantEnveloppe(std::string_view blob) {
@@ -61,24 +58,9 @@ std::optional<std::string> ouvrirEnveloppe(const CleEmballage& emballage, std::s
   if (!identifiant || !emballageValide(emballage) || *identifiant != emballage.identifiant) return std::nullopt;
   const auto entete = blob.substr(0, kTailleEntete);
   const auto nonce = blob.substr(kTailleEntete, kTailleNonceEnveloppe);
-  const auto chiffre = blob.substr(kTailleEntete + kTailleNonceEnveloppe, kTailleCleDonnees);
-  std::string tag(blob.substr(kTailleEnveloppe - kTailleTagEnveloppe));
-  std::string cle(kTailleCleDonnees, '\0');
-  Contexte ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-  int n = 0;
-  int fin = 0;
-  const bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-                  EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) == 1 &&
-                  EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, octets(emballage.octets), octets(nonce)) == 1 &&
-                  EVP_DecryptUpdate(ctx.get(), nullptr, &n, octets(entete), static_cast<int>(entete.size())) == 1 &&
-                  EVP_DecryptUpdate(ctx.get(), octets(cle), &n, octets(chiffre), static_cast<int>(chiffre.size())) == 1 &&
-                  EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(tag.size()), tag.data()) == 1 &&
-                  EVP_DecryptFinal_ex(ctx.get(), octets(cle) + n, &fin) == 1;
-  if (!ok) {
-    OPENSSL_cleanse(cle.data(), cle.size());
-    return std::nullopt;
-  }
-  return cle;
+  const auto scelle = blob.substr(kTailleEntete + kTailleNonceEnveloppe);
+  const CleAesEffacee emballageAes(emballage.octets);
+  return dechiffrerAesGcm(emballageAes.octets, nonceDe(nonce), scelle, entete);
 }
 
 }  // namespace okavix::plateforme
