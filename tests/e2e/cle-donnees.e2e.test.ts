@@ -2,10 +2,11 @@
 // records typed in the window readable nowhere on disk; the next start opened by the system's key
 // store (a keyring of this HOME) without asking; the profile copied to another account (another
 // keyring) opened only by the right password; the settings line. Screenshots go to build/screenshots/.
-import { cpSync, lstatSync, readdirSync, readFileSync, statSync } from "node:fs";
+import { cpSync, lstatSync } from "node:fs";
 import { join, relative } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { creerFiche, ouvrirModule, rechercher } from "./ecranModule.ts";
+import { fichiersContenant } from "./fichiersDisque.ts";
 import { capturer, demarrerBureau, homeTemporaire, toutArreter, type SessionBureau } from "./harness.ts";
 import { attendre, attendreAccueil, chargerExemples, cliquer, ecrireLignes, MOT_DE_PASSE_DONNEES, PIN, present, saisir, texte } from "./page.ts";
 
@@ -13,26 +14,6 @@ afterAll(toutArreter);
 
 const NOM = "Zérbinette Ouédraogo-Kaboré";
 const TELEPHONE = "+226 70 77 31 99";
-
-/** Every file under `dossier` holding `aiguille` in UTF-8, UTF-16 or Latin-1 (WebKit keeps short strings in Latin-1). */
-function fichiersContenant(dossier: string, aiguille: string): string[] {
-  const formes = [Buffer.from(aiguille, "utf8"), Buffer.from(aiguille, "utf16le"), Buffer.from(aiguille, "latin1")];
-  const trouves: string[] = [];
-  const parcourir = (chemin: string) => {
-    for (const nom of readdirSync(chemin)) {
-      const complet = join(chemin, nom);
-      const info = statSync(complet, { throwIfNoEntry: false });
-      if (!info) continue;
-      if (info.isDirectory()) parcourir(complet);
-      else if (info.isFile() && info.size < 512 * 1024 * 1024) {
-        const octets = readFileSync(complet);
-        if (formes.some((forme) => octets.includes(forme))) trouves.push(relative(dossier, complet));
-      }
-    }
-  };
-  parcourir(dossier);
-  return trouves;
-}
 
 async function signerPin(session: SessionBureau): Promise<void> {
   await attendre(session.navigateur, "ecran-connexion");
