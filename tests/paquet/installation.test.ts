@@ -4,7 +4,7 @@
 // Records are made and read back with the automation build (build/okavix) in the same profile,
 // since the release program cannot be driven.
 import { spawn, spawnSync, type ChildProcess } from "node:child_process";
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { existsSync, mkdtempSync, lstatSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, relative, resolve } from "node:path";
 import { afterAll, describe, expect, it } from "vitest";
@@ -75,6 +75,9 @@ function construirePaquet(dossier: string, version?: string): string {
   return deb;
 }
 
+/** SQLite's write-ahead, shared-memory and rollback companions of a database file. */
+const COMPAGNON_SQLITE = /-(wal|shm|journal)$/;
+
 /**
  * Every file of a folder, to check that a step took none of them away. SQLite's write-ahead and
  * shared-memory companions are left out: the web view's storage processes fold them into the
@@ -86,13 +89,15 @@ function inventaire(dossier: string): string[] {
     if (profondeur > 20) return;
     for (const nom of readdirSync(d)) {
       const chemin = join(d, nom);
-      const infos = statSync(chemin);
+      if (COMPAGNON_SQLITE.test(nom)) continue;
+      const infos = lstatSync(chemin, { throwIfNoEntry: false });
+      if (infos === undefined) continue;  // a temporary file, gone between listing and reading
       if (infos.isDirectory()) parcourir(chemin, profondeur + 1);
       else fichiers.push(relative(dossier, chemin));
     }
   };
   parcourir(dossier, 0);
-  return fichiers.filter((f) => !/-(wal|shm|journal)$/.test(f));
+  return fichiers;
 }
 
 /** The value of one key of the [Desktop Entry] group. */
@@ -142,6 +147,7 @@ async function demarrerDepuisLeMenu(home: string, capture: string): Promise<Fene
       LANG: "fr_FR.UTF-8",
     },
     stdio: "ignore",
+    detached: true,  // its own process group, the web view's processes with it
   });
   try {
     const motif = new RegExp(`^\\s*(0x[0-9a-f]+) "${TITRE}": \\("([^"]*)" "([^"]*)"\\)\\s+(\\d+)x(\\d+)`, "m");
@@ -157,16 +163,41 @@ async function demarrerDepuisLeMenu(home: string, capture: string): Promise<Fene
     }
     throw new Error(`aucune fenêtre « ${TITRE} » après 30 s`);
   } finally {
-    await new Promise<void>((ok) => {
-      if (processus.exitCode !== null || processus.signalCode !== null) return ok();
-      const minuterie = setTimeout(() => processus.kill("SIGKILL"), 5000);
-      processus.once("exit", () => {
-        clearTimeout(minuterie);
-        ok();
-      });
-      processus.kill("SIGTERM");
-    });
+    await arreterProgramme(processus);
   }
+}
+
+/**
+ * Stops the program started from the menu: SIGTERM, then a wait (at most 10 s) for the web view's
+ * processes of its group to end by themselves, since they write the profile as they close; the
+ * inventories taken next must not race them.
+ */
+async function arreterProgramme(processus: ChildProcess): Promise<void> {
+  const groupe = processus.pid;
+  if (groupe === undefined) return;
+  const signaler = (signal: NodeJS.Signals) => {
+    try {
+      process.kill(-groupe, signal);
+    } catch {
+      // the group has ended
+    }
+  };
+  await new Promise<void>((ok) => {
+    if (processus.exitCode !== null || processus.signalCode !== null) return ok();
+    const minuterie = setTimeout(() => signaler("SIGKILL"), 5000);
+    processus.once("exit", () => {
+      clearTimeout(minuterie);
+      ok();
+    });
+    processus.kill("SIGTERM");
+  });
+  const fin = Date.now() + 10000;
+  while (Date.now() < fin) {
+    const r = spawnSync("ps", ["-o", "comm=", "-g", String(groupe)], { encoding: "utf8" });
+    if (r.status !== 0 || r.stdout.trim() === "") return;
+    await new Promise((attente) => setTimeout(attente, 100));
+  }
+  signaler("SIGKILL");
 }
 
 const travail = mkdtempSync(join(tmpdir(), "okavix-paquet-"));
