@@ -64,7 +64,7 @@ export async function lireDemarrage(services: ServicesCoquille): Promise<Demarra
   const comptesModules = compteCourant !== null && !verrouille ? await services.compterFiches() : null;
   const proprietaire = services.protection !== undefined && comptes.some((c) => c.role === "proprietaire");
   const chiffrementRequis = proprietaire && cle.etat === "absente";
-  const repriseChiffrement = proprietaire && cle.etat === "ouverte" && (await services.protection!.base.baseContientDesLignesEnClair());
+  const repriseChiffrement = proprietaire && cle.etat === "ouverte" && (await services.protection!.base.resteDesLignesASceller());
   return { comptes, compteCourant, verrouille, raison, structure, invitations, serveurWifi, comptesModules, cle, chiffrementRequis, repriseChiffrement };
 }
 

@@ -22,7 +22,8 @@ export interface BaseProtegee {
   effacerProtection(): Promise<void>;
   /** Encrypts every row with the key installed, all or nothing, and journals it. */
   chiffrerBaseEnPlace(utilisateur: string): Promise<BilanChiffrement>;
-  baseContientDesLignesEnClair(): Promise<boolean>;
+  /** True when rows are left in clear beside the key (read once; a wholly sealed database is marked so). */
+  resteDesLignesASceller(): Promise<boolean>;
 }
 
 /** The database code comes in its own script, as for the rest of the start-up reads. */
@@ -44,7 +45,7 @@ export const baseLocale: BaseProtegee = {
   async chiffrerBaseEnPlace(utilisateur) {
     return (await donnees()).chiffrerBaseEnPlace(utilisateur);
   },
-  async baseContientDesLignesEnClair() {
-    return (await donnees()).baseContientDesLignesEnClair();
+  async resteDesLignesASceller() {
+    return (await donnees()).resteDesLignesASceller();
   },
 };

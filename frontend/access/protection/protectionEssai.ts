@@ -40,7 +40,7 @@ export function baseMemoire() {
       etat.chiffrees = true;
       return { tables: 9, lignes: 42 };
     }),
-    baseContientDesLignesEnClair: vi.fn(async () => !etat.chiffrees),
+    resteDesLignesASceller: vi.fn(async () => !etat.chiffrees),
   };
   return { base, etat };
 }

@@ -6,7 +6,7 @@ import { viderBase } from "../test-utils.ts";
 import { CLE_META_PROTECTION } from "./champsClairs.ts";
 import { installerCleDonnees, oublierCleDonnees } from "./cleActive.ts";
 import { estLigneScellee } from "./ligneScellee.ts";
-import { ACTION_CHIFFREMENT_BASE, baseContientDesLignesEnClair, chiffrerBaseEnPlace } from "./migration.ts";
+import { ACTION_CHIFFREMENT_BASE, baseContientDesLignesEnClair, chiffrerBaseEnPlace, CLE_META_BASE_SCELLEE, resteDesLignesASceller } from "./migration.ts";
 import { ecrireBrut, lignesBrutes, ouSeLit } from "./test-utils.ts";
 
 const NOM = "Zérbinette Ouédraogo-Kaboré";
@@ -53,7 +53,8 @@ describe("encrypting a clear database in place", () => {
     expect(await baseContientDesLignesEnClair()).toBe(false);
     for (const table of db.tables) {
       if (table.name === "journal") continue;
-      expect(await table.toArray()).toEqual(contenuAvant[table.name]);
+      const apres = (await table.toArray()).filter((r) => (r as { cle?: string }).cle !== CLE_META_BASE_SCELLEE);
+      expect(apres).toEqual(contenuAvant[table.name]);
     }
     const journal = await lireJournalEnOrdre();
     const parId = (a: { id: string }, b: { id: string }) => (a.id < b.id ? -1 : 1);
@@ -103,5 +104,43 @@ describe("encrypting a clear database in place", () => {
     expect(await baseContientDesLignesEnClair()).toBe(false);
     await ecrireBrut("formation", [{ id: "x::module1", apprenant_id: "x", module_id: "module1", etat: "en_cours", note: 8 }]);
     expect(await baseContientDesLignesEnClair()).toBe(true);
+  });
+});
+
+describe("the start's question whether rows are left to seal", () => {
+  const marquee = async () => (await db.meta.get(CLE_META_BASE_SCELLEE)) !== undefined;
+
+  it("reads the rows until the database is found wholly sealed, then answers from the mark", async () => {
+    await baseEnClair();
+    installerCleDonnees(CLE);
+    expect(await resteDesLignesASceller()).toBe(true);
+    expect(await marquee()).toBe(false);
+
+    await chiffrerBaseEnPlace("chef");
+    expect(await marquee()).toBe(true);
+    // Marked: a row written behind the database's back is no longer looked for at each start.
+    await ecrireBrut("formation", [{ id: "x::module1", apprenant_id: "x", module_id: "module1", etat: "en_cours" }]);
+    expect(await resteDesLignesASceller()).toBe(false);
+    expect(await baseContientDesLignesEnClair()).toBe(true);
+  });
+
+  it("marks a database it finds wholly sealed, and leaves no mark when a rewrite fails", async () => {
+    installerCleDonnees(CLE);
+    await enregistrerFiche("campagnes_acces_droit", { id: "s1", lieu: "Moungali" }, "chef");
+    expect(await resteDesLignesASceller()).toBe(false);
+    expect(await marquee()).toBe(true);
+    expect(estLigneScellee((await lignesBrutes()).meta.find((r) => (r as { cle: string }).cle === CLE_META_BASE_SCELLEE))).toBe(true);
+
+    await viderBase();
+    await baseEnClair();
+    await ecrireBrut("mediations_communautaires", [{ id: "defectueuse", montant: 10n }]);
+    installerCleDonnees(CLE);
+    await expect(chiffrerBaseEnPlace("chef")).rejects.toThrow();
+    expect(await marquee()).toBe(false);
+    expect(await resteDesLignesASceller()).toBe(true);
+  });
+
+  it("is not asked without a key", async () => {
+    await expect(resteDesLignesASceller()).rejects.toThrow("Aucune clé de données n'est installée");
   });
 });

@@ -13,6 +13,12 @@ import { coreBrut } from "./middlewareChiffrement.ts";
 
 export const ACTION_CHIFFREMENT_BASE = "CHIFFREMENT_BASE";
 
+/**
+ * The `meta` row (sealed like the others) saying that the database was found wholly sealed: written
+ * in the transaction that sealed it or found it so, it spares each later start a read of every row.
+ */
+export const CLE_META_BASE_SCELLEE = "base_scellee";
+
 /** Every key of a table (Dexie's own "any" range). */
 const TOUTES_LES_CLES: DBCoreKeyRange = { type: 3, lower: -Infinity, lowerOpen: false, upper: [[]], upperOpen: false };
 
@@ -56,6 +62,7 @@ export async function chiffrerBaseEnPlace(utilisateur: string): Promise<{ tables
       lignes += enClair.length;
     }
     if (lignes > 0) await ajouterEntreeJournal(utilisateur, ACTION_CHIFFREMENT_BASE, "base_locale", `tables=${tables};lignes=${lignes}`);
+    await marquerBaseScellee();
     return { tables, lignes };
   });
 }
@@ -80,6 +87,12 @@ async function tableContientDesLignesEnClair(nom: string, transaction: Transacti
   return trouvee;
 }
 
+async function marquerBaseScellee(): Promise<void> {
+  if (!(await db.meta.get(CLE_META_BASE_SCELLEE))) {
+    await db.meta.put({ cle: CLE_META_BASE_SCELLEE, valeur: { le: new Date().toISOString() } });
+  }
+}
+
 /** True when some row of the database is stored in clear (apart from the row in clear by design). */
 export async function baseContientDesLignesEnClair(): Promise<boolean> {
   await db.open();
@@ -87,6 +100,24 @@ export async function baseContientDesLignesEnClair(): Promise<boolean> {
     for (const table of db.tables) {
       if (await tableContientDesLignesEnClair(table.name, transaction)) return true;
     }
+    return false;
+  });
+}
+
+/**
+ * The start's question, whether rows are left to seal with the installed key: answered by the
+ * marker when the database was already found wholly sealed, otherwise by reading every row, and a
+ * database found wholly sealed is marked in the same transaction.
+ */
+export async function resteDesLignesASceller(): Promise<boolean> {
+  if (cleDonneesInstallee() === null) throw new Error("Aucune clé de données n'est installée : la base ne peut pas être vérifiée.");
+  await db.open();
+  return db.transaction("rw", db.tables, async (transaction) => {
+    if (await db.meta.get(CLE_META_BASE_SCELLEE)) return false;
+    for (const table of db.tables) {
+      if (await tableContientDesLignesEnClair(table.name, transaction)) return true;
+    }
+    await marquerBaseScellee();
     return false;
   });
 }
