@@ -1,15 +1,19 @@
 // An office after ten years, in the real desktop window: 50,000 records (10,000 per module) and a
 // journal of 100,000 chained entries. Measures opening a module's list, a search keystroke, the
-// journal's verification, and an encrypted backup's export and restore with the peak memory of
-// the program and its web process. Printed, never asserted.
+// journal's verification, a colleague's phone (Chromium at phone size) joining and loading the
+// whole office for the first time with its memory, and an encrypted backup's export and restore
+// with the peak memory of the program and its web process. Printed, never asserted.
 import { createHash } from "node:crypto";
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, it } from "vitest";
 import { MODULES } from "../../frontend/config/index.ts";
-import { demarrerBureau, homeTemporaire, toutArreter, type Navigateur } from "../../tests/e2e/harness.ts";
+import { attendreConnecte, ouvrirLien, soumettrePremierAcces, validerCode } from "../../tests/e2e/collegue.ts";
+import { decompte as decompteModule, ouvrirModule } from "../../tests/e2e/ecranModule.ts";
+import { demarrerBureau, demarrerTelephoneChromium, homeTemporaire, toutArreter, type Navigateur } from "../../tests/e2e/harness.ts";
 import { BASE_LOCALE, attendre, cliquer, creerProprietaire, ecrireLignes } from "../../tests/e2e/page.ts";
-import { avecMemoireParProcessus, type PicsMemoire } from "./memoire-processus.ts";
+import { activerPartage, arreterPartage, creerCollaborateur, lienRejoindre, type Collaborateur } from "../../tests/e2e/proprietaire.ts";
+import { avecMemoireDe, avecMemoireParProcessus, processusChromium, type PicsMemoire } from "./memoire-processus.ts";
 import {
   chargeMachine,
   cliquerDansLaPage,
@@ -23,8 +27,9 @@ import {
   validerModaleSauvegarde,
 } from "./mesure-page.ts";
 
-const PAR_MODULE = 10000;
-const ENTREES_JOURNAL = 100000;
+// Smaller offices for a quick look at the measure itself: OKAVIX_ECHELLE_PAR_MODULE, OKAVIX_ECHELLE_JOURNAL.
+const PAR_MODULE = Number(process.env.OKAVIX_ECHELLE_PAR_MODULE ?? 10000);
+const ENTREES_JOURNAL = Number(process.env.OKAVIX_ECHELLE_JOURNAL ?? 100000);
 const PAQUET_ECRITURE = 2000;
 const REPETITIONS = 3;
 const PHRASE = "phrase du banc d'essai";
@@ -140,6 +145,53 @@ async function mesurerLectureJournal(nav: Navigateur, parIndex: boolean): Promis
   return fois;
 }
 
+const COLLEGUE: Collaborateur = { nomComplet: "Awa Diallo", identifiant: "awa", pin: "135790", motDePasse: "premier1", role: "gestionnaire" };
+
+/**
+ * A colleague joins from a phone and loads the whole office for the first time: from the first
+ * access's submit to the signed-in banner (the access digests), then to the module's list counting
+ * every record; the answers' sizes and times as the phone's resource log has them; the page's
+ * JavaScript heap after the load and the peak memory of Chromium's processes during it.
+ */
+async function mesurerPremierChargementTelephone(nav: Navigateur): Promise<string[]> {
+  const code = await creerCollaborateur(nav, COLLEGUE);
+  const lien = await lienRejoindre(nav, await activerPartage(nav), code);
+  const telephone = await demarrerTelephoneChromium(["--enable-precise-memory-info"]);
+  await ouvrirLien(telephone, lien);
+  await validerCode(telephone);
+  const profil = (telephone.capabilities as { chrome?: { userDataDir?: string } }).chrome?.userDataDir ?? "";
+  const { pids, noms } = processusChromium(profil);
+  let connecteMs = 0;
+  const debut = performance.now();
+  const [listeMs, memoireTelephone] = await avecMemoireDe(pids, noms, async () => {
+    await soumettrePremierAcces(telephone, COLLEGUE, { motDePasse: "personnel7", pin: "864213" });
+    await attendreConnecte(telephone);
+    connecteMs = performance.now() - debut;
+    await ouvrirModule(telephone, "module1");
+    await telephone.waitUntil(async () => (await decompteModule(telephone, "module1")).startsWith(`${PAR_MODULE} `), {
+      timeout: 300000,
+      interval: 200,
+      timeoutMsg: `the phone's list never counted ${PAR_MODULE} records`,
+    });
+    return performance.now() - debut;
+  });
+  const lectures: { taille: number; octets: number; ms: number }[] = await telephone.execute(() =>
+    (performance.getEntriesByType("resource") as PerformanceResourceTiming[])
+      .filter((e) => e.name.includes("/api/wifi/snapshot"))
+      .map((e) => ({ taille: e.decodedBodySize, octets: e.transferSize, ms: e.duration })),
+  );
+  const tas: { utilise: number; total: number } = await telephone.execute(() => {
+    const m = (performance as unknown as { memory?: { usedJSHeapSize: number; totalJSHeapSize: number } }).memory;
+    return { utilise: m?.usedJSHeapSize ?? 0, total: m?.totalJSHeapSize ?? 0 };
+  });
+  await arreterPartage(nav);
+  const plusGrande = lectures.reduce((a, b) => (b.taille > a.taille ? b : a), { taille: 0, octets: 0, ms: 0 });
+  return [
+    `phone first access submit to signed in: ${(connecteMs / 1000).toFixed(2)} s; to the module list counting ${PAR_MODULE}: ${(listeMs / 1000).toFixed(2)} s`,
+    `phone register reads: ${lectures.length}, the largest ${mo(plusGrande.taille)} (${mo(plusGrande.octets)} on the wire) in ${(plusGrande.ms / 1000).toFixed(2)} s`,
+    `phone JavaScript heap after the load: ${mo(tas.utilise)} used of ${mo(tas.total)}; Chromium ${memoire(memoireTelephone)}`,
+  ];
+}
 
 async function uneRestauration(nav: Navigateur, chemin: string, attendu: string): Promise<number> {
   const texte = readFileSync(chemin, "latin1");
@@ -158,7 +210,7 @@ async function uneRestauration(nav: Navigateur, chemin: string, attendu: string)
 }
 
 it("measures an office of 50,000 records", async () => {
-  const session = await demarrerBureau(homeTemporaire());
+  const session = await demarrerBureau(homeTemporaire(), { OKAVIX_ECOUTE_WIFI: "127.0.0.1" });
   const nav = session.navigateur;
   await creerProprietaire(nav);
   const debutRemplissage = performance.now();
@@ -193,6 +245,7 @@ it("measures an office of 50,000 records", async () => {
   console.log(`  journal verification (${ENTREES_JOURNAL} + set-up entries): ${resume(await mesurerJournal(nav))}`);
   console.log(`  reading every entry through the instant index: ${resume(await mesurerLectureJournal(nav, true))}`);
   console.log(`  reading every entry from the table in one sweep (then sorted in the page): ${resume(await mesurerLectureJournal(nav, false))}`);
+  for (const ligne of await mesurerPremierChargementTelephone(nav)) console.log(`  ${ligne}`);
 
   await cliquer(nav, "entete-parametres");
   await attendre(nav, "ecran-parametres");

@@ -105,9 +105,67 @@ function resumer(noms: string[], releves: Releve[], pasChronologieMs: number): P
 }
 
 /** Runs `travail` while sampling the session's processes every 100 ms; answers its result and the memory figures. */
-export async function avecMemoireParProcessus<T>(home: string, travail: () => Promise<T>, pasChronologieMs = 2000): Promise<[T, PicsMemoire]> {
+export function avecMemoireParProcessus<T>(home: string, travail: () => Promise<T>, pasChronologieMs = 2000): Promise<[T, PicsMemoire]> {
   const pids = processusDeLaSession(home);
-  const noms = pids.map(nomCourt);
+  return avecMemoireDe(pids, pids.map(nomCourt), travail, pasChronologieMs);
+}
+
+/** A process's command line as one text: Chromium's child processes rewrite theirs into one string. */
+function ligneDeCommande(pid: number): string {
+  return readFileSync(`/proc/${pid}/cmdline`, "latin1").replace(/\0/g, " ");
+}
+
+/** The parent of each process now running. */
+function parents(): Map<number, number> {
+  const parentDe = new Map<number, number>();
+  for (const nom of readdirSync("/proc")) {
+    if (!/^\d+$/.test(nom)) continue;
+    try {
+      // "pid (comm) state ppid ...": the name may hold spaces, so the fields are read after its ")".
+      const stat = readFileSync(`/proc/${nom}/stat`, "latin1");
+      parentDe.set(Number(nom), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return parentDe;
+}
+
+/**
+ * The processes of the Chromium started with this profile folder: its browser process (the one
+ * with the folder on its command line) and every process under it, named by their type
+ * ("browser", "renderer", "gpu-process", "zygote", "utility"...).
+ */
+export function processusChromium(profil: string): { pids: number[]; noms: string[] } {
+  const parentDe = parents();
+  const navigateurs = new Set<number>();
+  for (const pid of parentDe.keys()) {
+    try {
+      const ligne = ligneDeCommande(pid);
+      if (ligne.includes(`--user-data-dir=${profil}`) && !/--type=/.test(ligne)) navigateurs.add(pid);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const sousNavigateur = (pid: number): boolean => {
+    for (let p: number | undefined = pid, pas = 0; p !== undefined && p > 1 && pas < 64; p = parentDe.get(p), pas++) {
+      if (navigateurs.has(p)) return true;
+    }
+    return false;
+  };
+  const pids = [...parentDe.keys()].filter(sousNavigateur);
+  const noms = pids.map((pid) => {
+    try {
+      return /--type=(\S+)/.exec(ligneDeCommande(pid))?.[1] ?? "browser";
+    } catch {
+      return `pid${pid}`;
+    }
+  });
+  return { pids, noms };
+}
+
+/** Runs `travail` while sampling the given processes every 100 ms; answers its result and the memory figures. */
+export async function avecMemoireDe<T>(pids: number[], noms: string[], travail: () => Promise<T>, pasChronologieMs = 2000): Promise<[T, PicsMemoire]> {
   const debut = performance.now();
   const releves: Releve[] = [];
   const relever = () => releves.push({ ms: performance.now() - debut, parProcessus: pids.map(memoireDe) });

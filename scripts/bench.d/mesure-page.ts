@@ -2,7 +2,7 @@
 // the page, medians, sizes, and signing in again after a reload.
 import { readFileSync } from "node:fs";
 import { cpus } from "node:os";
-import { PIN, attendre, cliquer, ouvrirDonneesSiDemande, present, saisir } from "../../tests/e2e/page.ts";
+import { PIN, attendre, cliquer, ouvrirDonneesSiDemande, present, saisir, scellerLignesClairesSiDemande } from "../../tests/e2e/page.ts";
 import type { Navigateur } from "../../tests/e2e/harness.ts";
 import type { MODULES } from "../../frontend/config/index.ts";
 
@@ -64,17 +64,21 @@ export const cliquerDansLaPage = (id: string) => `document.querySelector('[data-
 /** Page expression: the text of the element of that `data-testid`, or "". */
 export const texteDansLaPage = (selecteur: string) => `(document.querySelector('${selecteur}')?.textContent ?? "")`;
 
-/** Reloads the page (the shell reads the identity again); gives the data password and the PIN when asked. */
+/**
+ * Reloads the page (the shell reads the identity again); gives the data password and the PIN when
+ * asked, and lets the owner's start seal the rows the measure wrote in clear, as the data are then.
+ */
 export async function recharger(nav: Navigateur): Promise<void> {
   await nav.refresh();
   await nav.waitUntil(
     async () => {
       // Without a system key store the new page asks for the data password first.
       await ouvrirDonneesSiDemande(nav);
+      await scellerLignesClairesSiDemande(nav);
       return (await present(nav, "ecran-connexion")) || (await present(nav, "ecran-accueil"));
     },
     {
-      timeout: 60000,
+      timeout: DELAI_MS,
       timeoutMsg: "neither the sign-in screen nor the dashboard after the reload",
     },
   );

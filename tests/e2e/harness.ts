@@ -300,11 +300,11 @@ export async function demarrerChromium(options: OptionsChromium = {}): Promise<N
  * 127.0.0.1, so pages reached by that name are plain http on a non-loopback name, not a secure
  * context, as on an office network.
  */
-export function demarrerTelephoneChromium(): Promise<Navigateur> {
+export function demarrerTelephoneChromium(argumentsEnPlus: string[] = []): Promise<Navigateur> {
   return demarrerChromium({
     ...TELEPHONE,
     agent: AGENT_ANDROID,
-    arguments: [`--host-resolver-rules=MAP ${NOM_MACHINE} 127.0.0.1`],
+    arguments: [`--host-resolver-rules=MAP ${NOM_MACHINE} 127.0.0.1`, ...argumentsEnPlus],
   });
 }
 

@@ -54,7 +54,7 @@ const ECRAN_CHIFFREMENT = "ecran-chiffrement-base";
  * Rows a test wrote straight into the database are clear beside sealed ones: the owner's sign-in
  * then offers to seal them, as after an interrupted first encryption. Accepted on the way.
  */
-async function scellerLignesClairesSiDemande(nav: Navigateur): Promise<void> {
+export async function scellerLignesClairesSiDemande(nav: Navigateur): Promise<void> {
   if (await present(nav, "chiffrement-continuer")) {
     await cliquer(nav, "chiffrement-continuer");
     return;
