@@ -17,6 +17,7 @@ import { avecMemoireDe, avecMemoireParProcessus, processusChromium, type PicsMem
 import {
   chargeMachine,
   cliquerDansLaPage,
+  DELAI_MS,
   exporterSauvegardeDepuisParametres,
   fichesDuModule,
   mesurer,
@@ -155,7 +156,7 @@ const COLLEGUE: Collaborateur = { nomComplet: "Awa Diallo", identifiant: "awa", 
  */
 async function mesurerPremierChargementTelephone(nav: Navigateur): Promise<string[]> {
   const code = await creerCollaborateur(nav, COLLEGUE);
-  const lien = await lienRejoindre(nav, await activerPartage(nav), code);
+  const lien = await lienRejoindre(nav, await activerPartage(nav, DELAI_MS), code);
   const telephone = await demarrerTelephoneChromium(["--enable-precise-memory-info"]);
   await ouvrirLien(telephone, lien);
   await validerCode(telephone);
@@ -184,7 +185,7 @@ async function mesurerPremierChargementTelephone(nav: Navigateur): Promise<strin
     const m = (performance as unknown as { memory?: { usedJSHeapSize: number; totalJSHeapSize: number } }).memory;
     return { utilise: m?.usedJSHeapSize ?? 0, total: m?.totalJSHeapSize ?? 0 };
   });
-  await arreterPartage(nav);
+  await arreterPartage(nav, DELAI_MS);
   const plusGrande = lectures.reduce((a, b) => (b.taille > a.taille ? b : a), { taille: 0, octets: 0, ms: 0 });
   return [
     `phone first access submit to signed in: ${(connecteMs / 1000).toFixed(2)} s; to the module list counting ${PAR_MODULE}: ${(listeMs / 1000).toFixed(2)} s`,

@@ -35,32 +35,32 @@ export async function creerCollaborateur(nav: Navigateur, c: Collaborateur): Pro
 }
 
 /** The server card's badge text once it matches, within a bounded wait. */
-async function attendreBadge(nav: Navigateur, attendu: RegExp): Promise<string> {
+async function attendreBadge(nav: Navigateur, attendu: RegExp, delai = 20000): Promise<string> {
   let dernier = "";
   await nav.waitUntil(
     async () => {
       dernier = await texte(nav, "equipe-badge-serveur");
       return attendu.test(dernier);
     },
-    { timeout: 20000, timeoutMsg: `server badge never matched ${attendu} (last: ${dernier})` },
+    { timeout: delai, timeoutMsg: `server badge never matched ${attendu} (last: ${dernier})` },
   );
   return dernier;
 }
 
-/** Switches sharing on from the team screen and gives the server's base address. */
-export async function activerPartage(nav: Navigateur): Promise<string> {
+/** Switches sharing on from the team screen and gives the server's base address (a large office publishes longer). */
+export async function activerPartage(nav: Navigateur, delai = 20000): Promise<string> {
   await ouvrirEcran(nav, "equipe", "ecran-equipe");
   expect(await texte(nav, "equipe-badge-serveur")).toBe("Serveur Wi-Fi arrêté");
   await cliquer(nav, "equipe-basculer-partage");
-  const badge = await attendreBadge(nav, /^Actif · http:\/\/127\.0\.0\.1:\d+$/);
+  const badge = await attendreBadge(nav, /^Actif · http:\/\/127\.0\.0\.1:\d+$/, delai);
   return badge.slice("Actif · ".length);
 }
 
 /** Switches sharing off from the team screen. */
-export async function arreterPartage(nav: Navigateur): Promise<void> {
+export async function arreterPartage(nav: Navigateur, delai = 20000): Promise<void> {
   await ouvrirEcran(nav, "equipe", "ecran-equipe");
   await cliquer(nav, "equipe-basculer-partage");
-  await attendreBadge(nav, /^Serveur Wi-Fi arrêté$/);
+  await attendreBadge(nav, /^Serveur Wi-Fi arrêté$/, delai);
 }
 
 /**
