@@ -5,7 +5,7 @@
 // times a start on that profile: from the process start to the sign-in screen, and from the PIN's
 // "unlock" click to the dashboard showing the 5,000 records.
 //
-// REGISTRES_PROGRAMME_AVANT names another build of the program (an older one): the window figures
+// REGISTRES_PROGRAMME times another build instead of build/okavix; REGISTRES_PROGRAMME_AVANT names another build of the program (an older one): the window figures
 // are then taken for both, starts alternating between them, and printed side by side.
 // REGISTRES_TOURS sets the number of starts of each (5); REGISTRES_CHROMIUM=0 leaves out Chromium.
 import { execFileSync } from "node:child_process";
@@ -255,7 +255,7 @@ it("measures the module screen", async () => {
     afficher("Chromium (1280 × 800)", mesures);
   }
 
-  const programmes = [{ nom: "desktop window", chemin: PROGRAMME }];
+  const programmes = [{ nom: "desktop window", chemin: process.env.REGISTRES_PROGRAMME ?? PROGRAMME }];
   const avant = process.env.REGISTRES_PROGRAMME_AVANT;
   if (avant) programmes.push({ nom: `desktop window, other build (${avant})`, chemin: avant });
   const profils = new Map<string, string>();
@@ -278,7 +278,7 @@ it("measures the module screen", async () => {
   }
   for (const { nom, chemin } of programmes) afficher(nom, mesures.get(chemin)!);
   if (avant) {
-    const a = mesures.get(PROGRAMME)!;
+    const a = mesures.get(programmes[0].chemin)!;
     const b = mesures.get(avant)!;
     const rapport = (libelle: string, x: number[], y: number[]) =>
       x.length && y.length && console.log(`registres ratio this build / other build, ${libelle}: ${(mediane(x) / mediane(y)).toFixed(2)}`);
