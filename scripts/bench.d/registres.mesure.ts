@@ -5,11 +5,13 @@
 // times a start on that profile: from the process start to the sign-in screen, and from the PIN's
 // "unlock" click to the dashboard showing the 5,000 records.
 //
-// REGISTRES_PROGRAMME times another build instead of build/okavix; REGISTRES_PROGRAMME_AVANT names another build of the program (an older one): the window figures
-// are then taken for both, starts alternating between them, and printed side by side.
+// REGISTRES_PROGRAMME times another build instead of build/okavix. REGISTRES_PROGRAMME_AVANT names
+// another build of the program (an older one): the window figures are then taken for both, starts
+// alternating between them, and printed side by side.
 // REGISTRES_TOURS sets the number of starts of each (5); REGISTRES_CHROMIUM=0 leaves out Chromium.
 import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
+import { basename } from "node:path";
 import { afterAll, it } from "vitest";
 import {
   demarrerBureau,
@@ -205,12 +207,12 @@ function afficher(nom: string, m: Mesures): void {
   console.log(`  sort by a column: ${resume(m.tris)}`);
 }
 
-/** Milliseconds since the start of the window's process in the session's group, read from /proc (10 ms steps). */
-function depuisDebutProcessus(groupe: number): number {
+/** Milliseconds since the start of the program's process in the session's group, read from /proc (10 ms steps). */
+function depuisDebutProcessus(groupe: number, programme: string): number {
   const uptime = Number(readFileSync("/proc/uptime", "utf8").split(" ")[0]);
   const lignes = execFileSync("ps", ["-o", "pid=,comm=", "-g", String(groupe)], { encoding: "utf8" }).trim().split("\n");
-  const pid = lignes.map((l) => l.trim().split(/\s+/)).find(([, nom]) => nom === "okavix")?.[0];
-  if (!pid) throw new Error("no okavix process in the session");
+  const pid = lignes.map((l) => l.trim().split(/\s+/)).find(([, nom]) => nom === basename(programme).slice(0, 15))?.[0];
+  if (!pid) throw new Error(`no ${basename(programme)} process in the session`);
   // Field 22 of /proc/PID/stat, counted after the command name in parentheses.
   const champs = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
   const debutTics = Number(champs[22 - 3]);
@@ -227,7 +229,7 @@ async function mesurerDemarrage(home: string, programme: string, mesures: Mesure
   while (!(await present(nav, "ecran-connexion"))) {
     if (Date.now() > limite) throw new Error("sign-in screen not shown");
   }
-  mesures.demarrage.push(depuisDebutProcessus(session.groupe));
+  mesures.demarrage.push(depuisDebutProcessus(session.groupe, programme));
   await saisir(nav, "connexion-pin", PIN);
   mesures.deverrouillage.push(
     await mesurer(
