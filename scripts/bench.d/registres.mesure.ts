@@ -107,6 +107,24 @@ async function lignesScellees(nav: Navigateur): Promise<number> {
 }
 
 /**
+ * Where reading the sealed table spends its time in this page, step by step, when the build has the
+ * test-only entry for it (shell/lectureEssai.ts); printed as it comes.
+ */
+async function profilerLecture(nav: Navigateur, nom: string): Promise<void> {
+  const profil = await nav.execute(async (t: string) => {
+    const profiler = (globalThis as unknown as { __okavixProfilLecture?: (t: string) => Promise<Record<string, number>> }).__okavixProfilLecture;
+    return profiler ? profiler(t) : null;
+  }, TABLE);
+  if (!profil) return;
+  const ms = (v: number) => `${v.toFixed(0)} ms`;
+  console.log(
+    `registres ${nom}, reading the ${profil.lignes} rows (${profil.scellees} sealed): as stored ${ms(profil.lectureBruteMs)}; ` +
+      `AES-GCM ${ms(profil.dechiffrementMs)}, UTF-8 ${ms(profil.decodageMs)}, JSON ${ms(profil.jsonMs)}; ` +
+      `through the database with nothing opened ${ms(profil.lectureFroideMs)}, all already opened ${ms(profil.lectureChaudeMs)}`,
+  );
+}
+
+/**
  * Runs an action in the page and answers the milliseconds until `fini()` holds and the next
  * frame has been painted.
  */
@@ -270,6 +288,7 @@ it("measures the module screen", async () => {
     session = await demarrerBureau(home, {}, chemin);
     await deverrouiller(session.navigateur);
     console.log(`registres ${nom}: ${await lignesScellees(session.navigateur)} of ${NOMBRE} rows stored sealed`);
+    for (let i = 0; i < 3; i++) await profilerLecture(session.navigateur, nom);
     await session.fermer();
     profils.set(chemin, home);
   }
