@@ -15,7 +15,7 @@ let planifiee = false;
 /** Queues stored values (sealed or not) to be opened into the cache in the background. */
 export function ouvrirEnArrierePlan(valeurs: readonly unknown[]): void {
   if (cleDonneesInstallee() === null || valeurs.length === 0) return;
-  enAttente.push(...valeurs);
+  for (const valeur of valeurs) enAttente.push(valeur);
   planifier(cleDonneesInstallee()!);
 }
 
