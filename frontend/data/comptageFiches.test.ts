@@ -42,12 +42,21 @@ describe("counting a module's records on the rows as stored", () => {
     await attendreOuvertures();
   });
 
-  it("opens the sealed rows it read in the background, so the module's read decrypts none of them", async () => {
+  it.each([
+    ["with Web Crypto", false],
+    ["with the page's own cipher, where Web Crypto is missing", true],
+  ])("opens the sealed rows it read in the background %s, so the module's read decrypts none of them", async (_, sansWebCrypto) => {
     installerCleDonnees(CLE);
     await registre();
     viderOuvertures();
-    await compterFichesHorsFormation(TABLE);
-    await attendreOuvertures();
+    const aleatoire = globalThis.crypto;
+    try {
+      if (sansWebCrypto) vi.stubGlobal("crypto", { getRandomValues: aleatoire.getRandomValues.bind(aleatoire) });
+      await compterFichesHorsFormation(TABLE);
+      await attendreOuvertures();
+    } finally {
+      vi.unstubAllGlobals();
+    }
     const scellees = (await lignesBrutes())[TABLE].filter((l) => (l as Record<string, unknown>)[CHAMP_SCELLE] !== undefined);
     expect(scellees).toHaveLength(6);
     expect(tailleOuvertures().valeurs).toBe(6);

@@ -119,7 +119,7 @@ async function profilerLecture(nav: Navigateur, nom: string): Promise<void> {
   const ms = (v: number) => `${v.toFixed(0)} ms`;
   console.log(
     `registres ${nom}, reading the ${profil.lignes} rows (${profil.scellees} sealed): as stored ${ms(profil.lectureBruteMs)}; ` +
-      `AES-GCM ${ms(profil.dechiffrementMs)}, UTF-8 ${ms(profil.decodageMs)}, JSON ${ms(profil.jsonMs)}; ` +
+      `AES-GCM ${ms(profil.dechiffrementMs)} (Web Crypto ${profil.webCryptoMs < 0 ? "none" : ms(profil.webCryptoMs)}), UTF-8 ${ms(profil.decodageMs)}, JSON ${ms(profil.jsonMs)}; ` +
       `through the database with nothing opened ${ms(profil.lectureFroideMs)}, all already opened ${ms(profil.lectureChaudeMs)}`,
   );
 }

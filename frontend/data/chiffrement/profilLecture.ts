@@ -16,6 +16,8 @@ export interface ProfilLecture {
   lectureBruteMs: number;
   /** AES-GCM alone on every sealed value (tag checked, then decrypted). */
   dechiffrementMs: number;
+  /** The same through the browser's Web Crypto, 64 at a time (-1 where the page has none). */
+  webCryptoMs: number;
   /** UTF-8 decoding of what was decrypted. */
   decodageMs: number;
   /** JSON.parse of the decoded text. */
@@ -35,6 +37,15 @@ export async function profilerLecture(table: string): Promise<ProfilLecture> {
   t = performance.now();
   const clairs = cle ? scellees.map((s) => ouvrir(cle, s)) : [];
   const dechiffrementMs = performance.now() - t;
+  let webCryptoMs = -1;
+  if (cle && globalThis.crypto?.subtle) {
+    t = performance.now();
+    const cleWeb = await crypto.subtle.importKey("raw", new Uint8Array(cle), "AES-GCM", false, ["decrypt"]);
+    for (let i = 0; i < scellees.length; i += 64) {
+      await Promise.all(scellees.slice(i, i + 64).map((s) => crypto.subtle.decrypt({ name: "AES-GCM", iv: s.slice(1, 13) }, cleWeb, s.slice(13))));
+    }
+    webCryptoMs = performance.now() - t;
+  }
   const decodeur = new TextDecoder();
   t = performance.now();
   const textes = clairs.map((c) => decodeur.decode(c));
@@ -49,5 +60,5 @@ export async function profilerLecture(table: string): Promise<ProfilLecture> {
   t = performance.now();
   await db.table(table).toArray();
   const lectureChaudeMs = performance.now() - t;
-  return { lignes: brutes.length, scellees: scellees.length, lectureBruteMs, dechiffrementMs, decodageMs, jsonMs, lectureFroideMs, lectureChaudeMs };
+  return { lignes: brutes.length, scellees: scellees.length, lectureBruteMs, dechiffrementMs, webCryptoMs, decodageMs, jsonMs, lectureFroideMs, lectureChaudeMs };
 }
