@@ -137,6 +137,12 @@ export function App({ services = servicesLocaux, demarrage, demarrageLu, rendreM
       setServeurWifi(lu.serveurWifi);
       if (lu.comptesModules) setComptesModules(lu.comptesModules);
       setSession(sessionLue(lu, mode));
+      // Rows in clear are looked for behind the sign-in screen; the owner is offered to seal them as
+      // soon as the answer comes (a failed look is made again at the next start).
+      lu.repriseEnAttente?.then(
+        (reprise) => reprise && setSession((s) => ({ ...s, repriseChiffrement: true })),
+        () => undefined,
+      );
       // The first screen is shown before the counts; they are taken a moment after it is drawn.
       // Nothing is counted while the data key waits for the password.
       if (!lu.comptesModules && lu.cle.etat !== "mot_de_passe_requis") annulerComptage.current = apresAffichage(rafraichirComptes);

@@ -20,6 +20,11 @@ describe("sealing and opening", () => {
     expect(Buffer.from(ouvrir(cle, scelle)).equals(Buffer.from(clair))).toBe(true);
   });
 
+  it("names a sealed value by its nonce and its tag, byte for byte", () => {
+    const scelle = sceller(cle, texte("contenu nommé"));
+    expect(identiteScelle(scelle)).toBe(String.fromCharCode(...scelle.subarray(1, 1 + LONGUEUR_NONCE), ...scelle.subarray(scelle.length - 16)));
+  });
+
   it("draws a fresh nonce for every sealing, so the same content never gives the same bytes", () => {
     const scelles = Array.from({ length: 20 }, () => sceller(cle, texte("même contenu")));
     expect(new Set(scelles.map((s) => Buffer.from(s.subarray(1, 1 + LONGUEUR_NONCE)).toString("hex"))).size).toBe(20);

@@ -169,8 +169,13 @@ function alignes(octets: Uint8Array): Uint8Array {
  * for one content; the tag ties it to the bytes that were authenticated.
  */
 export function identiteScelle(scelle: Uint8Array): string {
-  let texte = "";
-  for (let i = 1; i <= LONGUEUR_NONCE; i++) texte += String.fromCharCode(scelle[i]);
-  for (let i = scelle.length - LONGUEUR_ETIQUETTE; i < scelle.length; i++) texte += String.fromCharCode(scelle[i]);
-  return texte;
+  // One call with the 28 bytes: a flat string at once, which the cache's map hashes without first
+  // joining 28 pieces (this runs for every row of every whole-table read).
+  const s = scelle;
+  const e = scelle.length - LONGUEUR_ETIQUETTE;
+  return String.fromCharCode(
+    s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11], s[12],
+    s[e], s[e + 1], s[e + 2], s[e + 3], s[e + 4], s[e + 5], s[e + 6], s[e + 7],
+    s[e + 8], s[e + 9], s[e + 10], s[e + 11], s[e + 12], s[e + 13], s[e + 14], s[e + 15],
+  );
 }
