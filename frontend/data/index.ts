@@ -6,6 +6,7 @@ export { db, BaseOkavix, nomBaseDonnees, definitionStoreModule, definitionsStore
 export { prendreChangements, marquerChanges, type ChangementsTables } from "./suiviChangements.ts";
 export { enregistrerFiche, preparerFiche, supprimerFiches } from "./fiches.ts";
 export { genererExemples, effacerExemples } from "./exemples.ts";
+export { compterFichesHorsFormation } from "./comptageFiches.ts";
 export {
   lireTombstones,
   fusionnerTombstones,

@@ -118,6 +118,7 @@ export function App({ services = servicesLocaux, demarrage, demarrageLu, rendreM
   const [, setInvitations] = useState<unknown[]>(dejaLu?.invitations ?? []);
   const [, setServeurWifi] = useState<StatutServeurWifi | null>(dejaLu?.serveurWifi ?? null);
   const demarre = useRef(false);
+  const repriseEnAttente = useRef<Promise<boolean> | null>(null);
   const annulerComptage = useRef<() => void>(() => undefined);
 
   const rafraichirComptes = useCallback(() => {
@@ -137,6 +138,13 @@ export function App({ services = servicesLocaux, demarrage, demarrageLu, rendreM
       setServeurWifi(lu.serveurWifi);
       if (lu.comptesModules) setComptesModules(lu.comptesModules);
       setSession(sessionLue(lu, mode));
+      // Rows in clear are looked for behind the sign-in screen (a failed look is made again at the
+      // next start); the sign-in waits for the answer, so the owner is offered to seal them first.
+      if (lu.repriseEnAttente) {
+        const reponse = lu.repriseEnAttente.catch(() => false);
+        repriseEnAttente.current = reponse;
+        void reponse.then((reprise) => reprise && setSession((s) => ({ ...s, repriseChiffrement: true })));
+      }
       // The first screen is shown before the counts; they are taken a moment after it is drawn.
       // Nothing is counted while the data key waits for the password.
       if (!lu.comptesModules && lu.cle.etat !== "mot_de_passe_requis") annulerComptage.current = apresAffichage(rafraichirComptes);
@@ -180,9 +188,15 @@ export function App({ services = servicesLocaux, demarrage, demarrageLu, rendreM
   const permissions = useMemo(() => permissionsDuRole(session.compteCourant?.role), [session.compteCourant?.role]);
 
   const ouvrirSession = (compte: Compte) => {
-    ecrireSession(compte.id);
-    setSession((s) => ({ ...s, compteCourant: compte, verrouille: false, raison: "" }));
-    rafraichirComptes();
+    const ouvrir = () => {
+      ecrireSession(compte.id);
+      setSession((s) => ({ ...s, compteCourant: compte, verrouille: false, raison: "" }));
+      rafraichirComptes();
+    };
+    const attente = repriseEnAttente.current;
+    repriseEnAttente.current = null;
+    if (attente) void attente.then(ouvrir);
+    else ouvrir();
   };
 
   if (!session.pret) return <Chargement erreur={session.erreur} />;

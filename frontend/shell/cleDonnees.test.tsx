@@ -266,6 +266,23 @@ describe("a database written in clear by an older version", () => {
     await finirPar(() => tid("ecran-accueil"));
   });
 
+  it("shows the sign-in screen before the look for rows in clear answers, and offers to seal them before any dashboard", async () => {
+    const { base } = await appareilInstalle();
+    base.etat.chiffrees = false;
+    let repondre: (enClair: boolean) => void = () => undefined;
+    vi.mocked(base.base.resteDesLignesASceller).mockImplementation(() => new Promise<boolean>((r) => (repondre = r)));
+    await monter(demarrerSur(base, { disponible: true, poste: 1 }).services);
+    await finirPar(() => tid("connexion-pin"));
+    taper("connexion-pin", "123456");
+    fireEvent.submit(tid("ecran-connexion"));
+    await attendre(100);
+    expect(existe("ecran-accueil")).toBe(false);
+    expect(existe("ecran-chiffrement-base")).toBe(false);
+    await act(async () => repondre(true));
+    await finirPar(() => tid("ecran-chiffrement-base"));
+    expect(existe("ecran-accueil")).toBe(false);
+  });
+
   it("lets another role in as today, without asking anything", async () => {
     const { base, services } = ancienneBase([compte("chef", "proprietaire"), compte("agent", "operateur")]);
     await monter(services);

@@ -56,7 +56,7 @@ describe("start-up reads", () => {
 describe("start-up reads with the data key", () => {
   afterEach(() => oublierCleDonnees());
 
-  async function avecProtection(cas: { comptes: Compte[]; ligne?: "systeme" | "ailleurs"; enClair?: boolean }) {
+  async function avecProtection(cas: { comptes: Compte[]; ligne?: "systeme" | "ailleurs"; enClair?: boolean; compter?: boolean }) {
     const base = baseMemoire();
     base.etat.chiffrees = !cas.enClair;
     if (cas.ligne) {
@@ -65,20 +65,33 @@ describe("start-up reads with the data key", () => {
       oublierCleDonnees();
     }
     const poste = cas.ligne === "ailleurs" ? 2 : 1;
-    return { ...services({ comptes: cas.comptes }), protection: dependancesMemoire(coffreMemoire({ disponible: true, poste }), base) };
+    return { ...services({ comptes: cas.comptes, compter: cas.compter }), protection: dependancesMemoire(coffreMemoire({ disponible: true, poste }), base) };
   }
 
   it.each([
-    { cas: "a key the system opens leads to the reads", comptes: [chef], ligne: "systeme" as const, attendu: { comptes: [chef], cle: { etat: "ouverte", mode: "systeme" }, chiffrementRequis: false, repriseChiffrement: false } },
-    { cas: "rows left in clear beside an open key are taken up again", comptes: [chef], ligne: "systeme" as const, enClair: true, attendu: { cle: { etat: "ouverte" }, chiffrementRequis: false, repriseChiffrement: true } },
-    { cas: "rows in clear beside an open key wait for an owner", comptes: [{ ...chef, role: "lecteur" }], ligne: "systeme" as const, enClair: true, attendu: { repriseChiffrement: false } },
+    { cas: "a key the system opens leads to the reads", comptes: [chef], ligne: "systeme" as const, attendu: { comptes: [chef], cle: { etat: "ouverte", mode: "systeme" }, chiffrementRequis: false }, reprise: false },
+    { cas: "rows left in clear beside an open key are taken up again", comptes: [chef], ligne: "systeme" as const, enClair: true, attendu: { cle: { etat: "ouverte" }, chiffrementRequis: false }, reprise: true },
+    { cas: "rows in clear beside an open key wait for an owner", comptes: [{ ...chef, role: "lecteur" }], ligne: "systeme" as const, enClair: true, attendu: {}, reprise: false },
     { cas: "a key the system cannot open reads nothing else", comptes: [chef], ligne: "ailleurs" as const, attendu: { comptes: [], compteCourant: null, cle: { etat: "mot_de_passe_requis" }, chiffrementRequis: false } },
-    { cas: "an owner without the row asks for the first encryption", comptes: [chef], ligne: undefined, enClair: true, attendu: { comptes: [chef], cle: { etat: "absente" }, chiffrementRequis: true, repriseChiffrement: false } },
+    { cas: "an owner without the row asks for the first encryption", comptes: [chef], ligne: undefined, enClair: true, attendu: { comptes: [chef], cle: { etat: "absente" }, chiffrementRequis: true }, reprise: false },
     { cas: "accounts without an owner ask for nothing", comptes: [{ ...chef, role: "operateur" }], ligne: undefined, attendu: { cle: { etat: "absente" }, chiffrementRequis: false } },
     { cas: "no account yet asks for nothing", comptes: [], ligne: undefined, attendu: { comptes: [], cle: { etat: "absente" }, chiffrementRequis: false } },
-  ])("$cas", async ({ comptes, ligne, enClair, attendu }: { comptes: Compte[]; ligne?: "systeme" | "ailleurs"; enClair?: boolean; attendu: object }) => {
+  ])("$cas", async ({ comptes, ligne, enClair, attendu, reprise }: { comptes: Compte[]; ligne?: "systeme" | "ailleurs"; enClair?: boolean; attendu: object; reprise?: boolean }) => {
     const lu = await lireDemarrage(await avecProtection({ comptes, ligne, enClair }));
     expect(lu).toMatchObject(attendu);
+    // Without a session to resume the sign-in screen comes first: it does not wait for the look for rows in clear.
+    expect(lu.repriseChiffrement).toBe(false);
+    if (reprise !== undefined) expect(lu.repriseChiffrement || (await lu.repriseEnAttente) === true).toBe(reprise);
+  });
+
+  it.each([
+    ["rows in clear", true],
+    ["every row sealed", false],
+  ])("a resumed owner's session answers at once whether rows in clear wait, with %s", async (_, enClair) => {
+    sessionStorage.setItem("okavix-session-uid", chef.id);
+    const lu = await lireDemarrage(await avecProtection({ comptes: [chef], ligne: "systeme", enClair, compter: true }));
+    expect(lu).toMatchObject({ verrouille: false, repriseChiffrement: enClair });
+    expect(lu.repriseEnAttente).toBeUndefined();
   });
 });
 

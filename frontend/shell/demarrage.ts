@@ -28,6 +28,11 @@ export interface Demarrage {
   chiffrementRequis: boolean;
   /** Rows left in clear beside the key: the owner's sign-in encrypts them with it. */
   repriseChiffrement: boolean;
+  /**
+   * When the sign-in screen comes first: the same answer, given later. Finding rows in clear reads
+   * every row of the database, which the sign-in screen does not wait for.
+   */
+  repriseEnAttente?: Promise<boolean>;
 }
 
 const CLE_ABSENTE: EtatCle = { etat: "absente" };
@@ -64,8 +69,11 @@ export async function lireDemarrage(services: ServicesCoquille): Promise<Demarra
   const comptesModules = compteCourant !== null && !verrouille ? await services.compterFiches() : null;
   const proprietaire = services.protection !== undefined && comptes.some((c) => c.role === "proprietaire");
   const chiffrementRequis = proprietaire && cle.etat === "absente";
-  const repriseChiffrement = proprietaire && cle.etat === "ouverte" && (await services.protection!.base.resteDesLignesASceller());
-  return { comptes, compteCourant, verrouille, raison, structure, invitations, serveurWifi, comptesModules, cle, chiffrementRequis, repriseChiffrement };
+  const lu = { comptes, compteCourant, verrouille, raison, structure, invitations, serveurWifi, comptesModules, cle, chiffrementRequis };
+  if (!proprietaire || cle.etat !== "ouverte") return { ...lu, repriseChiffrement: false };
+  const enClair = services.protection!.base.resteDesLignesASceller();
+  if (verrouille) return { ...lu, repriseChiffrement: false, repriseEnAttente: enClair };
+  return { ...lu, repriseChiffrement: await enClair };
 }
 
 function rienLu(serveurWifi: StatutServeurWifi | null): Omit<Demarrage, "cle"> {

@@ -62,11 +62,9 @@ export const servicesLocaux: ServicesCoquille = {
   },
 
   async compterFiches() {
-    const { db } = await donnees();
+    const { compterFichesHorsFormation } = await donnees();
     const comptes: ComptesParModule = {};
-    for (const module of MODULES) {
-      comptes[module.id] = await db.tableModule(module.table).filter((fiche) => fiche.est_formation !== true).count();
-    }
+    for (const module of MODULES) comptes[module.id] = await compterFichesHorsFormation(module.table);
     return comptes;
   },
 

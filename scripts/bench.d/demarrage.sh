@@ -22,6 +22,7 @@ cd "$(dirname "$0")/../.."
 BUILD_DIR="${BUILD_DIR:-build}"
 RUNS="${DEMARRAGE_RUNS:-7}"
 PROGRAMME="${DEMARRAGE_PROGRAMME:-$BUILD_DIR/okavix}"  # another build of the program can be timed instead
+AVANT="${DEMARRAGE_PROGRAMME_AVANT:-}"  # and another build beside it, its starts alternating with the program's
 SORTIE="$BUILD_DIR/bench-demarrage"
 COULEUR=1D3F91
 MIN_PIXELS=2000
@@ -29,6 +30,7 @@ DELAI_MS=60000
 
 ./scripts/installer-paquets.sh libx11-dev libxext-dev libxdamage-dev xvfb imagemagick
 [ -x "$PROGRAMME" ] || { echo "$PROGRAMME is missing: run make build"; exit 1; }
+[ -z "$AVANT" ] || [ -x "$AVANT" ] || { echo "$AVANT is missing"; exit 1; }
 mkdir -p "$SORTIE"
 cc -O2 -Wall -Wextra -o "$SORTIE/premier_ecran" scripts/bench.d/premier_ecran.c $(pkg-config --cflags --libs x11 xext xdamage)
 cc -O2 -Wall -Wextra -o "$SORTIE/fenetre_nue" scripts/bench.d/fenetre_nue.c $(pkg-config --cflags --libs gtk+-3.0 webkit2gtk-4.1)
@@ -70,9 +72,11 @@ mesurer() {
 
 mesurer premiere-nue "$SORTIE/fenetre_nue"
 mesurer premiere-okavix "$PROGRAMME"
+[ -n "$AVANT" ] && mesurer premiere-avant "$AVANT"
 for ((i = 0; i < RUNS; i++)); do
   mesurer nue "$SORTIE/fenetre_nue"
   mesurer okavix "$PROGRAMME"
+  [ -n "$AVANT" ] && mesurer avant "$AVANT"
   mesurer nue-processeur "$SORTIE/fenetre_nue" --rendu-processeur
 done
 
@@ -94,6 +98,12 @@ echo "demarrage first start with an empty shader cache: bare window $(premiere p
 resume nue "demarrage bare WebKitGTK window (static page)"
 resume nue-processeur "demarrage bare WebKitGTK window drawing on the processor"
 resume okavix "demarrage desktop program (set-up assistant)"
+if [ -n "$AVANT" ]; then
+  resume avant "demarrage other build $AVANT (set-up assistant)"
+  [ -s "$travail/avant" ] && [ -s "$travail/okavix" ] &&
+    awk -v a="$(mediane okavix 1)" -v b="$(mediane avant 1)" -v c="$(mediane okavix 4)" -v d="$(mediane avant 4)" \
+      'BEGIN { printf "demarrage ratio program / other build: %.2f (processor time %.2f)\n", a / b, c / d }'
+fi
 for reference in nue nue-processeur; do
   if [ -s "$travail/$reference" ] && [ -s "$travail/okavix" ]; then
     libelle="bare window"

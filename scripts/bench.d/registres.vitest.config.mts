@@ -5,7 +5,7 @@ export default {
   test: {
     environment: "node",
     include: ["registres.mesure.ts"],
-    testTimeout: 600000,
+    testTimeout: 3600000,
     hookTimeout: 120000,
   },
 };

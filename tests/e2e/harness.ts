@@ -121,6 +121,8 @@ export interface SessionBureau {
   navigateur: Navigateur;
   affichage: string;
   home: string;
+  /** The process group of the driver, the window and its WebKit processes. */
+  groupe: number;
   /** Closes the window and its driver. */
   fermer(): Promise<void>;
 }
@@ -150,9 +152,10 @@ export function fichierImpression(home: string): string {
 /**
  * Starts the real desktop program under Xvfb through WebKitWebDriver, with the given HOME and any
  * further environment (OKAVIX_ECOUTE_WIFI=127.0.0.1 keeps its collaboration server on loopback).
+ * A benchmark may start another build of the program instead.
  */
-export async function demarrerBureau(home: string, envEnPlus: NodeJS.ProcessEnv = {}): Promise<SessionBureau> {
-  if (!existsSync(PROGRAMME)) throw new Error(`${PROGRAMME} is missing: run make build`);
+export async function demarrerBureau(home: string, envEnPlus: NodeJS.ProcessEnv = {}, programme = PROGRAMME): Promise<SessionBureau> {
+  if (!existsSync(programme)) throw new Error(`${programme} is missing: run make build`);
   const display = await affichageVirtuel();
   const port = await portLibre();
   const env: NodeJS.ProcessEnv = { ...environnementIsole(home, display), ...envEnPlus };
@@ -174,7 +177,7 @@ export async function demarrerBureau(home: string, envEnPlus: NodeJS.ProcessEnv 
     connectionRetryCount: 1,
     capabilities: {
       "wdio:enforceWebDriverClassic": true,
-      "webkitgtk:browserOptions": { binary: PROGRAMME, args: [] },
+      "webkitgtk:browserOptions": { binary: programme, args: [] },
     } as WebdriverIO.Capabilities,
   });
   await attendrePage(navigateur);
@@ -182,6 +185,7 @@ export async function demarrerBureau(home: string, envEnPlus: NodeJS.ProcessEnv 
     navigateur,
     affichage: display,
     home,
+    groupe: pilote.pid!,
     async fermer() {
       if (ferme) return;
       ferme = true;

@@ -4,6 +4,7 @@
  */
 
 import { viderOuvertures } from "./cacheOuvertures.ts";
+import { oublierEtatsCles } from "./chiffreur.ts";
 
 /** Length of the data key in bytes (AES-256). */
 export const LONGUEUR_CLE_DONNEES = 32;
@@ -30,6 +31,7 @@ export function oublierCleDonnees(): void {
   cleDonnees?.fill(0);
   cleDonnees = null;
   viderOuvertures();
+  oublierEtatsCles();
 }
 
 /** The key in use, or null when the database runs without one (a colleague's browser, before set-up). */

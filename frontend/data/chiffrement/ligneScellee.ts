@@ -74,14 +74,10 @@ export function scellerLigne(table: string, valeur: unknown, cle: Uint8Array, cl
 }
 
 /**
- * The row a stored value stands for. A value without a sealed content (written before encryption, or
- * in clear by design) is returned as it is. A sealed one needs the key: without it, or with another,
- * it throws `ErreurDechiffrement` rather than hand back anything.
+ * The JSON a sealed value holds, from the cache of opened values or decrypted (and then kept there).
+ * Throws `ErreurDechiffrement` for a value that does not open under the key.
  */
-export function ouvrirLigne(valeur: unknown, cle: Uint8Array | null): unknown {
-  if (!estLigneScellee(valeur)) return valeur;
-  if (cle === null) throw new ErreurDechiffrement("Données chiffrées illisibles : aucune clé de données n'est installée.");
-  const scelle = (valeur as Ligne)[CHAMP_SCELLE] as Uint8Array;
+function jsonOuvert(scelle: Uint8Array, cle: Uint8Array): string {
   const identite = scelle.length > 28 ? identiteScelle(scelle) : "";
   let json = identite === "" ? undefined : ouvertureConnue(identite);
   if (json === undefined) {
@@ -93,5 +89,29 @@ export function ouvrirLigne(valeur: unknown, cle: Uint8Array | null): unknown {
     }
     if (identite !== "") retenirOuverture(identite, json);
   }
-  return JSON.parse(json) as unknown;
+  return json;
+}
+
+/**
+ * The row a stored value stands for. A value without a sealed content (written before encryption, or
+ * in clear by design) is returned as it is. A sealed one needs the key: without it, or with another,
+ * it throws `ErreurDechiffrement` rather than hand back anything.
+ */
+export function ouvrirLigne(valeur: unknown, cle: Uint8Array | null): unknown {
+  if (!estLigneScellee(valeur)) return valeur;
+  if (cle === null) throw new ErreurDechiffrement("Données chiffrées illisibles : aucune clé de données n'est installée.");
+  return JSON.parse(jsonOuvert((valeur as Ligne)[CHAMP_SCELLE] as Uint8Array, cle)) as unknown;
+}
+
+/**
+ * Opens a stored value into the cache of opened values only, ahead of a read that will want it. A
+ * value that does not open is left for that read, which reports it.
+ */
+export function ouvrirLigneEnCache(valeur: unknown, cle: Uint8Array): void {
+  if (!estLigneScellee(valeur)) return;
+  try {
+    jsonOuvert((valeur as Ligne)[CHAMP_SCELLE] as Uint8Array, cle);
+  } catch {
+    // Reported by the read that needs the row.
+  }
 }

@@ -3,12 +3,13 @@
  * sealed, in one read-write transaction over all tables, so the database is either wholly as it
  * was or wholly encrypted, with the journal entry that says so.
  */
-import Dexie, { type DBCoreKeyRange, type DBCoreTable, type DBCoreTransaction, type Transaction } from "dexie";
+import type { DBCoreTable, DBCoreTransaction, Transaction } from "dexie";
 import { db } from "../base.ts";
 import { ajouterEntreeJournal } from "../journal.ts";
 import { ligneToujoursClaire } from "./champsClairs.ts";
 import { cleDonneesInstallee } from "./cleActive.ts";
 import { estLigneScellee } from "./ligneScellee.ts";
+import { lireTableStockee } from "./lignesStockees.ts";
 import { coreBrut } from "./middlewareChiffrement.ts";
 
 export const ACTION_CHIFFREMENT_BASE = "CHIFFREMENT_BASE";
@@ -18,9 +19,6 @@ export const ACTION_CHIFFREMENT_BASE = "CHIFFREMENT_BASE";
  * in the transaction that sealed it or found it so, it spares each later start a read of every row.
  */
 export const CLE_META_BASE_SCELLEE = "base_scellee";
-
-/** Every key of a table (Dexie's own "any" range). */
-const TOUTES_LES_CLES: DBCoreKeyRange = { type: 3, lower: -Infinity, lowerOpen: false, upper: [[]], upperOpen: false };
 
 function estEnClair(table: string, valeur: unknown): boolean {
   if (typeof valeur !== "object" || valeur === null) return false;
@@ -36,10 +34,7 @@ function tableBrute(nom: string, transaction: Transaction): { table: DBCoreTable
 
 async function lignesEnClair(nom: string, transaction: Transaction): Promise<unknown[]> {
   const { table, trans } = tableBrute(nom, transaction);
-  const { result } = await Dexie.Promise.resolve(
-    table.query({ trans, values: true, query: { index: table.schema.primaryKey, range: TOUTES_LES_CLES } }),
-  );
-  return result.filter((valeur) => estEnClair(nom, valeur));
+  return (await lireTableStockee(table, trans)).filter((valeur) => estEnClair(nom, valeur));
 }
 
 /**
@@ -67,24 +62,10 @@ export async function chiffrerBaseEnPlace(utilisateur: string): Promise<{ tables
   });
 }
 
+// One request per table rather than a cursor walked row by row: the whole database is read at each
+// start, before the sign-in screen, and a cursor costs a round trip to the storage per row.
 async function tableContientDesLignesEnClair(nom: string, transaction: Transaction): Promise<boolean> {
-  const { table, trans } = tableBrute(nom, transaction);
-  const curseur = await Dexie.Promise.resolve(
-    table.openCursor({ trans, values: true, query: { index: table.schema.primaryKey, range: TOUTES_LES_CLES } }),
-  );
-  if (!curseur) return false;
-  let trouvee = false;
-  await Dexie.Promise.resolve(
-    curseur.start(() => {
-      if (estEnClair(nom, curseur.value)) {
-        trouvee = true;
-        curseur.stop();
-      } else {
-        curseur.continue();
-      }
-    }),
-  );
-  return trouvee;
+  return (await lignesEnClair(nom, transaction)).length > 0;
 }
 
 async function marquerBaseScellee(): Promise<void> {
