@@ -1,6 +1,8 @@
 import Dexie from "dexie";
 import { nouvelUuid } from "../commun/aleatoire.ts";
 import { db } from "./base.ts";
+import { lignesStockees } from "./chiffrement/lignesStockees.ts";
+import { ouvrirLignesEnBloc } from "./chiffrement/ouvertureEnBloc.ts";
 import { empreinteSha256Hex } from "./empreinte.ts";
 import type { EntreeJournal, VerificationJournal } from "./types.ts";
 
@@ -108,9 +110,11 @@ export function comparerOrdreJournal(a: EntreeJournal, b: EntreeJournal): number
  * The whole journal in the chain's order. Read from the table in one sweep and sorted here: the
  * same order as the instant index gives, but a ten-year journal (hundreds of thousands of entries)
  * comes back several times faster than through the index, which looks up each entry by its id.
+ * The entries are read as stored and opened together afterwards, outside the read's transaction,
+ * where the browser's own AES-GCM can open them far faster than one by one within it.
  */
 export async function lireJournalEnOrdre(): Promise<EntreeJournal[]> {
-  const entrees = await db.journal.toArray();
+  const entrees = (await ouvrirLignesEnBloc(await lignesStockees("journal"))) as EntreeJournal[];
   return entrees.sort(comparerOrdreJournal);
 }
 
