@@ -58,6 +58,10 @@ ReponseHttp apiLogout(ContexteApi& c, const std::string& jeton);
  */
 ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton, std::string_view siAucuneCorrespondance = {},
                         std::string_view chaineRequete = {});
+/**
+ * A colleague's change. While the state key is not known (ContexteApi::cleEtatConnue) a new one is
+ * refused with kCodeCleEtatAttendue; a repeat of a change already held is answered as delivered.
+ */
 ReponseHttp apiMutate(ContexteApi& c, const std::string& jeton, const Json& corps);
 
 /**
