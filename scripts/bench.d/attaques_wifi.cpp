@@ -340,6 +340,15 @@ void repos(std::uint16_t port) {
   std::printf("no attack: info answered to the device that behaves in median %.3f ms, p99 %.3f ms\n", latences[500], latences[990]);
 }
 
+/**
+ * The owner's window has handed its state key over, as at a usual start: colleagues' changes are taken.
+ * A tree from before the key takes them without one (and has no such member).
+ */
+template <typename Runtime>
+void cleEtatRemise(Runtime& runtime) {
+  if constexpr (requires { runtime.cleEtat.emplace(); }) runtime.cleEtat.emplace();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -350,6 +359,7 @@ int main(int argc, char** argv) {
     runtime.options.adresseEcoute = "127.0.0.1";  // loopback only
     runtime.options.chercherAdresseReseau = false;
     runtime.dossierDonnees = [&] { return std::optional<std::filesystem::path>(dossier); };
+    cleEtatRemise(runtime);
     const auto r = wifi::demarrerServeurWifi(runtime, 0, bureau(scenario == "lecteurs" ? 10'000 : 10).dump());
     if (!r.ok()) {
       std::fprintf(stderr, "start failed: %s\n", r.erreur().c_str());

@@ -109,8 +109,8 @@ namespace wifi {
 
 /**
  * Writes the state file from the state (caller holds the lock); failures ignored. With a key the
- * pending changes are sealed afresh; without one the file keeps the sealed ones it held and the
- * changes accepted since stay in memory. A seal that fails writes nothing.
+ * pending changes are sealed afresh; without one the file keeps the pending changes it held, as it
+ * held them (phones' new changes are refused meanwhile, see apiMutate). A seal that fails writes nothing.
  */
 void sauvegarderEtat(WifiRuntime& runtime);
 

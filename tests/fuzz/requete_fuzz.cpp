@@ -47,6 +47,7 @@ WifiRuntime& runtime() {
     });
     nouveau->horloge = [] { return kMaintenant; };
     nouveau->dossierDonnees = [] { return std::optional<std::filesystem::path>(); };  // no file writes
+    nouveau->cleEtat = wifi::CleEtat{};  // handed over, as at a usual start: changes reach their handlers
     return nouveau;
   }();
   return *r;

@@ -399,7 +399,7 @@ TEST(WifiCommandes, FichierEtatLuAvantToutEcritureEtToujoursSousLeNomDeLApplicat
   {
     // A command that writes the file before any start or snapshot (a revocation), and before the
     // key, reads it first: the sealed change is written back, and opens once the key comes.
-    RuntimeTest t;
+    RuntimeTest t{CleEtatAuDepart::Attendue};
     t.utiliserDossier(dossier.chemin);
     valeurJson(t.commande("revoquer_session_wifi", {{"token", "inconnu"}}));
     t.definirCle();

@@ -1,5 +1,6 @@
 // Colleagues' pending changes in the state file: sealed under the key the owner's window hands over,
 // never written in clear, never lost (no key yet, an older clear file, a key that does not open them).
+// Until the key comes a new change is refused, so that the phone keeps it rather than memory alone.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -43,7 +44,7 @@ struct Installation {
   }
   /** The program started again on this folder (the key not yet handed over). */
   std::unique_ptr<RuntimeTest> relancer() const {
-    auto t = std::make_unique<RuntimeTest>();
+    auto t = std::make_unique<RuntimeTest>(CleEtatAuDepart::Attendue);
     t->utiliserDossier(dossier.chemin);
     return t;
   }
@@ -53,6 +54,18 @@ std::vector<std::string> opsTirees(const Json& tire) {
   std::vector<std::string> ops;
   for (const Json& m : tire["mutations"]) ops.push_back(m["op_uuid"]);
   return ops;
+}
+
+const Json kRetrait{{"op_uuid", "op-r"}, {"type", "delete"}, {"table", kEcoutes}, {"id", "e1"}};
+
+/** A new change sent before the key: refused with the answer that makes the phone keep it and send it again. */
+void attendreRenvoi(std::uint16_t port, const std::string& jeton, const Json& changement) {
+  const ReponseTest reponse = requete(port, "POST", "/api/wifi/mutate", changement, jeton);
+  EXPECT_EQ(reponse.code, 503) << reponse.corps;
+  EXPECT_TRUE(reponse.entete.starts_with("HTTP/1.1 503 Service Unavailable\r\n")) << reponse.entete;
+  EXPECT_EQ(reponse.json(), (Json{{"ok", false},
+                                  {"erreur", "Le poste principal n'est pas encore ouvert : la modification reste sur "
+                                             "cet appareil et sera renvoyée."}}));
 }
 
 void attendreSansTexteClair(const std::string& octets) {
@@ -71,7 +84,7 @@ okavix::plateforme::CleAes256 cleDe(const std::string& base64) {
 }  // namespace
 
 TEST(WifiEtatChiffre, CleRefuseeSiCeNEstPas32OctetsEnBase64) {
-  RuntimeTest t;
+  RuntimeTest t{CleEtatAuDepart::Attendue};
   const std::string trenteEtUn = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHg==";
   const std::string trenteTrois = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8g";
   for (const std::string& mauvaise : {std::string(), std::string("pas de la base64 !"), trenteEtUn, trenteTrois,
@@ -138,7 +151,7 @@ TEST(WifiEtatChiffre, AllerRetourAuTraversDUnRedemarrageSansRienEnClair) {
   EXPECT_TRUE(t->tirerSansConfirmer()["mutations"].empty());
 }
 
-TEST(WifiEtatChiffre, AvantLaCleLeBlocLuResteTelQuelEtLesNouveauxRestentEnMemoire) {
+TEST(WifiEtatChiffre, AvantLaCleUnNouveauChangementResteSurLeTelephone) {
   Installation poste;
   std::string jeton;
   {
@@ -153,25 +166,59 @@ TEST(WifiEtatChiffre, AvantLaCleLeBlocLuResteTelQuelEtLesNouveauxRestentEnMemoir
     // Started again; the owner's window has not handed the key over yet.
     auto t = poste.relancer();
     const std::uint16_t port = t->demarrer(snapshotBureau());
-    ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate", ajout("op-b", "n2", kNomB), jeton).code, 200);
-    ASSERT_TRUE(t->commande("revoquer_session_wifi", {{"token", "inconnu"}}).ok());
+    attendreRenvoi(port, jeton, ajout("op-b", "n2", kNomB));
+    attendreRenvoi(port, jeton, kRetrait);
+    // A change the file already holds is answered as delivered: the phone may drop it.
+    const Json repete = requete(port, "POST", "/api/wifi/mutate", ajout("op-a", "n1", kNomA), jeton).json();
+    EXPECT_EQ(repete.value("idempotent", false), true) << repete;
+    // The rest of the server works as ever: reads, sign-ins (which write the file).
+    const Json lu = requete(port, "GET", "/api/wifi/snapshot", std::nullopt, jeton).json();
+    ASSERT_EQ(lu["tables"][kEcoutes].size(), 1u);
+    EXPECT_EQ(lu["tables"][kEcoutes][0]["id"], "e1");  // the refused deletion left it
+    EXPECT_EQ(connexion(port, "awa", "pin-awa", "mdp-awa").size(), 64u);
     const std::string octets = poste.octets();
-    attendreSansTexteClair(octets);  // the new change is held in memory only
+    attendreSansTexteClair(octets);
     const Json fichier = Json::parse(octets);
     EXPECT_EQ(fichier["mutations_chiffrees"], blocLu);  // written back as it was read
-    EXPECT_EQ(fichier["applied_op_uuids"], (Json::array({"op-a", "op-b"})));
-    // Then the key: the sealed change comes first, in the order they were accepted.
-    EXPECT_EQ(t->definirCle(), (Json{{"ok", true}, {"en_attente", 2}}));
-    const Json tire = t->tirerSansConfirmer();
-    EXPECT_EQ(opsTirees(tire), (std::vector<std::string>{"op-a", "op-b"}));
-    EXPECT_EQ(tire["mutations"][0]["numero"], 1);
-    EXPECT_EQ(tire["mutations"][1]["numero"], 2);
-    attendreSansTexteClair(poste.octets());
-    EXPECT_NE(poste.fichier()["mutations_chiffrees"], blocLu);
+    EXPECT_EQ(fichier["applied_op_uuids"], Json::array({"op-a"}));  // refused ones are not known as delivered
+    EXPECT_TRUE(t->tirerSansConfirmer()["mutations"].empty());  // nothing held in memory alone
+  }
+  Json blocScelle;
+  {
+    // Once more without the key (the program ended before it came): nothing lost. Then the key, and
+    // the same changes sent again are taken, and sealed.
+    auto t = poste.relancer();
+    const std::uint16_t port = t->demarrer(snapshotBureau());
+    attendreRenvoi(port, jeton, ajout("op-b", "n2", kNomB));
+    EXPECT_EQ(poste.fichier()["mutations_chiffrees"], blocLu);
+    EXPECT_EQ(t->definirCle(), (Json{{"ok", true}, {"en_attente", 1}}));
+    ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate", ajout("op-b", "n2", kNomB), jeton).code, 200);
+    ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate", kRetrait, jeton).code, 200);
+    const std::string octets = poste.octets();
+    attendreSansTexteClair(octets);
+    const Json fichier = Json::parse(octets);
+    EXPECT_FALSE(fichier.contains("mutations_en_attente"));
+    blocScelle = fichier["mutations_chiffrees"];
+    EXPECT_NE(blocScelle, blocLu);
+    const auto ouvertes = ouvrirMutations(blocScelle, cleDe(kCleEtatEssai));
+    ASSERT_TRUE(ouvertes.has_value());
+    std::vector<std::string> ops;
+    for (const MutationEnAttente& m : *ouvertes) ops.push_back(m.opUuid);
+    EXPECT_EQ(ops, (std::vector<std::string>{"op-a", "op-b", "op-r"}));
+    EXPECT_EQ((*ouvertes)[1].record["beneficiaire_nom"], kNomB);
+  }
+  {
+    // Ended again before the owner pulled, and started without the key: the file keeps all three.
+    auto t = poste.relancer();
+    const std::uint16_t port = t->demarrer(snapshotBureau());
+    attendreRenvoi(port, jeton, ajout("op-c", "n3", kNomA));
+    EXPECT_EQ(poste.fichier()["mutations_chiffrees"], blocScelle);
   }
   auto t = poste.relancer();
-  EXPECT_EQ(t->definirCle(), (Json{{"ok", true}, {"en_attente", 2}}));  // both kept, sealed
-  EXPECT_EQ(opsTirees(t->tirerSansConfirmer()), (std::vector<std::string>{"op-a", "op-b"}));
+  EXPECT_EQ(t->definirCle(), (Json{{"ok", true}, {"en_attente", 3}}));
+  const Json tire = t->tirerSansConfirmer();
+  EXPECT_EQ(opsTirees(tire), (std::vector<std::string>{"op-a", "op-b", "op-r"}));
+  EXPECT_EQ(tire["mutations"][1]["record"]["beneficiaire_nom"], kNomB);
 }
 
 TEST(WifiEtatChiffre, UnTirageAvantLaCleNeFaitRienPerdre) {
@@ -185,12 +232,12 @@ TEST(WifiEtatChiffre, UnTirageAvantLaCleNeFaitRienPerdre) {
     ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate", ajout("op-a", "n1", kNomA), jeton).code, 200);
   }
   auto t = poste.relancer();
-  const std::uint16_t port = t->demarrer(snapshotBureau());
-  ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate", ajout("op-b", "n2", kNomB), jeton).code, 200);
-  // The owner pulls before handing the key over: only what memory holds; its confirmation comes after the key.
+  t->demarrer(snapshotBureau());
+  // The owner pulls before handing the key over: nothing is open yet; its confirmation comes after the
+  // key and must not take the change the key opened.
   const Json avant = t->tirerSansConfirmer();
-  ASSERT_EQ(opsTirees(avant), std::vector<std::string>{"op-b"});
-  EXPECT_EQ(t->definirCle()["en_attente"], 2);
+  ASSERT_TRUE(avant["mutations"].empty());
+  EXPECT_EQ(t->definirCle()["en_attente"], 1);
   const auto confirme = t->commande("confirmer_mutations_wifi", {{"lot", std::to_string(avant["lot"].get<std::uint64_t>())}});
   ASSERT_TRUE(confirme.ok());
   EXPECT_EQ(Json::parse(*confirme.valeur())["en_attente"], 1);
@@ -212,14 +259,15 @@ TEST(WifiEtatChiffre, AncienFichierEnClairReprisPuisRecritScelle) {
     const std::uint16_t port = t->demarrer(snapshotBureau());
     EXPECT_EQ(opsTirees(t->tirerSansConfirmer()), std::vector<std::string>{"op-ancien"});
     jeton = connexion(port, "gerant", "pin-gest", "mdp-gest");
-    ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate", ajout("op-neuf", "n2", kNomB), jeton).code, 200);
-    // Without a key: the older change stays where it was, the new one is not written in clear.
+    // Without a key: the older change stays where it was, a new one stays on the phone.
+    attendreRenvoi(port, jeton, ajout("op-neuf", "n2", kNomB));
     const std::string octets = poste.octets();
     EXPECT_EQ(octets.find(kNomB), std::string::npos) << octets;
     EXPECT_EQ(Json::parse(octets)["mutations_en_attente"], Json::array({ancienne}));
     EXPECT_FALSE(Json::parse(octets).contains("mutations_chiffrees"));
 
-    EXPECT_EQ(t->definirCle(), (Json{{"ok", true}, {"en_attente", 2}}));
+    EXPECT_EQ(t->definirCle(), (Json{{"ok", true}, {"en_attente", 1}}));
+    ASSERT_EQ(requete(port, "POST", "/api/wifi/mutate", ajout("op-neuf", "n2", kNomB), jeton).code, 200);
     attendreSansTexteClair(poste.octets());
     EXPECT_FALSE(poste.fichier().contains("mutations_en_attente"));
     EXPECT_GE(poste.fichier()["revision"].get<std::uint64_t>(), 7u);  // the rest of the file as ever

@@ -121,17 +121,29 @@ inline std::optional<FichierFront> chercherFichierEssai(std::string_view chemin)
   return FichierFront{kPageEssai, "text/html"};
 }
 
+/** Whether the owner's window has handed the state key over when the test starts. */
+enum class CleEtatAuDepart {
+  Remise,    // as at a usual start: the key comes before sign-in, so before the server starts
+  Attendue,  // not yet (the keyring could not open the data key, an older database): tests of that wait
+};
+
 /** Loopback-only runtime with a clock the test moves by hand and its own data folder. */
 struct RuntimeTest {
   DossierTemporaire dossier;
   std::atomic<std::uint64_t> maintenant{kDebutHorloge};
   WifiRuntime runtime{chercherFichierEssai};
 
-  RuntimeTest() {
+  explicit RuntimeTest(CleEtatAuDepart cle = CleEtatAuDepart::Remise) {
     runtime.options.adresseEcoute = "127.0.0.1";
     runtime.options.chercherAdresseReseau = false;
     runtime.horloge = [this] { return maintenant.load(); };
     runtime.dossierDonnees = [this] { return std::optional<std::filesystem::path>(dossier.chemin); };
+    if (cle == CleEtatAuDepart::Remise) {
+      // The bytes of kCleEtatEssai, set before anything reads the state file: the first read opens with it.
+      CleEtat octets{};
+      for (std::size_t i = 0; i < octets.size(); ++i) octets[i] = static_cast<unsigned char>(i);
+      runtime.cleEtat = octets;
+    }
   }
 
   /** Keeps the state in another folder, as the same program does again after a restart. */

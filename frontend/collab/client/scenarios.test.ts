@@ -43,9 +43,11 @@ function nouveauClient(options: { fetch?: typeof fetch; deriver?: Deriveur } = {
 }
 
 /** The owner publishes an office with one colleague; the colleague joins and personalises his access. */
-async function collegueConnecte(options: { fetch?: typeof fetch; deriver?: Deriveur; role?: "operateur" | "gestionnaire" } = {}) {
+async function collegueConnecte(
+  options: { fetch?: typeof fetch; deriver?: Deriveur; role?: "operateur" | "gestionnaire"; cleAuDepart?: boolean } = {},
+) {
   const deriver = options.deriver ?? deriverRapide;
-  bureau = await ouvrirBureau(deriver);
+  bureau = await ouvrirBureau(deriver, { cleAuDepart: options.cleAuDepart });
   const collegue = await bureau.ajouterCollegue("Juriste1", options.role);
   await bureau.publier();
   const client = nouveauClient(options);
@@ -216,6 +218,24 @@ describe("saving", () => {
     const tirees = await opsTirees();
     expect(tirees.map(([, type, qui]) => [type, qui])).toEqual([["upsert", "juriste1"], ["delete", "juriste1"]]);
     expect(ids(client)).toEqual(["f2"]);
+  });
+
+  it("before the owner's window hands the host its state key, a save stays on the phone; once it has, it is delivered once", async () => {
+    const { client } = await collegueConnecte({ cleAuDepart: false });
+    const fiche = { id: "f7", beneficiaire_nom: "Mme Koné", telephone: "+225 07 48 12 96 30" };
+    // The host would hold it in memory only: it answers "later", and the phone keeps it.
+    expect(await client.muter({ type: "upsert", table: T, record: fiche })).toMatchObject({ ok: true, horsLigne: true, record: fiche });
+    expect(lireFile(localStorage).map((e) => e.record)).toEqual([fiche]);
+    expect(await opsTirees()).toEqual([]);
+    await client.synchroniser(); // still no key: sent again, kept again
+    expect(lireFile(localStorage)).toHaveLength(1);
+
+    await bureau.hote.remettreCle();
+    await client.synchroniser();
+    expect(lireFile(localStorage)).toEqual([]);
+    expect(client.etat().file).toEqual([]);
+    const tirees = (await bureau.tirer()).mutations;
+    expect(tirees).toEqual([expect.objectContaining({ type: "upsert", utilisateur: "juriste1", record: expect.objectContaining(fiche) })]);
   });
 
   it("three queued changes, the network failing again on the first during the flush: all three stay, in order", async () => {

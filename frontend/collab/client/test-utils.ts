@@ -10,7 +10,7 @@ import { db } from "../../data/index.ts";
 import { construireCompteCollaborateur } from "../equipe/collaborateurs.ts";
 import { CLE_INVITATIONS, codeInvitation, nouvelleInvitation, type Invitation } from "../equipe/invitations.ts";
 import { construireSnapshot } from "../sync/snapshot.ts";
-import { HoteReel, portLibre } from "../sync/test-utils.ts";
+import { HoteReel, portLibre, type OptionsHoteReel } from "../sync/test-utils.ts";
 
 export type Deriveur = (secret: string, selHex: string) => Promise<string>;
 
@@ -40,8 +40,8 @@ export interface Bureau {
   fermer(): void;
 }
 
-export async function ouvrirBureau(deriver: Deriveur = deriverSecretHex): Promise<Bureau> {
-  const hote = new HoteReel();
+export async function ouvrirBureau(deriver: Deriveur = deriverSecretHex, options: OptionsHoteReel = {}): Promise<Bureau> {
+  const hote = new HoteReel(undefined, undefined, options);
   const port = await portLibre();
   let actif = false;
   const bureau: Bureau = {

@@ -33,6 +33,14 @@ export function verifierProgrammeHote(chemin = OKAVIX_CMD): void {
 /** The key the owner's window hands over once started (any 32 bytes): every program started here gets it first. */
 export const CLE_ETAT_ESSAI = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=";
 
+export interface OptionsHoteReel {
+  /**
+   * False: the state key is not handed over at start, as when the keyring could not open the data key
+   * or the database is not encrypted yet; `remettreCle` hands it over later.
+   */
+  cleAuDepart?: boolean;
+}
+
 /**
  * The real host program, driven one JSON line at a time, with its state kept in a folder of its
  * own (a temporary one, or `dossier` to start again on what an earlier run left).
@@ -45,7 +53,7 @@ export class HoteReel {
   private readonly cleRemise: Promise<unknown>;
   readonly dossier: string;
 
-  constructor(dossier?: string, private readonly programme = OKAVIX_CMD) {
+  constructor(dossier?: string, private readonly programme = OKAVIX_CMD, options: OptionsHoteReel = {}) {
     verifierProgrammeHote(programme);
     this.dossier = dossier ?? mkdtempSync(join(tmpdir(), "okavix-synchro-"));
     this.processus = spawn(programme, ["--ecoute-wifi", "127.0.0.1"], { env: { ...process.env, LOCALAPPDATA: this.dossier, XDG_DATA_HOME: this.dossier } });
@@ -53,10 +61,18 @@ export class HoteReel {
     // Writing to a program that was killed fails the call (below), not the test process.
     this.processus.stdin.on("error", () => undefined);
     this.lignes = createInterface({ input: this.processus.stdout })[Symbol.asyncIterator]();
-    this.cleRemise = this.envoyer("definir_cle_etat_wifi", { cleBase64: CLE_ETAT_ESSAI }).then(
-      () => null,
-      (erreur: unknown) => erreur,
-    );
+    this.cleRemise =
+      options.cleAuDepart === false
+        ? Promise.resolve(null)
+        : this.envoyer("definir_cle_etat_wifi", { cleBase64: CLE_ETAT_ESSAI }).then(
+            () => null,
+            (erreur: unknown) => erreur,
+          );
+  }
+
+  /** Hands the state key over now, as the owner's window does once its data key is installed. */
+  remettreCle(): Promise<unknown> {
+    return this.appel("definir_cle_etat_wifi", { cleBase64: CLE_ETAT_ESSAI });
   }
 
   get enVie(): boolean {

@@ -531,6 +531,9 @@ ReponseHttp apiMutate(ContexteApi& c, const std::string& jeton, const Json& corp
   if (operationDejaAppliquee(c.etat, opUuid)) {
     return reponseJson(200, {{"ok", true}, {"idempotent", true}, {"revision", c.etat.revision}});
   }
+  // Checked after the repeat above: a change already held (sealed in the file, or pulled) is answered
+  // as delivered, key or not; a new one waits on the phone until the host can keep it on disk.
+  if (!c.cleEtatConnue) return reponseErreur(kCodeCleEtatAttendue, kMessageCleEtatAttendue);
   const std::string instant = instantIso(c.maintenantMs);
   if (type == "delete") return supprimer(c, corps, table, opUuid, utilisateur, instant);
   if (type == "upsert") return enregistrer(c, corps, table, opUuid, utilisateur, instant);

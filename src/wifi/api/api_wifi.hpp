@@ -26,7 +26,16 @@ struct ContexteApi {
   std::uint64_t maintenantMs;
   std::function<void()> sauvegarder;  // writes the state file; failures are the saver's business
   std::string adressePair = {};       // the peer's address: failed sign-ins and joins count per address
+  // The owner's window has handed the state key over: a change accepted now is kept sealed in the
+  // state file. Until then a change would live in memory only, and the phone keeps it instead.
+  bool cleEtatConnue = true;
 };
+
+// A colleague's change refused while the state key is not known: a 503, which the phone takes for
+// "try again later" and keeps the change for its next pass.
+inline constexpr int kCodeCleEtatAttendue = 503;
+inline constexpr std::string_view kMessageCleEtatAttendue =
+    "Le poste principal n'est pas encore ouvert : la modification reste sur cet appareil et sera renvoyée.";
 
 /**
  * The "429" a sign-in or join from this peer would get now whatever its body says, if any: checked
@@ -49,6 +58,10 @@ ReponseHttp apiLogout(ContexteApi& c, const std::string& jeton);
  */
 ReponseHttp apiSnapshot(ContexteApi& c, const std::string& jeton, std::string_view siAucuneCorrespondance = {},
                         std::string_view chaineRequete = {});
+/**
+ * A colleague's change. While the state key is not known (ContexteApi::cleEtatConnue) a new one is
+ * refused with kCodeCleEtatAttendue; a repeat of a change already held is answered as delivered.
+ */
 ReponseHttp apiMutate(ContexteApi& c, const std::string& jeton, const Json& corps);
 
 /**

@@ -98,7 +98,8 @@ ReponseHttp traiterRequete(const Requete& requete, WifiRuntime& runtime) {
   {
     std::lock_guard verrou(runtime.verrou);
     bool aSauvegarder = false;
-    ContexteApi contexte{runtime.etat, runtime.horloge(), [&aSauvegarder] { aSauvegarder = true; }, requete.adressePair};
+    ContexteApi contexte{runtime.etat, runtime.horloge(), [&aSauvegarder] { aSauvegarder = true; }, requete.adressePair,
+                         runtime.cleEtat.has_value()};
     reponse = repondreApi(route, contexte, requete, corps);
     if (route == Route::Mutate) compterHistorique(runtime);
     if (aSauvegarder) sauvegarde = preparerSauvegarde(runtime);
