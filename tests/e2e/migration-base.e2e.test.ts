@@ -11,7 +11,7 @@ import { afterAll, describe, expect, it } from "vitest";
 import { ecrireBaseBrute, lireBaseBrute, type BaseBrute } from "./baseBrute.ts";
 import { ouvrirModule, rechercher } from "./ecranModule.ts";
 import { fichiersContenant } from "./fichiersDisque.ts";
-import { attendrePage, capturer, demarrerBureau, homeTemporaire, toutArreter, type Navigateur, type SessionBureau } from "./harness.ts";
+import { capturer, demarrerBureau, homeTemporaire, toutArreter, type Navigateur, type SessionBureau } from "./harness.ts";
 import { attendre, cliquer, lireTable, MOT_DE_PASSE_DONNEES, PIN, present, saisir, texte } from "./page.ts";
 import { ouvrirEcran, verifierJournalAEcran } from "./proprietaire.ts";
 
@@ -62,7 +62,7 @@ async function chiffrerAvecMotDePasse(nav: Navigateur, capture?: string): Promis
 /**
  * A fresh HOME whose window, before any set-up, gets the older version's rows: the application
  * makes its database (through its own data layer), whose stores must be those the dump came from,
- * the rows are put in as they were stored, and the page is loaded again.
+ * the rows are put in as they were stored, and the program is started again.
  */
 async function demarrerSurBaseAvant(lignes: Record<string, unknown[]>): Promise<SessionBureau> {
   const session = await demarrerBureau(homeTemporaire());
@@ -74,9 +74,10 @@ async function demarrerSurBaseAvant(lignes: Record<string, unknown[]>): Promise<
   expect({ version: vide?.version, formes: vide?.formes }).toEqual({ version: FIXTURE.version, formes: FIXTURE.formes });
   expect(Object.values(vide!.lignes).flat()).toEqual([]);
   await ecrireBaseBrute(nav, lignes);
-  await nav.refresh();
-  await attendrePage(nav);
-  return session;
+  // Closed and started again, as the newer version starts on a profile the older one used: the
+  // rows lie in the database's files, not only in its journal.
+  await session.fermer();
+  return demarrerBureau(session.home);
 }
 
 /** A stored row is sealed when its content sits in `_chiffre` as bytes. */
@@ -170,7 +171,10 @@ describe("a clear database of the version before encryption, in the desktop wind
     const { montant_accorde: _retire, ...reparee } = defectueuse;
     await ecrireBaseBrute(nav, { [TABLE_MODULE2]: [reparee] });
     await session.fermer();
-    session = await demarrerBureau(session.home);
+    // Still clear on disk, where the same search finds the names.
+    const home = session.home;
+    for (const aiguille of [NOM, AUTRE_NOM]) expect(fichiersContenant(home, aiguille), aiguille).not.toEqual([]);
+    session = await demarrerBureau(home);
     nav = session.navigateur;
     expect(await signerPin(nav)).toBe("ecran-chiffrement-base");
     expect(await chiffrerAvecMotDePasse(nav)).toMatch(/^Chiffrement terminé : \d+ lignes chiffrées sur cet ordinateur\.$/);
@@ -181,5 +185,6 @@ describe("a clear database of the version before encryption, in the desktop wind
     const brute = (await lireBaseBrute(nav))!;
     expect(Object.values(brute.lignes).flat().filter((l) => !scellee(l)).map((l) => (l as { cle?: string }).cle)).toEqual(["protection_cle_donnees"]);
     await session.fermer();
+    for (const aiguille of [NOM, AUTRE_NOM]) expect(fichiersContenant(home, aiguille), aiguille).toEqual([]);
   });
 });
