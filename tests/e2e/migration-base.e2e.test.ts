@@ -122,7 +122,8 @@ describe("a clear database of the version before encryption, in the desktop wind
     for (const [store, lignes] of Object.entries(FIXTURE.lignes)) {
       const lues = await lireTable(nav, store);
       if (store === "journal") expect(lues.filter((e) => e.action !== "CHIFFREMENT_BASE")).toEqual(lignes);
-      else if (store === "meta") expect(lues.filter((l) => l.cle !== "protection_cle_donnees")).toEqual(lignes);
+      // Beside them, the wrapped key and the mark that the database is wholly sealed.
+      else if (store === "meta") expect(lues.filter((l) => !["protection_cle_donnees", "base_scellee"].includes(l.cle as string))).toEqual(lignes);
       else expect(lues, store).toEqual(lignes);
     }
     // On disk, everything is sealed but the row holding the wrapped key.
