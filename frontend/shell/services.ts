@@ -4,7 +4,8 @@
  */
 import { MODULES } from "../config/index.ts";
 import type { Compte } from "../access/compte.ts";
-import { baseExiste } from "../data/nomBase.ts";
+import { reprendreRenouvellement, SUFFIXE_COPIE } from "../data/chiffrement/renouvellementBase.ts";
+import { baseExiste, nomBaseDonnees } from "../data/nomBase.ts";
 import { fusionnerStructure, type Structure, type StructureInitiale } from "../data/structure.ts";
 import { baseLocale, CLE_META_PROTECTION } from "../access/protection/baseChiffree.ts";
 import type { DependancesProtection } from "../access/protection/cycleCle.ts";
@@ -40,6 +41,8 @@ export interface ServicesCoquille {
 
 export const servicesLocaux: ServicesCoquille = {
   async baseAbsente() {
+    // New files given to the database after its encryption, stopped part way: made from the copy first.
+    if ((await baseExiste(nomBaseDonnees() + SUFFIXE_COPIE)) === true) await reprendreRenouvellement(nomBaseDonnees());
     return (await baseExiste()) === false;
   },
 

@@ -7,6 +7,7 @@ import { CLE_META_PROTECTION } from "./champsClairs.ts";
 import { installerCleDonnees, oublierCleDonnees } from "./cleActive.ts";
 import { estLigneScellee } from "./ligneScellee.ts";
 import { ACTION_CHIFFREMENT_BASE, baseContientDesLignesEnClair, chiffrerBaseEnPlace, CLE_META_BASE_SCELLEE, resteDesLignesASceller } from "./migration.ts";
+import { SUFFIXE_COPIE } from "./renouvellementBase.ts";
 import { ecrireBrut, lignesBrutes, ouSeLit } from "./test-utils.ts";
 
 const NOM = "Zérbinette Ouédraogo-Kaboré";
@@ -61,6 +62,8 @@ describe("encrypting a clear database in place", () => {
     expect(journal.slice(0, 5).sort(parId)).toEqual(contenuAvant.journal);
     expect(journal.at(-1)).toMatchObject({ utilisateur: "proprietaire", action: ACTION_CHIFFREMENT_BASE, cible: "base_locale", details: "tables=6;lignes=10" });
     expect(await verifierChaineJournal()).toEqual({ intact: true, total: 6 });
+    // Given new files through a copy, which is gone.
+    expect((await indexedDB.databases()).map((b) => b.name)).not.toContain(db.name + SUFFIXE_COPIE);
   });
 
   it("touches only the rows still in clear, and does nothing at all once everything is sealed", async () => {

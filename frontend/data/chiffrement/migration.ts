@@ -11,6 +11,7 @@ import { cleDonneesInstallee } from "./cleActive.ts";
 import { estLigneScellee } from "./ligneScellee.ts";
 import { lireTableStockee } from "./lignesStockees.ts";
 import { coreBrut } from "./middlewareChiffrement.ts";
+import { renouvelerFichiersBase, reprendreRenouvellement } from "./renouvellementBase.ts";
 
 export const ACTION_CHIFFREMENT_BASE = "CHIFFREMENT_BASE";
 
@@ -41,10 +42,33 @@ async function lignesEnClair(nom: string, transaction: Transaction): Promise<unk
  * Seals every row still in clear and journals it ("CHIFFREMENT_BASE", "base_locale",
  * "tables=N;lignes=M", N counting the tables that had such rows). A database with nothing in clear
  * is left untouched, with no entry. Any failure cancels the whole rewrite and reaches the caller.
+ * Once rows were sealed, the database gets new files, so their clear forms are left in none.
  */
 export async function chiffrerBaseEnPlace(utilisateur: string): Promise<{ tables: number; lignes: number }> {
   if (cleDonneesInstallee() === null) throw new Error("Aucune clé de données n'est installée : la base ne peut pas être chiffrée.");
   await db.open();
+  const bilan = await sceller(utilisateur);
+  if (bilan.lignes > 0) await nouveauxFichiers();
+  return bilan;
+}
+
+/**
+ * The rows are sealed and committed whatever happens here: a failure only leaves clear remnants in
+ * the old files (or, stopped part way, a copy the next start makes the database from again).
+ */
+async function nouveauxFichiers(): Promise<void> {
+  // Closed without reopening on use meanwhile: a read then fails rather than make an empty database.
+  db.close();
+  try {
+    await renouvelerFichiersBase(db.name);
+  } catch {
+    await reprendreRenouvellement(db.name).catch(() => false);
+  } finally {
+    await db.open();
+  }
+}
+
+function sceller(utilisateur: string): Promise<{ tables: number; lignes: number }> {
   return db.transaction("rw", db.tables, async (transaction) => {
     let tables = 0;
     let lignes = 0;
