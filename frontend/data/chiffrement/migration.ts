@@ -11,6 +11,7 @@ import { cleDonneesInstallee } from "./cleActive.ts";
 import { estLigneScellee } from "./ligneScellee.ts";
 import { lireTableStockee } from "./lignesStockees.ts";
 import { coreBrut } from "./middlewareChiffrement.ts";
+import { baseExiste } from "../nomBase.ts";
 import { renouvelerFichiersBase, reprendreRenouvellement } from "./renouvellementBase.ts";
 
 export const ACTION_CHIFFREMENT_BASE = "CHIFFREMENT_BASE";
@@ -63,9 +64,11 @@ async function nouveauxFichiers(): Promise<void> {
     await renouvelerFichiersBase(db.name);
   } catch {
     await reprendreRenouvellement(db.name).catch(() => false);
-  } finally {
-    await db.open();
   }
+  // Should the database still be missing beside its copy, opening it would make an empty one that
+  // this session would fill and the next start replace by the copy: it stays closed until then.
+  if ((await baseExiste(db.name)) === false) return;
+  await db.open();
 }
 
 function sceller(utilisateur: string): Promise<{ tables: number; lignes: number }> {
