@@ -246,7 +246,6 @@ it("measures an office of 50,000 records", async () => {
   console.log(`  journal verification (${ENTREES_JOURNAL} + set-up entries): ${resume(await mesurerJournal(nav))}`);
   console.log(`  reading every entry through the instant index: ${resume(await mesurerLectureJournal(nav, true))}`);
   console.log(`  reading every entry from the table in one sweep (then sorted in the page): ${resume(await mesurerLectureJournal(nav, false))}`);
-  for (const ligne of await mesurerPremierChargementTelephone(nav)) console.log(`  ${ligne}`);
 
   await cliquer(nav, "entete-parametres");
   await attendre(nav, "ecran-parametres");
@@ -258,6 +257,10 @@ it("measures an office of 50,000 records", async () => {
     uneRestauration(nav, fichier, `Sauvegarde restaurée : ${MODULES.length} module(s), ${total} fiche(s).`),
   );
   console.log(`  backup restore click to done: ${(restaurationMs / 1000).toFixed(2)} s, ${memoire(memoireRestauration)}`);
+  // Last: once sharing has run, the program keeps the office's registers for the phones.
+  for (const ligne of await mesurerPremierChargementTelephone(nav)) console.log(`  ${ligne}`);
+  const [, apresPartage] = await avecMemoireParProcessus(session.home, async () => undefined);
+  console.log(`  after sharing, ${memoire(apresPartage)}`);
   console.log(`  ${chargeMachine()}`);
   await session.fermer();
 });
