@@ -20,6 +20,7 @@ export {
   lireJournalEnOrdre,
   verifierChaineJournal,
   verifierEntrees,
+  verifierEntreesEnBloc,
   empreinteEntree,
   horodatageSuivant,
   GENESE_JOURNAL,
