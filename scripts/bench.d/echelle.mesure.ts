@@ -236,9 +236,14 @@ it("measures an office of 50,000 records", async () => {
   const depuis = derniere ? Date.parse(derniere.horodatage) + 1 : Date.UTC(2016, 0, 1);
   await ecrireParPaquets(nav, "journal", journalChaine(derniere?.hash_courant ?? GENESE, depuis));
   const remplissage = performance.now() - debutRemplissage;
-  await recharger(nav);
+  // Written in clear, as an older version kept them: the start seals them all and gives the
+  // database new files, as it would for an office upgrading.
+  const debutScellement = performance.now();
+  await recharger(nav, 20 * 60000);
+  const scellement = performance.now() - debutScellement;
   const total = PAR_MODULE * MODULES.length;
   console.log(`echelle desktop window: ${total} records (${PAR_MODULE} per module), ${ENTREES_JOURNAL} more journal entries, written in ${(remplissage / 1000).toFixed(0)} s`);
+  console.log(`  reload, sealing every row written in clear and new database files: ${(scellement / 1000).toFixed(0)} s`);
 
   const [ouvertures, frappes] = await mesurerModule(nav);
   console.log(`  open module (${PAR_MODULE} records) to list shown: ${resume(ouvertures)}`);

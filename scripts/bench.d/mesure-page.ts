@@ -68,7 +68,7 @@ export const texteDansLaPage = (selecteur: string) => `(document.querySelector('
  * Reloads the page (the shell reads the identity again); gives the data password and the PIN when
  * asked, and lets the owner's start seal the rows the measure wrote in clear, as the data are then.
  */
-export async function recharger(nav: Navigateur): Promise<void> {
+export async function recharger(nav: Navigateur, delai = DELAI_MS): Promise<void> {
   await nav.refresh();
   await nav.waitUntil(
     async () => {
@@ -78,7 +78,7 @@ export async function recharger(nav: Navigateur): Promise<void> {
       return (await present(nav, "ecran-connexion")) || (await present(nav, "ecran-accueil"));
     },
     {
-      timeout: DELAI_MS,
+      timeout: delai,
       timeoutMsg: "neither the sign-in screen nor the dashboard after the reload",
     },
   );
