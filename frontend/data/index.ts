@@ -20,7 +20,6 @@ export {
   lireJournalEnOrdre,
   verifierChaineJournal,
   verifierEntrees,
-  verifierEntreesEnBloc,
   empreinteEntree,
   horodatageSuivant,
   GENESE_JOURNAL,

@@ -9,8 +9,6 @@ import {
   journaliser,
   lireJournalEnOrdre,
   verifierChaineJournal,
-  verifierEntrees,
-  verifierEntreesEnBloc,
 } from "./index.ts";
 import type { EntreeJournal } from "./index.ts";
 import { viderBase } from "./test-utils.ts";
@@ -145,27 +143,6 @@ describe("verifierChaineJournal", () => {
     // A copy of entry 1 slipped in right after entry 0 (same instant, id sorted after it).
     await db.journal.put({ ...entrees[1], id: "zzzz", horodatage: entrees[0].horodatage });
     expect(await verifierChaineJournal()).toMatchObject({ intact: false, total: 4, anomalieIndex: 1 });
-  });
-});
-
-describe("verifierEntreesEnBloc", () => {
-  type Alteration = (entrees: EntreeJournal[]) => EntreeJournal[];
-  const ALTERATIONS: [string, Alteration][] = [
-    ["an intact chain", (e) => e],
-    ["an empty journal", () => []],
-    ["a changed detail", (e) => e.map((x, i) => (i === 5 ? { ...x, details: `${x.details}!` } : x))],
-    ["a changed digest", (e) => e.map((x, i) => (i === 700 ? { ...x, hash_courant: x.hash_courant.toUpperCase() } : x))],
-    ["a removed entry", (e) => e.filter((_, i) => i !== 600)],
-    ["two swapped entries", (e) => [e[1], e[0], ...e.slice(2)]],
-    ["a change after a broken link", (e) => e.filter((_, i) => i !== 900).map((x, i) => (i === 950 ? { ...x, cible: "x" } : x))],
-    ["a change before a broken link", (e) => e.filter((_, i) => i !== 900).map((x, i) => (i === 10 ? { ...x, action: "x" } : x))],
-  ];
-
-  it.each(ALTERATIONS)("finds what the one-by-one check finds, in batches or without Web Crypto, for %s", async (_, alterer) => {
-    const entrees = alterer(await remplirJournal(1030));
-    const attendu = verifierEntrees(entrees);
-    expect(await verifierEntreesEnBloc(entrees)).toEqual(attendu);
-    expect(await verifierEntreesEnBloc(entrees, undefined)).toEqual(attendu);
   });
 });
 

@@ -11,14 +11,11 @@ export const GENESE_JOURNAL = "2894ff3bfd17891e3bf02b53992a3d8cce4dd1668a8f69bb0
 
 type ContenuEntree = Pick<EntreeJournal, "hash_precedent" | "horodatage" | "utilisateur" | "action" | "cible" | "details">;
 
-/** What an entry's digest is taken of: its chained fields joined by "|". */
-function texteEntree(e: ContenuEntree): string {
-  return [e.hash_precedent, e.horodatage, e.utilisateur, e.action, e.cible, e.details].join("|");
-}
-
 /** The digest of an entry: its chained fields joined by "|", hashed. */
 export function empreinteEntree(e: ContenuEntree): string {
-  return empreinteSha256Hex(texteEntree(e));
+  return empreinteSha256Hex(
+    [e.hash_precedent, e.horodatage, e.utilisateur, e.action, e.cible, e.details].join("|"),
+  );
 }
 
 /**
@@ -101,47 +98,6 @@ export function verifierEntrees(entrees: readonly EntreeJournal[]): Verification
   return { intact: true, total: entrees.length };
 }
 
-/** Digests asked of Web Crypto together. */
-const LOT_EMPREINTES = 512;
-
-function hexadecimal(octets: ArrayBuffer): string {
-  let texte = "";
-  for (const octet of new Uint8Array(octets)) texte += octet.toString(16).padStart(2, "0");
-  return texte;
-}
-
-/**
- * The same check as `verifierEntrees`, with the digests taken by the browser's SHA-256, many at a
- * time, where the page has Web Crypto (each digest depends only on its own entry's stored fields):
- * a ten-year journal's verification is mostly digests.
- */
-export async function verifierEntreesEnBloc(
-  entrees: readonly EntreeJournal[],
-  subtle: SubtleCrypto | undefined = globalThis.crypto?.subtle,
-): Promise<VerificationJournal> {
-  if (!subtle) return verifierEntrees(entrees);
-  let lienRompu = entrees.length;
-  let attendu = GENESE_JOURNAL;
-  for (let i = 0; i < entrees.length; i++) {
-    if (entrees[i].hash_precedent !== attendu) {
-      lienRompu = i;
-      break;
-    }
-    attendu = entrees[i].hash_courant;
-  }
-  const encodeur = new TextEncoder();
-  // Only the entries before the first broken link matter: the first anomaly is never after it.
-  for (let debut = 0; debut < lienRompu; debut += LOT_EMPREINTES) {
-    const lot = entrees.slice(debut, Math.min(debut + LOT_EMPREINTES, lienRompu));
-    const empreintes = await Promise.all(lot.map((e) => subtle.digest("SHA-256", encodeur.encode(texteEntree(e)))));
-    for (let k = 0; k < lot.length; k++) {
-      if (hexadecimal(empreintes[k]) !== lot[k].hash_courant) return { intact: false, total: entrees.length, anomalieIndex: debut + k };
-    }
-  }
-  if (lienRompu < entrees.length) return { intact: false, total: entrees.length, anomalieIndex: lienRompu };
-  return { intact: true, total: entrees.length };
-}
-
 /** The order of the chain: the index's order, by instant then by id (code unit by code unit, as the database compares). */
 export function comparerOrdreJournal(a: EntreeJournal, b: EntreeJournal): number {
   const instantA = typeof a.horodatage === "string" ? a.horodatage : "";
@@ -164,5 +120,5 @@ export async function lireJournalEnOrdre(): Promise<EntreeJournal[]> {
 
 /** Reads the whole journal in order (instant, then id) and verifies its chain. */
 export async function verifierChaineJournal(): Promise<VerificationJournal> {
-  return verifierEntreesEnBloc(await lireJournalEnOrdre());
+  return verifierEntrees(await lireJournalEnOrdre());
 }

@@ -1,5 +1,5 @@
 /** Reading the audit journal for its screen. */
-import { db, lireJournalEnOrdre, verifierEntreesEnBloc } from "../data/index.ts";
+import { db, lireJournalEnOrdre, verifierEntrees } from "../data/index.ts";
 import type { EntreeJournal } from "../data/index.ts";
 import { ENTREES_LISTEES, messageVerification, type EtatJournal, type VerificationDatee } from "./presentation.ts";
 
@@ -12,7 +12,7 @@ export function chargerEntreesRecentes(nombre: number = ENTREES_LISTEES): Promis
 export async function verifierJournal(): Promise<VerificationDatee> {
   const entrees = await lireJournalEnOrdre();
   return {
-    message: messageVerification(await verifierEntreesEnBloc(entrees)),
+    message: messageVerification(verifierEntrees(entrees)),
     total: entrees.length,
     dernierHash: entrees.at(-1)?.hash_courant ?? "",
   };
