@@ -6,10 +6,11 @@
  * the tag before it gives any plaintext; elsewhere the page's own cipher runs a few milliseconds at
  * a time between the page's tasks. Stops when the key changes.
  */
-import { identiteScelle, SURCOUT_SCELLE, VERSION_SCELLE, LONGUEUR_NONCE } from "./chiffreur.ts";
+import { identiteScelle, SURCOUT_SCELLE, VERSION_SCELLE } from "./chiffreur.ts";
 import { cleDonneesInstallee } from "./cleActive.ts";
 import { ouvertureConnue, retenirOuverture } from "./cacheOuvertures.ts";
 import { CHAMP_SCELLE, estLigneScellee, ouvrirLigneEnCache } from "./ligneScellee.ts";
+import { ouvreurNatif, type OuvrirScelle } from "./ouvreurNatif.ts";
 
 /** The time one slice of the page's own cipher may take before the page gets its turn again. */
 const TRANCHE_MS = 8;
@@ -44,22 +45,20 @@ function demarrer(): void {
 const cleToujoursLa = (cle: Uint8Array) => cleDonneesInstallee() === cle;
 
 async function parWebCrypto(cle: Uint8Array): Promise<void> {
-  const cleWeb = await crypto.subtle.importKey("raw", new Uint8Array(cle), "AES-GCM", false, ["decrypt"]);
+  const ouvrirNatif = await ouvreurNatif(crypto.subtle, cle);
   while (enAttente.length > 0 && cleToujoursLa(cle)) {
     const lot = enAttente.splice(0, LOT_WEB_CRYPTO);
-    await Promise.all(lot.map((valeur) => ouvrirParWebCrypto((valeur as Record<string, unknown>)[CHAMP_SCELLE] as Uint8Array, cle, cleWeb)));
+    await Promise.all(lot.map((valeur) => ouvrirParWebCrypto((valeur as Record<string, unknown>)[CHAMP_SCELLE] as Uint8Array, cle, ouvrirNatif)));
   }
   if (!cleToujoursLa(cle)) enAttente.length = 0;
 }
 
-async function ouvrirParWebCrypto(scelle: Uint8Array, cle: Uint8Array, cleWeb: CryptoKey): Promise<void> {
+async function ouvrirParWebCrypto(scelle: Uint8Array, cle: Uint8Array, ouvrirNatif: OuvrirScelle): Promise<void> {
   if (scelle.length < SURCOUT_SCELLE || scelle[0] !== VERSION_SCELLE) return;
   const identite = identiteScelle(scelle);
   if (ouvertureConnue(identite) !== undefined) return;
   try {
-    const iv = scelle.slice(1, 1 + LONGUEUR_NONCE);
-    const clair = await crypto.subtle.decrypt({ name: "AES-GCM", iv, tagLength: 128 }, cleWeb, scelle.slice(1 + LONGUEUR_NONCE));
-    const json = decodeur.decode(clair);
+    const json = decodeur.decode(await ouvrirNatif(scelle));
     if (cleToujoursLa(cle)) retenirOuverture(identite, json);
   } catch {
     // A value that does not open is left to the read that needs it, which reports it.

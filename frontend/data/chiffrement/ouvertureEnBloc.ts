@@ -6,27 +6,16 @@
  * taken from it, but nothing is added to it: a ten-year journal would push out the records that the
  * module screens keep there.
  */
-import { identiteScelle, LONGUEUR_NONCE, ErreurDechiffrement, ouvrir, SURCOUT_SCELLE, VERSION_SCELLE } from "./chiffreur.ts";
+import { identiteScelle, ErreurDechiffrement, ouvrir } from "./chiffreur.ts";
 import { cleDonneesInstallee } from "./cleActive.ts";
 import { ouvertureConnue } from "./cacheOuvertures.ts";
 import { CHAMP_SCELLE, estLigneScellee } from "./ligneScellee.ts";
+import { ouvreurNatif, type OuvrirScelle } from "./ouvreurNatif.ts";
 
 /** Web Crypto openings asked together: enough to keep its queue busy, few enough to hold little. */
 const LOT = 256;
 
 const decodeur = new TextDecoder("utf-8", { fatal: true });
-
-type OuvrirOctets = (scelle: Uint8Array) => Promise<Uint8Array>;
-
-async function ouvreurWebCrypto(subtle: SubtleCrypto, cle: Uint8Array): Promise<OuvrirOctets> {
-  const cleWeb = await subtle.importKey("raw", new Uint8Array(cle), "AES-GCM", false, ["decrypt"]);
-  return async (scelle) => {
-    // The same layout checks as the page's cipher makes.
-    if (scelle.length < SURCOUT_SCELLE || scelle[0] !== VERSION_SCELLE) throw new ErreurDechiffrement();
-    const iv = scelle.slice(1, 1 + LONGUEUR_NONCE);
-    return new Uint8Array(await subtle.decrypt({ name: "AES-GCM", iv, tagLength: 128 }, cleWeb, scelle.slice(1 + LONGUEUR_NONCE)));
-  };
-}
 
 /**
  * The rows the stored values stand for, in the same order: a value in clear as it is, a sealed one
@@ -50,7 +39,7 @@ export async function ouvrirLignesEnBloc(
   const cle = cleDonneesInstallee();
   if (cle === null) throw new ErreurDechiffrement("Données chiffrées illisibles : aucune clé de données n'est installée.");
   const scelleDe = (i: number) => (valeurs[i] as Record<string, unknown>)[CHAMP_SCELLE] as Uint8Array;
-  const ouvrirUn: OuvrirOctets = subtle ? await ouvreurWebCrypto(subtle, cle) : async (scelle) => ouvrir(cle, scelle);
+  const ouvrirUn: OuvrirScelle = subtle ? await ouvreurNatif(subtle, cle) : async (scelle) => ouvrir(cle, scelle);
   for (let debut = 0; debut < aOuvrir.length; debut += LOT) {
     const lot = aOuvrir.slice(debut, debut + LOT);
     let clairs: Uint8Array[];
